@@ -1,0 +1,60 @@
+# Native build: the Win32 layer of our own, the plug-in as a library that the host loads at
+# run time, the host, and the tests.
+
+file(GLOB ARDO_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/src/*.cpp)
+# Shared, so that the host and the plug-in it loads see one registry of modules and windows.
+add_library(ardowin32 SHARED ${ARDO_PLATFORM_SOURCES})
+target_include_directories(ardowin32 PUBLIC ${CMAKE_SOURCE_DIR}/platform/include)
+target_include_directories(ardowin32 PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(ardowin32 PRIVATE ${ARDO_WARNINGS})
+target_link_libraries(ardowin32 PRIVATE ${CMAKE_DL_LIBS})
+set_target_properties(ardowin32 PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+# The dialog resource travels inside the library as its script, as a Windows library carries
+# its compiled resources; the window layer reads it from there.
+set(ARDO_RESOURCE_CPP ${CMAKE_BINARY_DIR}/generated/resource_script.cpp)
+add_custom_command(
+  OUTPUT ${ARDO_RESOURCE_CPP}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${ARDO_RESOURCE_SCRIPT} -DOUTPUT=${ARDO_RESOURCE_CPP}
+          -P ${CMAKE_SOURCE_DIR}/cmake/embed_resource.cmake
+  DEPENDS ${ARDO_RESOURCE_SCRIPT} ${CMAKE_SOURCE_DIR}/cmake/embed_resource.cmake
+  COMMENT "Embedding the dialog resource script")
+
+# The plug-in's code as a static library: the loadable plug-in and the tests both use it.
+add_library(ardo_plugin_core STATIC ${ARDO_PLUGIN_SOURCES})
+target_include_directories(ardo_plugin_core PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(ardo_plugin_core PRIVATE ${ARDO_WARNINGS} -fvisibility=hidden)
+target_link_libraries(ardo_plugin_core PUBLIC ardowin32)
+
+add_library(ardomeasurenumbers MODULE ${CMAKE_SOURCE_DIR}/shell/exports.cpp ${ARDO_RESOURCE_CPP})
+target_compile_options(ardomeasurenumbers PRIVATE ${ARDO_WARNINGS} -fvisibility=hidden)
+target_link_libraries(ardomeasurenumbers PRIVATE ardo_plugin_core)
+target_link_options(ardomeasurenumbers PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic)
+set_target_properties(ardomeasurenumbers PROPERTIES PREFIX "" SUFFIX ".fxt"
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+# The plug-in's entry points for tests that link its code directly.
+add_library(ardo_plugin_exports STATIC ${CMAKE_SOURCE_DIR}/shell/exports.cpp ${ARDO_RESOURCE_CPP})
+target_compile_options(ardo_plugin_exports PRIVATE ${ARDO_WARNINGS})
+target_link_libraries(ardo_plugin_exports PUBLIC ardo_plugin_core)
+
+# The host: its core as a library (mnhost and the tests use it) and the program.
+add_library(mnhost_core STATIC ${ARDO_HOST_SOURCES})
+target_include_directories(mnhost_core PUBLIC ${CMAKE_SOURCE_DIR})
+target_include_directories(mnhost_core SYSTEM PUBLIC ${ARDO_JSON_INCLUDE} ${ARDO_CLI11_INCLUDE})
+target_compile_options(mnhost_core PRIVATE ${ARDO_WARNINGS})
+target_link_libraries(mnhost_core PUBLIC ardowin32)
+
+add_executable(mnhost ${CMAKE_SOURCE_DIR}/host/mnhost/main.cpp)
+target_compile_options(mnhost PRIVATE ${ARDO_WARNINGS})
+target_link_libraries(mnhost PRIVATE mnhost_core)
+set_target_properties(mnhost PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+  BUILD_RPATH "$ORIGIN")
+add_dependencies(mnhost ardomeasurenumbers)
+
+if(ARDO_TESTS)
+  enable_testing()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  add_subdirectory(tests)
+endif()

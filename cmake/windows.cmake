@@ -1,0 +1,30 @@
+# Windows build with the i686 mingw-w64 toolchain: the plug-in ardomeasurenumbers.fxt and the
+# stand-in host FINALE.EXE. The compiler's runtimes are linked in, so neither needs a DLL
+# beyond the system's.
+enable_language(RC)
+set(ARDO_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
+
+add_library(ardomeasurenumbers SHARED ${ARDO_PLUGIN_SOURCES} ${CMAKE_SOURCE_DIR}/shell/exports.cpp
+  ${CMAKE_SOURCE_DIR}/shell/ardomeasurenumbers.def ${ARDO_RESOURCE_SCRIPT})
+target_include_directories(ardomeasurenumbers PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(ardomeasurenumbers PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ARDO_WARNINGS}>)
+target_link_options(ardomeasurenumbers PRIVATE ${ARDO_STATIC_RUNTIME})
+set_target_properties(ardomeasurenumbers PROPERTIES PREFIX "" SUFFIX ".fxt" OUTPUT_NAME ardomeasurenumbers
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+# The cross compiler must not see the build machine's own system headers, only the two
+# header-only libraries.
+set(ARDO_XINC ${CMAKE_BINARY_DIR}/cross-include)
+file(MAKE_DIRECTORY ${ARDO_XINC})
+file(CREATE_LINK ${ARDO_JSON_INCLUDE}/nlohmann ${ARDO_XINC}/nlohmann SYMBOLIC)
+file(CREATE_LINK ${ARDO_CLI11_INCLUDE}/CLI ${ARDO_XINC}/CLI SYMBOLIC)
+
+add_executable(FINALE ${CMAKE_SOURCE_DIR}/host/mnhost/main.cpp ${ARDO_HOST_SOURCES})
+target_include_directories(FINALE PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(FINALE SYSTEM PRIVATE ${ARDO_XINC})
+target_compile_options(FINALE PRIVATE ${ARDO_WARNINGS})
+# The host's FX_ functions are exported under their plain names, as the plug-in looks them up.
+target_link_options(FINALE PRIVATE ${ARDO_STATIC_RUNTIME} -Wl,--kill-at)
+target_link_libraries(FINALE PRIVATE comctl32)
+set_target_properties(FINALE PROPERTIES OUTPUT_NAME FINALE SUFFIX ".EXE"
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

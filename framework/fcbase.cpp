@@ -1,0 +1,82 @@
+#include "framework/fcbase.h"
+
+#include <cstring>
+
+bool __FCBase::IsSameClass(const __FCBase* other) const {
+    return other != nullptr && std::strcmp(other->ClassName(), ClassName()) == 0;
+}
+
+__FCCollection::~__FCCollection() {
+    ClearAll();
+    delete[] items_;
+    items_ = nullptr;
+    capacity_ = 0;
+}
+
+__FCBase* __FCCollection::GetItemAt(int32_t index) const {
+    if (items_ == nullptr || index < 0 || index >= count_) return nullptr;
+    return items_[index];
+}
+
+void __FCCollection::EnsureRoom(int32_t n) {
+    int32_t needed = count_ + n;
+    if (capacity_ >= needed) return;
+    int32_t capacity = ((needed + 10) / 10) * 10;
+    __FCBase** items = new __FCBase*[capacity];
+    for (int32_t i = 0; i < capacity; ++i) items[i] = i < count_ ? items_[i] : nullptr;
+    delete[] items_;
+    items_ = items;
+    capacity_ = capacity;
+}
+
+void __FCCollection::Add(__FCBase* item) {
+    EnsureRoom(1);
+    items_[count_] = item;
+    count_++;
+}
+
+void __FCCollection::ClearAll() {
+    for (int32_t i = 0; i < count_; ++i) {
+        delete items_[i];
+        items_[i] = nullptr;
+    }
+    count_ = 0;
+}
+
+__FCBase* __FCCollection::DetachItemAt(int32_t index) {
+    if (items_ == nullptr || index < 0 || index >= count_) return nullptr;
+    __FCBase* item = items_[index];
+    for (int32_t i = index; i + 1 < count_; ++i) items_[i] = items_[i + 1];
+    count_--;
+    items_[count_] = nullptr;
+    return item;
+}
+
+int32_t __FCCollection::ForEach(FCIteratorHandler* handler) {
+    if (handler == nullptr) return 0;
+    int32_t done = 0;
+    for (int32_t i = 0; i < count_; ++i) {
+        if (items_[i] == nullptr) continue;
+        if (!handler->Iterate(items_[i])) break;
+        done++;
+    }
+    return done;
+}
+
+int32_t __FCCollection::ForEachWithIndex(FCIteratorHandler* handler) {
+    if (handler == nullptr) return 0;
+    int32_t done = 0;
+    for (int32_t i = 0; i < count_; ++i) {
+        if (items_[i] == nullptr) continue;
+        if (!handler->IterateWithIndex(items_[i], i)) break;
+        done++;
+    }
+    return done;
+}
+
+__FCBase* __FCCollection::FindFirst(FCIteratorHandler* handler) {
+    if (handler == nullptr) return nullptr;
+    for (int32_t i = 0; i < count_; ++i)
+        if (items_[i] != nullptr && handler->Test(items_[i])) return items_[i];
+    return nullptr;
+}

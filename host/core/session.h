@@ -1,0 +1,59 @@
+// One session of the host with a plug-in: the host version it announces, the functions it
+// takes away, its levers for tests, and the count of the plug-in's calls per function.
+// The FX_ functions work on the current session.
+#ifndef ARDO_HOST_SESSION_H
+#define ARDO_HOST_SESSION_H
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+namespace mnhost {
+
+constexpr uint32_t kDefaultHostVersion = 0x12050000;
+
+// The names of every function the host can offer.
+const std::set<std::string>& OfferedFunctionNames();
+
+class Session {
+public:
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    uint32_t hostVersion = kDefaultHostVersion;
+    std::set<std::string> without;  // functions not offered
+    bool refuseEdit = false;        // FX_StartFinaleEdit answers 0
+
+    // Offers the functions (all but those taken away) and makes this the current session.
+    // On Windows the program's own exports are the offer and cannot be taken away.
+    void Offer();
+    // Withdraws the offer.
+    void Withdraw();
+
+    // Calls the plug-in made, per function name.
+    const std::map<std::string, int>& Calls() const { return calls_; }
+    int CallsTo(const std::string& name) const;
+    int TotalCalls() const;
+    void CountCall(const char* name) { calls_[name]++; }
+    void ResetCalls() { calls_.clear(); }
+
+private:
+    std::map<std::string, int> calls_;
+    bool offered_ = false;
+};
+
+// The session the FX_ functions serve, or null between sessions.
+Session* CurrentSession();
+
+}  // namespace mnhost
+
+#endif
+
+// Every FX_ function starts by counting its call in the current session.
+#define MNHOST_COUNT(name)                                                 \
+    do {                                                                   \
+        if (::mnhost::Session* s_ = ::mnhost::CurrentSession()) s_->CountCall(name); \
+    } while (0)

@@ -1,0 +1,105 @@
+// mnhost: the development host. It loads the plug-in, plays the notation program's part and
+// the user's, and reports what happened.
+#include "host/core/info.h"
+#include "host/core/plugin.h"
+#include "host/core/session.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace {
+
+std::string Hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", value);
+    return text;
+}
+
+// Hexadecimal with 0x, or decimal.
+bool ParseVersion(const std::string& text, uint32_t* value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    unsigned long long parsed = 0;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        parsed = std::strtoull(text.c_str() + 2, &end, 16);
+    else
+        parsed = std::strtoull(text.c_str(), &end, 10);
+    if (end == nullptr || *end != 0 || parsed > 0xFFFFFFFFull || text[0] == '-') return false;
+    *value = static_cast<uint32_t>(parsed);
+    return true;
+}
+
+int RunInfo(const std::string& plugin, const std::string& versionText, bool json) {
+    uint32_t version = mnhost::kDefaultHostVersion;
+    if (!versionText.empty() && !ParseVersion(versionText, &version)) {
+        std::cerr << "mnhost: --host-version: '" << versionText << "' is not a version (0x... or decimal)\n";
+        return 2;
+    }
+    mnhost::InfoReport report;
+    std::string error;
+    if (!mnhost::CollectInfo(plugin, version, &report, &error)) {
+        std::cerr << "mnhost: " << error << "\n";
+        return 1;
+    }
+    if (json) {
+        nlohmann::ordered_json out;
+        out["menuText"] = report.menuText;
+        out["description"] = report.description;
+        out["shortTitle"] = report.shortTitle;
+        out["versionAnswer"] = Hex(report.versionAnswer);
+        out["initFlags"] = report.initFlags;
+        out["menuStatus"] = report.menuStatus;
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const auto& e : report.enumerate)
+            list.push_back({{"index", e.index}, {"form", e.form}, {"filled", e.filled}});
+        out["enumerate"] = list;
+        out["hostCalls"] = report.hostCalls;
+        std::cout << out.dump(2) << "\n";
+    } else {
+        std::cout << "Menu item:      " << report.menuText << "\n"
+                  << "Description:    " << report.description << "\n"
+                  << "Short title:    " << report.shortTitle << "\n"
+                  << "Version answer: " << Hex(report.versionAnswer) << "\n"
+                  << "Init flags:     " << report.initFlags << "\n"
+                  << "Menu status:    " << report.menuStatus << "\n";
+        for (const auto& e : report.enumerate)
+            std::cout << "Enumerate " << e.index << " (" << e.form << "): " << (e.filled ? "filled" : "not filled")
+                      << "\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"mnhost: the development host for the Ardo Measure Numbers plug-in"};
+    app.require_subcommand(1);
+    app.fallthrough();
+    std::string plugin = mnhost::DefaultPluginPath();
+    app.add_option("--plugin", plugin, "the plug-in library to load")->capture_default_str();
+
+    CLI::App* info = app.add_subcommand("info", "show what the plug-in announces");
+    std::string infoVersion;
+    bool infoJson = false;
+    info->add_option("--host-version", infoVersion, "the host version announced (0x... or decimal)");
+    info->add_flag("--json", infoJson, "print JSON");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    try {
+        if (*info) return RunInfo(plugin, infoVersion, infoJson);
+    } catch (const std::exception& e) {
+        std::cerr << "mnhost: internal failure: " << e.what() << "\n";
+        return 1;
+    }
+    return 1;
+}

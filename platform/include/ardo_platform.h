@@ -1,0 +1,25 @@
+// Services of the headless platform layer that have no Win32 counterpart: a host program
+// registers itself as a module (so GetModuleHandleA and GetProcAddress find its functions
+// by name, as they find a Windows program's exports), and it can take a module away again.
+#ifndef ARDO_PLATFORM_ARDO_PLATFORM_H
+#define ARDO_PLATFORM_ARDO_PLATFORM_H
+
+#include <windows.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Makes a module of that name known to GetModuleHandleA; registering a known name again
+// answers the existing module.
+HMODULE ArdoRegisterModule(LPCSTR name);
+// Offers a function of a registered module under a name; a null function withdraws it.
+void ArdoRegisterProc(HMODULE module, LPCSTR name, FARPROC function);
+// Forgets the module and all its functions.
+void ArdoUnregisterModule(HMODULE module);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,269 @@
+#include "shell/hostfunctions.h"
+
+#include <cstddef>
+
+namespace host {
+namespace {
+
+enum Fn {
+    kLoadEData, kSaveEData, kCreateEData, kDeleteEData, kNextEData,
+    kDialog, kEndDialog, kEnableDlgItem, kGetDlgItemVal, kSetDlgItemVal, kGetDlgItemUser,
+    kSetDlgItemUser, kGetDlgString, kGetDlgStringUTF16, kSetDlgString, kSetDlgStringUTF16,
+    kGetCurrentWindow, kGetCurERegions, kSetCurERegion, kRedrawMusic, kScrollTo, kSlotToInst,
+    kFontNameToNum, kFontNumToName, kGetCurrentEnigmaDocument, kGetFinalePath,
+    kGetCurrentPartID, kSetCurrentPartID, kStartFinaleEdit, kStartFinaleEditUTF16,
+    kEndFinaleEdit, kCancelFinaleEdit, kFnCount
+};
+
+const char* const kNames[kFnCount] = {
+    "FX_LoadEData", "FX_SaveEData", "FX_CreateEData", "FX_DeleteEData", "FX_NextEData",
+    "FX_Dialog", "FX_EndDialog", "FX_EnableDlgItem", "FX_GetDlgItemVal", "FX_SetDlgItemVal",
+    "FX_GetDlgItemUser", "FX_SetDlgItemUser", "FX_GetDlgString", "FX_GetDlgString_UTF16",
+    "FX_SetDlgString", "FX_SetDlgString_UTF16", "FX_GetCurrentWindow", "FX_GetCurERegions",
+    "FX_SetCurERegion", "FX_RedrawMusic", "FX_ScrollTo", "FX_SlotToInst", "FX_FontNameToNum",
+    "FX_FontNumToName", "FX_GetCurrentEnigmaDocument", "FX_GetFinalePath",
+    "FX_GetCurrentPartID", "FX_SetCurrentPartID", "FX_StartFinaleEdit",
+    "FX_StartFinaleEdit_UTF16", "FX_EndFinaleEdit", "FX_CancelFinaleEdit",
+};
+
+// The host functions' own signatures: every argument 32 bits wide on the 32-bit host, the
+// last one the interface or record version; a 16-bit result where the host answers one.
+typedef int16_t(WINAPI* RecordIO)(uint32_t, int16_t*, void*, uint32_t*, uint32_t);
+typedef int16_t(WINAPI* RecordOut)(uint32_t, int16_t*, const void*, uint32_t, uint32_t);
+typedef int16_t(WINAPI* RecordDelete)(uint32_t, int16_t*, uint32_t);
+typedef int32_t(WINAPI* DialogFn)(int32_t, DialogCallbackProc, HWND, int32_t, void*, uint32_t);
+typedef int32_t(WINAPI* WindowFn)(HWND, uint32_t);
+typedef int32_t(WINAPI* WindowItemFlagFn)(HWND, int32_t, int32_t, uint32_t);
+typedef int32_t(WINAPI* WindowItemKindValueFn)(HWND, int32_t, int32_t, int32_t, uint32_t);
+typedef int32_t(WINAPI* GetUserFn)(HWND, int32_t, int32_t, double*, uint32_t);
+typedef int32_t(WINAPI* SetUserFn)(HWND, int32_t, int32_t, double, uint32_t);
+typedef int32_t(WINAPI* GetStringFn)(HWND, int32_t, char*, int32_t, uint32_t);
+typedef int32_t(WINAPI* GetStringWFn)(HWND, int32_t, uint16_t*, int32_t, uint32_t);
+typedef int32_t(WINAPI* SetStringFn)(HWND, int32_t, const char*, uint32_t);
+typedef int32_t(WINAPI* SetStringWFn)(HWND, int32_t, const uint16_t*, uint32_t);
+typedef HWND(WINAPI* CurrentWindowFn)(uint32_t);
+typedef int16_t(WINAPI* GetRegionsFn)(uint32_t*, void*, void*, uint32_t);
+typedef int32_t(WINAPI* RegionFn)(const void*, uint32_t);
+typedef int32_t(WINAPI* TwoIntFn)(int32_t, int32_t, uint32_t);
+typedef int16_t(WINAPI* SlotFn)(int32_t, int32_t, uint32_t);
+typedef int16_t(WINAPI* NameToNumFn)(const char*, uint32_t);
+typedef int16_t(WINAPI* NumToNameFn)(int32_t, char*, uint32_t);
+typedef int16_t(WINAPI* Short0Fn)(uint32_t);
+typedef int32_t(WINAPI* PathFn)(int32_t, void*, uint32_t);
+typedef int32_t(WINAPI* Int0Fn)(uint32_t);
+typedef int32_t(WINAPI* Int1Fn)(int32_t, uint32_t);
+typedef int32_t(WINAPI* EditFn)(const char*, uint32_t);
+typedef int32_t(WINAPI* EditWFn)(const uint16_t*, uint32_t);
+
+struct Bridge {
+    bool moduleLooked = false;
+    HMODULE module = nullptr;
+    bool looked[kFnCount] = {};
+    FARPROC procs[kFnCount] = {};
+    int32_t nesting = 0;
+};
+
+Bridge& State() {
+    static Bridge bridge;
+    return bridge;
+}
+
+HMODULE HostModule() {
+    Bridge& b = State();
+    if (!b.moduleLooked) {
+        b.moduleLooked = true;
+        b.module = GetModuleHandleA("FINALE.EXE");
+        if (b.module == nullptr) b.module = GetModuleHandleA("FINDEMO.EXE");
+    }
+    return b.module;
+}
+
+template <typename T>
+T Find(Fn fn) {
+    Bridge& b = State();
+    if (!b.looked[fn]) {
+        b.looked[fn] = true;
+        HMODULE module = HostModule();
+        b.procs[fn] = module != nullptr ? GetProcAddress(module, kNames[fn]) : nullptr;
+    }
+    // Through void(*)(), the one function type that stands for any other.
+    return reinterpret_cast<T>(reinterpret_cast<void (*)()>(b.procs[fn]));
+}
+
+}  // namespace
+
+int32_t FX_LoadEData(uint32_t tag, int16_t* key, void* buffer, uint32_t* size, uint32_t version) {
+    auto f = Find<RecordIO>(kLoadEData);
+    return f ? f(tag, key, buffer, size, version) : 0;
+}
+
+bool HasLoadEData() { return Find<RecordIO>(kLoadEData) != nullptr; }
+
+int32_t FX_SaveEData(uint32_t tag, int16_t* key, const void* buffer, uint32_t size, uint32_t version) {
+    auto f = Find<RecordOut>(kSaveEData);
+    return f ? f(tag, key, buffer, size, version) : 0;
+}
+
+int32_t FX_CreateEData(uint32_t tag, int16_t* key, const void* buffer, uint32_t size, uint32_t version) {
+    auto f = Find<RecordOut>(kCreateEData);
+    return f ? f(tag, key, buffer, size, version) : 0;
+}
+
+int32_t FX_DeleteEData(uint32_t tag, int16_t* key, uint32_t version) {
+    auto f = Find<RecordDelete>(kDeleteEData);
+    return f ? f(tag, key, version) : 0;
+}
+
+int32_t FX_NextEData(uint32_t tag, int16_t* key, void* buffer, uint32_t* size, uint32_t version) {
+    auto f = Find<RecordIO>(kNextEData);
+    return f ? f(tag, key, buffer, size, version) : 0;
+}
+
+int32_t FX_Dialog(int32_t resourceId, DialogCallbackProc callback, HWND parent, void* userData) {
+    auto f = Find<DialogFn>(kDialog);
+    return f ? f(resourceId, callback, parent, 0, userData, kInterfaceVersion) : 0;
+}
+
+int32_t FX_EndDialog(HWND window) {
+    auto f = Find<WindowFn>(kEndDialog);
+    return f ? f(window, kInterfaceVersion) : 0;
+}
+
+int32_t FX_EnableDlgItem(HWND window, int32_t itemId, int32_t enable) {
+    auto f = Find<WindowItemFlagFn>(kEnableDlgItem);
+    return f ? f(window, itemId, enable, kInterfaceVersion) : 0;
+}
+
+int32_t FX_GetDlgItemVal(HWND window, int32_t itemId, int32_t kind) {
+    auto f = Find<WindowItemFlagFn>(kGetDlgItemVal);
+    return f ? f(window, itemId, kind, kInterfaceVersion) : 0;
+}
+
+int32_t FX_SetDlgItemVal(HWND window, int32_t itemId, int32_t kind, int32_t value) {
+    auto f = Find<WindowItemKindValueFn>(kSetDlgItemVal);
+    return f ? f(window, itemId, kind, value, kInterfaceVersion) : 0;
+}
+
+int32_t FX_GetDlgItemUser(HWND window, int32_t itemId, double* value) {
+    auto f = Find<GetUserFn>(kGetDlgItemUser);
+    return f ? f(window, itemId, 0, value, kInterfaceVersion) : 0;
+}
+
+int32_t FX_SetDlgItemUser(HWND window, int32_t itemId, double value) {
+    auto f = Find<SetUserFn>(kSetDlgItemUser);
+    return f ? f(window, itemId, 0, value, kInterfaceVersion) : 0;
+}
+
+int32_t FX_GetDlgString(HWND window, int32_t itemId, char* buffer, int32_t length) {
+    auto f = Find<GetStringFn>(kGetDlgString);
+    return f ? f(window, itemId, buffer, length, kInterfaceVersion) : 0;
+}
+
+int32_t FX_GetDlgString_UTF16(HWND window, int32_t itemId, uint16_t* buffer, int32_t length) {
+    auto f = Find<GetStringWFn>(kGetDlgStringUTF16);
+    return f ? f(window, itemId, buffer, length, kInterfaceVersion) : 0;
+}
+
+int32_t FX_SetDlgString(HWND window, int32_t itemId, const char* text) {
+    auto f = Find<SetStringFn>(kSetDlgString);
+    return f ? f(window, itemId, text, kInterfaceVersion) : 0;
+}
+
+int32_t FX_SetDlgString_UTF16(HWND window, int32_t itemId, const uint16_t* text) {
+    auto f = Find<SetStringWFn>(kSetDlgStringUTF16);
+    return f ? f(window, itemId, text, kInterfaceVersion) : 0;
+}
+
+HWND FX_GetCurrentWindow() {
+    auto f = Find<CurrentWindowFn>(kGetCurrentWindow);
+    return f ? f(kInterfaceVersion) : nullptr;
+}
+
+int32_t FX_GetCurERegions(uint32_t* value, void* selection, void* wholeDocument) {
+    auto f = Find<GetRegionsFn>(kGetCurERegions);
+    return f ? f(value, selection, wholeDocument, kInterfaceVersion) : 0;
+}
+
+int32_t FX_SetCurERegion(const void* region) {
+    auto f = Find<RegionFn>(kSetCurERegion);
+    return f ? f(region, kInterfaceVersion) : 0;
+}
+
+int32_t FX_RedrawMusic(const void* region) {
+    auto f = Find<RegionFn>(kRedrawMusic);
+    return f ? f(region, kInterfaceVersion) : 0;
+}
+
+int32_t FX_ScrollTo(int32_t measure, int32_t staff) {
+    auto f = Find<TwoIntFn>(kScrollTo);
+    return f ? f(measure, staff, kInterfaceVersion) : 0;
+}
+
+int32_t FX_SlotToInst(int32_t slot, int32_t reference) {
+    auto f = Find<SlotFn>(kSlotToInst);
+    return f ? f(slot, reference, kInterfaceVersion) : 0;
+}
+
+int32_t FX_FontNameToNum(const char* name) {
+    auto f = Find<NameToNumFn>(kFontNameToNum);
+    return f ? f(name, kInterfaceVersion) : -1;
+}
+
+int32_t FX_FontNumToName(int32_t number, char* buffer256) {
+    auto f = Find<NumToNameFn>(kFontNumToName);
+    return f ? f(number, buffer256, kInterfaceVersion) : 0;
+}
+
+int32_t FX_GetCurrentEnigmaDocument() {
+    auto f = Find<Short0Fn>(kGetCurrentEnigmaDocument);
+    return f ? f(kInterfaceVersion) : 0;
+}
+
+int32_t FX_GetFinalePath(int32_t kind, void* buffer520) {
+    auto f = Find<PathFn>(kGetFinalePath);
+    return f ? f(kind, buffer520, kInterfaceVersion) : 0;
+}
+
+int32_t FX_GetCurrentPartID() {
+    auto f = Find<Int0Fn>(kGetCurrentPartID);
+    return f ? f(kInterfaceVersion) : -1;
+}
+
+int32_t FX_SetCurrentPartID(int32_t part) {
+    auto f = Find<Int1Fn>(kSetCurrentPartID);
+    return f ? f(part, kInterfaceVersion) : 0;
+}
+
+int32_t FX_StartFinaleEdit(const char* name) {
+    State().nesting++;
+    auto f = Find<EditFn>(kStartFinaleEdit);
+    return f ? f(name, kInterfaceVersion) : 0;
+}
+
+int32_t FX_StartFinaleEdit_UTF16(const uint16_t* name) {
+    State().nesting++;
+    auto f = Find<EditWFn>(kStartFinaleEditUTF16);
+    return f ? f(name, kInterfaceVersion) : 0;
+}
+
+int32_t FX_EndFinaleEdit() {
+    Bridge& b = State();
+    if (b.nesting <= 0) return 1;
+    b.nesting--;
+    auto f = Find<Int0Fn>(kEndFinaleEdit);
+    return f ? f(kInterfaceVersion) : 0;
+}
+
+int32_t FX_CancelFinaleEdit() {
+    Bridge& b = State();
+    if (b.nesting <= 0) return 0;
+    b.nesting--;
+    auto f = Find<Int0Fn>(kCancelFinaleEdit);
+    return f ? f(kInterfaceVersion) : 0;
+}
+
+int32_t EditNesting() { return State().nesting; }
+
+void ResetHostBridge() { State() = Bridge(); }
+
+}  // namespace host

@@ -1,0 +1,78 @@
+// The host's functions as the plug-in calls them. Each one is looked up by name in the host
+// program the first time it is needed and kept, found or not; a function the host does not
+// offer is never called and its wrapper answers 0 (or what its comment says). The wrappers
+// add the trailing interface version constant, except for the record functions, which pass
+// the record's own version word.
+#ifndef ARDO_SHELL_HOSTFUNCTIONS_H
+#define ARDO_SHELL_HOSTFUNCTIONS_H
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace host {
+
+// The version of the host's function interface that this plug-in is written for.
+constexpr uint32_t kInterfaceVersion = 0x12050000;
+
+// The dialog procedure that FX_Dialog feeds: a Windows dialog procedure with the user
+// pointer that was handed to FX_Dialog as a fifth argument.
+typedef int32_t(WINAPI* DialogCallbackProc)(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                            void* userData);
+
+// Records. Results are the host's 16-bit answer, sign-extended; non-zero means done.
+int32_t FX_LoadEData(uint32_t tag, int16_t* key, void* buffer, uint32_t* size, uint32_t version);
+int32_t FX_SaveEData(uint32_t tag, int16_t* key, const void* buffer, uint32_t size, uint32_t version);
+int32_t FX_CreateEData(uint32_t tag, int16_t* key, const void* buffer, uint32_t size, uint32_t version);
+int32_t FX_DeleteEData(uint32_t tag, int16_t* key, uint32_t version);
+int32_t FX_NextEData(uint32_t tag, int16_t* key, void* buffer, uint32_t* size, uint32_t version);
+// True when the host offers FX_LoadEData (the record translation needs to know).
+bool HasLoadEData();
+
+// Dialogs.
+int32_t FX_Dialog(int32_t resourceId, DialogCallbackProc callback, HWND parent, void* userData);
+int32_t FX_EndDialog(HWND window);
+int32_t FX_EnableDlgItem(HWND window, int32_t itemId, int32_t enable);
+int32_t FX_GetDlgItemVal(HWND window, int32_t itemId, int32_t kind);
+int32_t FX_SetDlgItemVal(HWND window, int32_t itemId, int32_t kind, int32_t value);
+int32_t FX_GetDlgItemUser(HWND window, int32_t itemId, double* value);
+int32_t FX_SetDlgItemUser(HWND window, int32_t itemId, double value);
+int32_t FX_GetDlgString(HWND window, int32_t itemId, char* buffer, int32_t length);
+int32_t FX_GetDlgString_UTF16(HWND window, int32_t itemId, uint16_t* buffer, int32_t length);
+int32_t FX_SetDlgString(HWND window, int32_t itemId, const char* text);
+int32_t FX_SetDlgString_UTF16(HWND window, int32_t itemId, const uint16_t* text);
+HWND FX_GetCurrentWindow();
+
+// Selection and score view. The region structures are the host's 20-byte records.
+int32_t FX_GetCurERegions(uint32_t* value, void* selection, void* wholeDocument);
+int32_t FX_SetCurERegion(const void* region);
+int32_t FX_RedrawMusic(const void* region);
+int32_t FX_ScrollTo(int32_t measure, int32_t staff);
+int32_t FX_SlotToInst(int32_t slot, int32_t reference);
+
+// Fonts. FX_FontNameToNum answers -1 when the host does not offer it.
+int32_t FX_FontNameToNum(const char* name);
+int32_t FX_FontNumToName(int32_t number, char* buffer256);
+
+// Document, settings folder, parts. FX_GetCurrentPartID answers -1 when missing.
+int32_t FX_GetCurrentEnigmaDocument();
+int32_t FX_GetFinalePath(int32_t kind, void* buffer520);
+int32_t FX_GetCurrentPartID();
+int32_t FX_SetCurrentPartID(int32_t part);
+
+// Edit (undo) blocks, guarded by the nesting counter: every start raises it, even when the
+// host lacks the function; end and cancel do nothing when it is 0 or less (end then answers
+// 1), else they lower it and call the host.
+int32_t FX_StartFinaleEdit(const char* name);
+int32_t FX_StartFinaleEdit_UTF16(const uint16_t* name);
+int32_t FX_EndFinaleEdit();
+int32_t FX_CancelFinaleEdit();
+int32_t EditNesting();
+
+// Forgets the looked-up module, every looked-up function and the nesting counter, as at
+// library load. Tests that link the plug-in's code into one process use it between sessions.
+void ResetHostBridge();
+
+}  // namespace host
+
+#endif

@@ -1,0 +1,85 @@
+// The plug-in's calls into the host through the development host's offer.
+#include "host/core/fxapi.h"
+#include "host/core/session.h"
+#include "shell/hostfunctions.h"
+
+#include <ardo_platform.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(HostBridge, MissingFunctionsAreNotCalledAndAnswerTheirDefaults) {
+    mnhost::Session session;
+    session.without = {"FX_ScrollTo", "FX_FontNameToNum", "FX_GetCurrentPartID", "FX_GetCurrentWindow"};
+    session.Offer();
+    EXPECT_EQ(host::FX_ScrollTo(3, 1), 0);
+    EXPECT_EQ(host::FX_FontNameToNum("Arial"), -1);
+    EXPECT_EQ(host::FX_GetCurrentPartID(), -1);
+    EXPECT_EQ(host::FX_GetCurrentWindow(), nullptr);
+    EXPECT_EQ(session.TotalCalls(), 0);
+    host::FX_RedrawMusic(nullptr);
+    EXPECT_EQ(session.CallsTo("FX_RedrawMusic"), 1);
+}
+
+TEST(HostBridge, EachFunctionIsLookedUpOnceAndKeptEvenIfMissing) {
+    mnhost::Session session;
+    session.without = {"FX_ScrollTo"};
+    session.Offer();
+    host::FX_ScrollTo(1, 1);
+    host::FX_RedrawMusic(nullptr);
+    // The host offers FX_ScrollTo later and takes FX_RedrawMusic away: the plug-in goes on
+    // with what it found the first time.
+    HMODULE module = GetModuleHandleA("FINALE.EXE");
+    ArdoRegisterProc(module, "FX_RedrawMusic", nullptr);
+    ArdoRegisterProc(module, "FX_ScrollTo", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&FX_ScrollTo)));
+    host::FX_ScrollTo(1, 1);
+    host::FX_RedrawMusic(nullptr);
+    EXPECT_EQ(session.CallsTo("FX_ScrollTo"), 0);
+    EXPECT_EQ(session.CallsTo("FX_RedrawMusic"), 2);
+}
+
+TEST(HostBridge, TheModuleIsLookedUpOnceAndKeptEvenIfMissing) {
+    host::FX_RedrawMusic(nullptr);  // no host module yet
+    mnhost::Session session;
+    session.Offer();
+    host::FX_RedrawMusic(nullptr);
+    EXPECT_EQ(session.TotalCalls(), 0);
+}
+
+TEST(HostBridge, TheDemoProgramServesWhenFinaleIsAbsent) {
+    HMODULE demo = ArdoRegisterModule("FINDEMO.EXE");
+    ArdoRegisterProc(demo, "FX_RedrawMusic", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&FX_RedrawMusic)));
+    mnhost::Session counter;  // counts calls, offers nothing under FINALE.EXE
+    counter.Offer();
+    ArdoUnregisterModule(GetModuleHandleA("FINALE.EXE"));
+    host::FX_RedrawMusic(nullptr);
+    EXPECT_EQ(counter.CallsTo("FX_RedrawMusic"), 1);
+    ArdoUnregisterModule(demo);
+}
+
+TEST(HostBridge, EditNestingGuardsEndAndCancel) {
+    mnhost::Session session;
+    session.without = {"FX_StartFinaleEdit"};
+    session.Offer();
+    EXPECT_EQ(host::EditNesting(), 0);
+    EXPECT_EQ(host::FX_EndFinaleEdit(), 1) << "end at nesting 0 answers 1 without a host call";
+    EXPECT_EQ(host::FX_CancelFinaleEdit(), 0);
+    EXPECT_EQ(session.CallsTo("FX_EndFinaleEdit") + session.CallsTo("FX_CancelFinaleEdit"), 0);
+
+    host::FX_StartFinaleEdit("Create");  // missing, still counts as open
+    EXPECT_EQ(host::EditNesting(), 1);
+    const uint16_t name[] = {'D', 'e', 'l', 0};
+    host::FX_StartFinaleEdit_UTF16(name);
+    EXPECT_EQ(host::EditNesting(), 2);
+    EXPECT_EQ(session.CallsTo("FX_StartFinaleEdit_UTF16"), 1);
+    host::FX_EndFinaleEdit();
+    host::FX_CancelFinaleEdit();
+    EXPECT_EQ(host::EditNesting(), 0);
+    EXPECT_EQ(session.CallsTo("FX_EndFinaleEdit"), 1);
+    EXPECT_EQ(session.CallsTo("FX_CancelFinaleEdit"), 1);
+    host::FX_CancelFinaleEdit();
+    EXPECT_EQ(host::EditNesting(), 0) << "never below zero";
+    EXPECT_EQ(session.CallsTo("FX_CancelFinaleEdit"), 1);
+}
+
+}  // namespace
