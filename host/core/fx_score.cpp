@@ -1,4 +1,4 @@
-// Selection, score view, fonts, document, settings folder, parts and edit blocks: not
+// Selection, score view, fonts, document, parts and edit blocks: not
 // served yet; every call answers 0.
 #include "host/core/fxapi.h"
 #include "host/core/session.h"
@@ -33,10 +33,6 @@ int16_t WINAPI FX_FontNumToName(int32_t, char*, uint32_t) {
 }
 int16_t WINAPI FX_GetCurrentEnigmaDocument(uint32_t) {
     MNHOST_COUNT("FX_GetCurrentEnigmaDocument");
-    return 0;
-}
-int32_t WINAPI FX_GetFinalePath(int32_t, void*, uint32_t) {
-    MNHOST_COUNT("FX_GetFinalePath");
     return 0;
 }
 int32_t WINAPI FX_GetCurrentPartID(uint32_t) {

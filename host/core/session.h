@@ -8,8 +8,19 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace mnhost {
+
+struct Document;    // the open document: host/core/document.h
+struct DialogSide;  // the host's windows, dialogs and its user: host/core/dialogs.h
+
+// A message box as the user saw it; icon is "none", "info" or "error" ("warning" otherwise).
+struct Notice {
+    std::string icon;
+    std::string caption;
+    std::string text;
+};
 
 constexpr uint32_t kDefaultHostVersion = 0x12050000;
 
@@ -26,6 +37,17 @@ public:
     uint32_t hostVersion = kDefaultHostVersion;
     std::set<std::string> without;  // functions not offered
     bool refuseEdit = false;        // FX_StartFinaleEdit answers 0
+    std::string prefsFolder;        // the folder FX_GetFinalePath names
+    Document* document = nullptr;   // not owned
+    DialogSide* dialogs = nullptr;  // not owned
+
+    // What the session report shows besides the document.
+    std::vector<Notice> notices;
+    int beeps = 0;
+    int redraws = 0;
+    bool scrolled = false;
+    int scrolledMeasure = 0;
+    int scrolledStaff = 0;
 
     // Offers the functions (all but those taken away) and makes this the current session.
     // On Windows the program's own exports are the offer and cannot be taken away.
