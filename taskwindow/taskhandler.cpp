@@ -1,0 +1,41 @@
+#include "taskwindow/taskhandler.h"
+
+#include "framework/fcstring.h"
+#include "shell/hostfunctions.h"
+#include "shell/plugin.h"
+
+void FCMeasureNumberTaskBlockHandler::DescribeControls(FCTaskControlInfos*) {}
+
+void FCMeasureNumberTaskBlockHandler::ShowValues() {}
+
+void FCMeasureNumberTaskBlockHandler::ControlChanged() {}
+
+void FCMeasureNumberTaskBlockHandler::ReadValues() {}
+
+bool FCMeasureNumberTaskBlockHandler::CanExecute() { return true; }
+
+bool FCUndoBlock::RunHandler(__FCUndoBlockHandler* handler, const FCString* name) {
+    if (handler == nullptr || name == nullptr) return false;
+    handler->SetUndoBlock(this);
+    FCString undoName;
+    undoName.SetString(name);
+    if (undoName.GetLength() > 63) undoName.SetLength(63);
+    int32_t started = 0;
+    if (GetHostVersion() < 0x11000000) {
+        started = host::FX_StartFinaleEdit(undoName.GetCString());
+    } else {
+        uint16_t units[64];
+        undoName.GetUTF16(units);
+        started = host::FX_StartFinaleEdit_UTF16(units);
+    }
+    if (started == 0) handler->SetUndoBlock(nullptr);
+    open_ = true;
+    bool result = handler->Execute();
+    open_ = false;
+    if (result)
+        host::FX_EndFinaleEdit();
+    else
+        host::FX_CancelFinaleEdit();
+    handler->SetUndoBlock(nullptr);
+    return result;
+}

@@ -1,0 +1,87 @@
+// Task handlers and the undo block they run in. A handler is short-lived: the task window
+// makes one whenever it needs a task's cooperation (describe, show or read its controls, or
+// run it) and deletes it straight after; the parameters live in the task settings.
+#ifndef ARDO_TASKWINDOW_TASKHANDLER_H
+#define ARDO_TASKWINDOW_TASKHANDLER_H
+
+#include "framework/fcbase.h"
+
+#include <cstdint>
+
+class FCUI;
+class FCString;
+class FCCtrlStatic;
+class FCCtrlPopup;
+class FCCtrlEdit;
+class FCCtrlCheckbox;
+class FCTaskControlInfos;
+class FCUndoBlock;
+
+class __FCUndoBlockHandler : public __FCBase {
+public:
+    // The task's work; true keeps the changes (the block is ended), false drops them.
+    virtual bool Execute() = 0;
+
+    FCUndoBlock* GetUndoBlock() const { return undoBlock_; }
+    void SetUndoBlock(FCUndoBlock* block) { undoBlock_ = block; }
+
+private:
+    FCUndoBlock* undoBlock_ = nullptr;  // not owned
+};
+
+// The thirteen task controls of the task window that a handler may use; none is owned.
+struct FCTaskControls {
+    FCCtrlStatic* label1 = nullptr;  // item 103
+    FCCtrlStatic* label2 = nullptr;  // 105
+    FCCtrlStatic* label3 = nullptr;  // 112
+    FCCtrlStatic* label4 = nullptr;  // 114
+    FCCtrlPopup* popup1 = nullptr;   // 104
+    FCCtrlPopup* popup2 = nullptr;   // 110
+    FCCtrlPopup* popup3 = nullptr;   // 113
+    FCCtrlEdit* field1 = nullptr;    // 106
+    FCCtrlEdit* field2 = nullptr;    // 111
+    FCCtrlEdit* field3 = nullptr;    // 115
+    FCCtrlCheckbox* check1 = nullptr;  // 107
+    FCCtrlCheckbox* check2 = nullptr;  // 108
+    FCCtrlCheckbox* check3 = nullptr;  // 109
+};
+
+class FCMeasureNumberTaskBlockHandler : public __FCUndoBlockHandler {
+public:
+    FCMeasureNumberTaskBlockHandler(int32_t taskId, FCUI* ui) : taskId_(taskId), ui_(ui) {}
+
+    // Adds one placement per control the task shows, in placing order.
+    virtual void DescribeControls(FCTaskControlInfos* placements);
+    // Labels' texts and the controls' contents from the task settings.
+    virtual void ShowValues();
+    // After the user changed one of the task's popups or check boxes.
+    virtual void ControlChanged();
+    // The controls back into the task settings, numbers clamped to their ranges.
+    virtual void ReadValues();
+    // Asked before the task runs; false stops the run silently.
+    virtual bool CanExecute();
+
+    int32_t GetTaskID() const { return taskId_; }
+    FCUI* GetUI() const { return ui_; }
+    void SetControls(const FCTaskControls& controls) { controls_ = controls; }
+    const FCTaskControls& Controls() const { return controls_; }
+
+private:
+    FCTaskControls controls_;
+    int32_t taskId_;
+    FCUI* ui_;  // not owned
+};
+
+// One host edit (undo) block around a handler's Execute.
+class FCUndoBlock : public __FCBase {
+public:
+    // Runs the handler inside a host edit block bearing the name (cut to 63 characters);
+    // answers Execute's result. A host that refuses the block does not stop the task.
+    bool RunHandler(__FCUndoBlockHandler* handler, const FCString* name);
+    bool IsOpen() const { return open_; }
+
+private:
+    bool open_ = false;
+};
+
+#endif
