@@ -1,8 +1,39 @@
-// The settings folder: not served yet; the buffer stays as the plug-in gave it.
+// The settings folder: the session's prefsFolder, as 8-bit text to hosts below version
+// 0x11000000 and as UTF-16 from that version on, each byte widened to one unit so that
+// the plug-in's 8-bit copy of the path names the same bytes again.
+// The folder is known by kind 7 to hosts below version 0x10000000 and by kind 15 from it
+// on; any other kind, or a folder too long for the 520-byte buffer, is not served.
 #include "host/core/fxapi.h"
 #include "host/core/session.h"
 
-int32_t WINAPI FX_GetFinalePath(int32_t, void*, uint32_t) {
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kBufferBytes = 520;
+constexpr uint32_t kUnicodeVersion = 0x11000000;
+constexpr uint32_t kNewKindVersion = 0x10000000;
+
+}  // namespace
+
+int32_t WINAPI FX_GetFinalePath(int32_t kind, void* buffer520, uint32_t) {
     MNHOST_COUNT("FX_GetFinalePath");
-    return 0;
+    mnhost::Session* session = mnhost::CurrentSession();
+    if (session == nullptr || buffer520 == nullptr) return 0;
+    int32_t expectedKind = session->hostVersion < kNewKindVersion ? 7 : 15;
+    if (kind != expectedKind) return 0;
+    const std::string& folder = session->prefsFolder;
+    unsigned char* bytes = static_cast<unsigned char*>(buffer520);
+    if (session->hostVersion < kUnicodeVersion) {
+        if (folder.size() + 1 > kBufferBytes) return 0;
+        std::memcpy(bytes, folder.data(), folder.size());
+        bytes[folder.size()] = 0;
+    } else {
+        if (folder.size() + 1 > kBufferBytes / 2) return 0;
+        for (size_t i = 0; i <= folder.size(); ++i) {
+            uint16_t unit = i < folder.size() ? static_cast<unsigned char>(folder[i]) : 0;
+            std::memcpy(bytes + 2 * i, &unit, sizeof unit);
+        }
+    }
+    return 1;
 }

@@ -1,0 +1,146 @@
+#include "settings/fcsettingspairs.h"
+
+#include "settings/fcfilestream.h"
+
+#include <cctype>
+
+namespace {
+
+uint8_t FoldedByte(uint16_t unit) {
+    // The file holds 8-bit text: only the low byte of a unit takes part.
+    return static_cast<uint8_t>(std::tolower(static_cast<unsigned char>(unit & 0xFF)));
+}
+
+}  // namespace
+
+FCSettingsPair::FCSettingsPair(const FCString* key, const FCString* value) {
+    key_.SetString(key);
+    value_.SetString(value);
+    key_.TrimWhitespace();
+    value_.TrimWhitespace();
+}
+
+FCSettingsPair::FCSettingsPair(const char* key, const char* value) : key_(key), value_(value) {
+    key_.TrimWhitespace();
+    value_.TrimWhitespace();
+}
+
+bool FCSettingsPair::KeyMatches(const FCString* key) const {
+    if (key == nullptr) return false;
+    uint32_t length = key_.GetLength();
+    if (key->GetLength() != length) return false;
+    const uint16_t* a = key_.GetBuffer();
+    const uint16_t* b = key->GetBuffer();
+    for (uint32_t i = 0; i < length; ++i)
+        if (FoldedByte(a[i]) != FoldedByte(b[i])) return false;
+    return true;
+}
+
+FCSettingsPair* FCSettingsPairs::ParseLine(const FCString* line) {
+    FCString text;
+    text.SetString(line);
+    text.TrimLineEnds();
+    const uint16_t* units = text.GetBuffer();
+    uint32_t length = text.GetLength();
+    uint32_t equals = 0;
+    while (equals < length && units[equals] != '=') equals++;
+    if (equals == length || equals == 0) return nullptr;
+
+    FCString key;
+    key.SetString(&text);
+    key.SetLength(equals);
+    FCString value;
+    uint16_t* rest = new uint16_t[length - equals];
+    for (uint32_t i = equals + 1; i < length; ++i) rest[i - equals - 1] = units[i];
+    rest[length - equals - 1] = 0;
+    value.SetUTF16(rest);
+    delete[] rest;
+    return new FCSettingsPair(&key, &value);
+}
+
+FCSettingsPairs* FCSettingsPairs::CreateFromLines(FCStrings* lines) {
+    FCSettingsPairs* pairs = new FCSettingsPairs();
+    if (lines == nullptr) return pairs;
+    for (int32_t i = 0; i < lines->GetCount(); ++i)
+        if (FCSettingsPair* pair = ParseLine(lines->GetItemAt(i))) pairs->Add(pair);
+    return pairs;
+}
+
+FCSettingsPair* FCSettingsPairs::FindPair(const FCString* key) const {
+    if (key == nullptr) return nullptr;
+    for (int32_t i = 0; i < GetCount(); ++i)
+        if (GetItemAt(i)->KeyMatches(key)) return GetItemAt(i);
+    return nullptr;
+}
+
+FCSettingsPair* FCSettingsPairs::FindPair(const char* key) const {
+    if (key == nullptr) return nullptr;
+    FCString text(key);
+    return FindPair(&text);
+}
+
+FCSettingsPair* FCSettingsPairs::SetPair(const FCString* key, const FCString* value) {
+    if (FCSettingsPair* pair = FindPair(key)) {
+        pair->SetValue(value);
+        return pair;
+    }
+    FCSettingsPair* pair = new FCSettingsPair(key, value);
+    Add(pair);
+    return pair;
+}
+
+FCSettingsPair* FCSettingsPairs::SetPair(const char* key, const char* value) {
+    FCString keyText(key);
+    FCString valueText(value);
+    return SetPair(&keyText, &valueText);
+}
+
+FCSettingsPair* FCSettingsPairs::SetPair(const char* key, int32_t value) {
+    FCString keyText(key);
+    FCString valueText;
+    valueText.SetInteger(value);
+    return SetPair(&keyText, &valueText);
+}
+
+bool FCSettingsPairs::SaveToPrefsFile() const {
+    FCTextFileStream* stream = CreateSettingsStream(true);
+    bool ok = stream->OpenForWriting();
+    for (int32_t i = 0; ok && i < GetCount(); ++i) {
+        FCSettingsPair* pair = GetItemAt(i);
+        FCString line;
+        line.SetString(pair->GetKey());
+        line.AppendCString("=");
+        line.AppendString(pair->GetValue());
+        line.AppendCString("\n");
+        ok = stream->WriteString(&line);
+    }
+    if (ok) ok = stream->FinishWriting();
+    delete stream;  // closes and removes an abandoned temporary file
+    return ok;
+}
+
+FCSettingsPairs* ReadSettingsFile(bool preferences) {
+    FCTextFileStream* stream = CreateSettingsStream(preferences);
+    FCSettingsPairs* pairs = nullptr;
+    if (stream->OpenForReading()) {
+        FCStrings* lines = stream->ReadAllLines();
+        stream->Close();
+        pairs = FCSettingsPairs::CreateFromLines(lines);
+        delete lines;
+    }
+    delete stream;
+    return pairs;
+}
+
+FCSettingsPair* FindOptionsSetting(const char* key) {
+    FCSettingsPairs* pairs = ReadSettingsFile(false);
+    if (pairs == nullptr) return nullptr;
+    FCSettingsPair* copy = nullptr;
+    if (FCSettingsPair* pair = pairs->FindPair(key)) {
+        copy = new FCSettingsPair(pair->GetKey(), pair->GetValue());
+        // The copy keeps the value exactly, even one that SetPair left untrimmed.
+        copy->SetValue(pair->GetValue());
+    }
+    delete pairs;
+    return copy;
+}

@@ -1,0 +1,64 @@
+// Key/value pairs of a settings file: one "key=value" line each, kept in file order with
+// duplicates, looked up by key with the letters A to Z folded to lower case.
+#ifndef ARDO_SETTINGS_FCSETTINGSPAIRS_H
+#define ARDO_SETTINGS_FCSETTINGSPAIRS_H
+
+#include "framework/fcbase.h"
+#include "framework/fcstring.h"
+
+#include <cstdint>
+
+class FCSettingsPair : public __FCBase {
+public:
+    // Copies both texts and trims space, carriage return, line feed and tab from their ends.
+    FCSettingsPair(const FCString* key, const FCString* value);
+    FCSettingsPair(const char* key, const char* value);
+
+    FCString* GetKey() { return &key_; }
+    FCString* GetValue() { return &value_; }
+    // An untrimmed copy of the text becomes the value.
+    void SetValue(const FCString* value) { value_.SetString(value); }
+
+    // True when the keys match ignoring the case of A to Z.
+    bool KeyMatches(const FCString* key) const;
+
+private:
+    FCString key_;
+    FCString value_;
+};
+
+class FCSettingsPairs : public __FCCollection {
+public:
+    const char* ClassName() const override { return "FCSettingsPairs"; }
+    FCSettingsPair* GetItemAt(int32_t index) const {
+        return static_cast<FCSettingsPair*>(__FCCollection::GetItemAt(index));
+    }
+
+    // One pair per line that parses, in line order. Caller owns.
+    static FCSettingsPairs* CreateFromLines(FCStrings* lines);
+    // The pair a line gives, or null: a line without "=" or starting with "=" gives none.
+    // Caller owns.
+    static FCSettingsPair* ParseLine(const FCString* line);
+
+    // The first pair whose key matches, or null (a null key matches nothing).
+    FCSettingsPair* FindPair(const FCString* key) const;
+    FCSettingsPair* FindPair(const char* key) const;
+    // Replaces the value of the first matching pair with an untrimmed copy, keeping its key
+    // as it was; without a match, appends a new pair of the trimmed texts.
+    FCSettingsPair* SetPair(const FCString* key, const FCString* value);
+    FCSettingsPair* SetPair(const char* key, const char* value);
+    FCSettingsPair* SetPair(const char* key, int32_t value);
+
+    // Rewrites the preferences file with every pair, one "key=value" line each. False when
+    // the file could not be written; the old file then stays exactly as it was.
+    bool SaveToPrefsFile() const;
+};
+
+// All pairs of the preferences file (true) or the options file (false), or null when the
+// file cannot be opened. Caller owns.
+FCSettingsPairs* ReadSettingsFile(bool preferences);
+
+// A copy of the options file's first pair for the key, or null. Caller owns.
+FCSettingsPair* FindOptionsSetting(const char* key);
+
+#endif

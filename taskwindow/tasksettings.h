@@ -1,0 +1,98 @@
+// The task settings: what the user set in the task window's controls, the task selected when
+// the window was last closed, and the window's geometry. They are process-wide and live as
+// long as the plug-in is loaded; the task handlers read them and the task window shows and
+// edits them. They start at their defaults when the library loads, are read from the
+// preferences file when the task window object is created, and written back at termination.
+#ifndef ARDO_TASKWINDOW_TASKSETTINGS_H
+#define ARDO_TASKWINDOW_TASKSETTINGS_H
+
+#include "framework/fcstring.h"
+
+#include <cstdint>
+
+// The preferences keys, in the order a new file lists them.
+extern const char kKeyWindowX[];                       // "ARDOMNUM_WINDOWX"
+extern const char kKeyWindowY[];                       // "ARDOMNUM_WINDOWY"
+extern const char kKeyWindowWidth[];                   // "ARDOMNUM_WINDOWWIDTH"
+extern const char kKeyWindowHeight[];                  // "ARDOMNUM_WINDOWHEIGHT"
+extern const char kKeyTask[];                          // "ARDOMNUM_TASK"
+extern const char kKeyCreateStartNumber[];             // "ARDOMNUM_CREATE_STARTNUMBER"
+extern const char kKeyNumberingOffset[];               // "ARDOMNUM_NUMBERINGOFFSET"
+extern const char kKeyPrefix[];                        // "ARDOMNUM_PREFIX"
+extern const char kKeySuffix[];                        // "ARDOMNUM_SUFFIX"
+extern const char kKeyNumberingStyle[];                // "ARDOMNUM_NUMBERINGSTYLE"
+extern const char kKeyDefaultFontStyleScope[];         // "ARDOMNUM_DEFAULTFONT_STYLESCOPE"
+extern const char kKeyFontSize[];                      // "ARDOMNUM_FONTSIZE"
+extern const char kKeyFontSizeStyleScope[];            // "ARDOMNUM_FONTSIZE_STYLESCOPE"
+extern const char kKeyRelativeFontSize[];              // "ARDOMNUM_RELATIVEFONTSIZE"
+extern const char kKeyRelativeFontSizeStyleScope[];    // "ARDOMNUM_RELATIVEFONTSIZE_STYLESCOPE"
+extern const char kKeyFontStyleUseBold[];              // "ARDOMNUM_FONTSTYLE_USEBOLD"
+extern const char kKeyFontStyleUseItalic[];            // "ARDOMNUM_FONTSTYLE_USEITALIC"
+extern const char kKeyFontStyleStyleScope[];           // "ARDOMNUM_FONTSTYLE_STYLESCOPE"
+// The options file's one switch.
+extern const char kKeyWindowShade[];                   // "ARDOMEASURENUMBERS_WINDOWSHADE"
+
+// The ranges that the window applies when it reads a value from its controls. Values read
+// from the file are taken as they are.
+constexpr int32_t kStartNumberMin = 1, kStartNumberMax = 10000;
+constexpr int32_t kNumberingOffsetMin = -100, kNumberingOffsetMax = 100;
+constexpr int32_t kLocationOffsetMin = -100, kLocationOffsetMax = 100;
+constexpr int32_t kFontSizeMin = 4, kFontSizeMax = 48;
+constexpr int32_t kRelativeFontSizeMin = 40, kRelativeFontSizeMax = 300;
+
+inline int32_t ClampSetting(int32_t value, int32_t low, int32_t high) {
+    return value < low ? low : (value > high ? high : value);
+}
+
+struct TaskSettings {
+    int32_t task = 0;  // tree node selected at the last closing: task id, group id or 0
+    int32_t createStartNumber = 1;
+    int32_t numberingOffset = 0;
+    FCString prefix;  // empty
+    FCString suffix;  // empty
+    int32_t numberingStyle = 0;           // numbering style list value
+    int32_t defaultFontStyleScope = 0;    // style scope list value
+    int32_t fontSize = 12;                // points
+    int32_t fontSizeStyleScope = 0;
+    int32_t relativeFontSize = 100;       // percent
+    int32_t relativeFontSizeStyleScope = 0;
+    int32_t fontStyleUseBold = 2;         // yes/no list value; 2 = "Don't Affect"
+    int32_t fontStyleUseItalic = 2;
+    int32_t fontStyleStyleScope = 0;
+    // Offset Location's measure offset: kept in memory only, never written.
+    int32_t locationOffset = 0;
+};
+
+// The window's geometry as the preferences file carries it. The task window copies its own
+// stored geometry into this for saving and out of it after loading.
+struct TaskWindowGeometry {
+    bool positionStored = false;
+    int32_t left = 0;
+    int32_t top = 0;
+    bool sizeStored = false;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// The one set of task settings of the process, at its defaults from library load on.
+TaskSettings& GetTaskSettings();
+
+// Reads the preferences file. Each of this plug-in's keys found replaces the value in
+// memory (integers through atoi, no range applied); a missing key or an unreadable file
+// leaves it as it was. The geometry is filled, position and size marked stored, only when
+// all four window keys are present; otherwise it is left untouched. Answers whether the
+// file could be read.
+bool LoadTaskSettings(TaskWindowGeometry* geometry);
+
+// Rewrites the preferences file with the settings in memory and the geometry (-1 for each
+// value not stored), keeping every other pair the file holds. Answers whether the file was
+// written; on false the old file is unchanged.
+bool SaveTaskSettings(const TaskWindowGeometry& geometry);
+
+// The options file's window shade switch: on exactly when its value is the text "1".
+bool ReadWindowShadeOption();
+
+// Puts every setting back to its default, as at library load.
+void ResetTaskSettings();
+
+#endif

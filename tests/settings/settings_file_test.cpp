@@ -1,0 +1,331 @@
+// The settings files: how the plug-in finds the folder through the host, how lines become
+// pairs, and how a rewrite keeps every other writer's pairs, also when the write fails.
+#include "host/core/fxapi.h"
+#include "settings/fcfilestream.h"
+#include "settings/fcsettingspairs.h"
+#include "settings_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string Text(FCString* text) { return text->GetCString(); }
+
+std::vector<std::string> Dump(FCSettingsPairs* pairs) {
+    std::vector<std::string> lines;
+    for (int32_t i = 0; i < pairs->GetCount(); ++i)
+        lines.push_back("[" + Text(pairs->GetItemAt(i)->GetKey()) + "]=[" + Text(pairs->GetItemAt(i)->GetValue()) + "]");
+    return lines;
+}
+
+// --- The folder, through the host, for each kind of host -------------------------------
+
+struct HostCase {
+    uint32_t version;
+    int32_t kind;
+    bool utf16;
+};
+
+class SettingsFolderByHost : public ::testing::TestWithParam<HostCase> {};
+
+TEST_P(SettingsFolderByHost, TheFolderArrivesInTheHostsFormAndBothFilesRoundTrip) {
+    const HostCase c = GetParam();
+    SettingsFolder folder(c.version);
+
+    FCTextFileStream* stream = CreateSettingsStream(true);
+    EXPECT_EQ(folder.session.CallsTo("FX_GetFinalePath"), 1);
+    // The buffer holds the folder as the host wrote it: bytes, or 16-bit units.
+    const unsigned char* buffer = static_cast<const unsigned char*>(stream->FolderBuffer());
+    const std::string& name = folder.Folder();
+    for (size_t i = 0; i <= name.size(); ++i) {
+        unsigned char expected = i < name.size() ? static_cast<unsigned char>(name[i]) : 0;
+        if (c.utf16) {
+            ASSERT_EQ(buffer[2 * i], expected) << i;
+            ASSERT_EQ(buffer[2 * i + 1], 0) << i;
+        } else {
+            ASSERT_EQ(buffer[i], expected) << i;
+        }
+    }
+    FCString path;
+    stream->BuildPath(&path);
+    EXPECT_EQ(Text(&path), folder.PathOf("ardopluginprefs.txt"));
+    delete stream;
+
+    // Reading and writing reach the folder: this host answers only the kind that belongs
+    // to its version, so a wrong kind would find no folder at all.
+    folder.Write("ardopluginprefs.txt", "Other=1\n");
+    folder.Write("ardopluginoptions.txt", "Opt = on\n");
+    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    ASSERT_NE(pairs, nullptr);
+    pairs->SetPair("Mine", 5);
+    EXPECT_TRUE(pairs->SaveToPrefsFile());
+    delete pairs;
+    EXPECT_EQ(folder.Read("ardopluginprefs.txt"), "Other=1\nMine=5\n");
+    // The host serves exactly the kind the plug-in had to pass.
+    unsigned char probe[520] = {};
+    EXPECT_NE(FX_GetFinalePath(c.kind, probe, 0x12050000), 0);
+    EXPECT_EQ(FX_GetFinalePath(c.kind == 7 ? 15 : 7, probe, 0x12050000), 0);
+    FCSettingsPair* option = FindOptionsSetting("OPT");
+    ASSERT_NE(option, nullptr);
+    EXPECT_EQ(Text(option->GetValue()), "on");
+    delete option;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, SettingsFolderByHost,
+                         ::testing::Values(HostCase{0x0E000000, 7, false}, HostCase{0x10000000, 15, false},
+                                           HostCase{0x12050000, 15, true}),
+                         [](const ::testing::TestParamInfo<HostCase>& info) {
+                             char name[32];
+                             std::snprintf(name, sizeof name, "Version%08X", info.param.version);
+                             return std::string(name);
+                         });
+
+TEST(SettingsHost, ServesOnlyTheKindOfItsVersionAndOnlyAFolderThatFits) {
+    mnhost::Session session;
+    session.prefsFolder = "/some/folder";
+    session.Offer();
+    struct Case {
+        uint32_t version;
+        int32_t kind;
+        bool served;
+    };
+    const Case cases[] = {{0x0E000000, 7, true},  {0x0E000000, 15, false}, {0x10000000, 15, true},
+                          {0x10000000, 7, false}, {0x12050000, 15, true},  {0x12050000, 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        session.hostVersion = c.version;
+        unsigned char buffer[520];
+        std::memset(buffer, 0xAB, sizeof buffer);
+        EXPECT_EQ(FX_GetFinalePath(c.kind, buffer, 0x12050000) != 0, c.served);
+        EXPECT_EQ(buffer[0], c.served ? '/' : 0xAB);
+    }
+    // 259 units and the terminator fill the UTF-16 buffer; one more is not served.
+    session.hostVersion = 0x12050000;
+    session.prefsFolder = std::string(259, 'a');
+    unsigned char buffer[520] = {};
+    EXPECT_NE(FX_GetFinalePath(15, buffer, 0x12050000), 0);
+    session.prefsFolder = std::string(260, 'a');
+    std::memset(buffer, 0, sizeof buffer);
+    EXPECT_EQ(FX_GetFinalePath(15, buffer, 0x12050000), 0);
+    EXPECT_EQ(buffer[0], 0);
+}
+
+TEST(SettingsHost, WithoutTheHostsFolderThePathIsTheSeparatorAndTheName) {
+    mnhost::Session session;
+    session.without = {"FX_GetFinalePath"};
+    session.Offer();
+    FCTextFileStream* stream = CreateSettingsStream(false);
+    FCString path;
+    stream->BuildPath(&path);
+    EXPECT_EQ(Text(&path), "/ardopluginoptions.txt");
+    delete stream;
+}
+
+// --- Lines into pairs ----------------------------------------------------------------
+
+TEST(SettingsLines, ParseRules) {
+    struct Case {
+        const char* line;
+        bool pair;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"  key  =  value  ", true, "key", "value"},
+        {"\tkey\t=\tvalue\r\n", true, "key", "value"},
+        {"a=b=c", true, "a", "b=c"},
+        {"key=", true, "key", ""},
+        {"   =x", true, "", "x"},  // a blank key still forms a pair
+        {"=x", false, "", ""},
+        {"==x", false, "", ""},
+        {"no equals sign", false, "", ""},
+        {"", false, "", ""},
+        {"\r\n=x", false, "", ""},  // line ends go first, so the "=" is the first character
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        FCString line(c.line);
+        FCSettingsPair* pair = FCSettingsPairs::ParseLine(&line);
+        ASSERT_EQ(pair != nullptr, c.pair);
+        if (pair == nullptr) continue;
+        EXPECT_EQ(Text(pair->GetKey()), c.key);
+        EXPECT_EQ(Text(pair->GetValue()), c.value);
+        delete pair;
+    }
+}
+
+TEST(SettingsLines, EveryLineEndSplitsAndTheLastLineNeedsNone) {
+    SettingsFolder folder;
+    folder.Write("ardopluginprefs.txt", "a=1\r\nb=2\rc=3\n\n  \nnothing\nd = 4");
+    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    ASSERT_NE(pairs, nullptr);
+    EXPECT_EQ(Dump(pairs), (std::vector<std::string>{"[a]=[1]", "[b]=[2]", "[c]=[3]", "[d]=[4]"}));
+    delete pairs;
+
+    FCTextFileStream stream("ardopluginprefs.txt");
+    EXPECT_EQ(stream.ReadLine(), nullptr);  // nothing open
+    EXPECT_EQ(stream.ReadAllLines(), nullptr);
+}
+
+TEST(SettingsLines, AMissingFileHasNoPairs) {
+    SettingsFolder folder;
+    EXPECT_EQ(ReadSettingsFile(true), nullptr);
+    EXPECT_EQ(FindOptionsSetting("ANY"), nullptr);
+}
+
+// --- Lookup and change ---------------------------------------------------------------
+
+TEST(SettingsPairs, KeysMatchIgnoringCaseAndKeepTheirFirstForm) {
+    SettingsFolder folder;
+    folder.Write("ardopluginprefs.txt", "ardomnum_task=1005\n");
+    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    ASSERT_NE(pairs, nullptr);
+    ASSERT_NE(pairs->FindPair("ARDOMNUM_TASK"), nullptr);
+    EXPECT_EQ(pairs->FindPair("ARDOMNUM_TAS"), nullptr);
+    EXPECT_EQ(pairs->FindPair("ARDOMNUM_TASKS"), nullptr);
+    EXPECT_EQ(pairs->FindPair(static_cast<const FCString*>(nullptr)), nullptr);
+    pairs->SetPair("ARDOMNUM_TASK", 1010);
+    EXPECT_TRUE(pairs->SaveToPrefsFile());
+    delete pairs;
+    EXPECT_EQ(folder.Read("ardopluginprefs.txt"), "ardomnum_task=1010\n");
+}
+
+TEST(SettingsPairs, DuplicateKeysAreKeptAndOnlyTheFirstChanges) {
+    SettingsFolder folder;
+    folder.Write("ardopluginprefs.txt", "K=1\nk=2\n");
+    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    ASSERT_NE(pairs, nullptr);
+    EXPECT_EQ(Text(pairs->FindPair("K")->GetValue()), "1");
+    pairs->SetPair("k", "9");
+    EXPECT_TRUE(pairs->SaveToPrefsFile());
+    delete pairs;
+    EXPECT_EQ(folder.Read("ardopluginprefs.txt"), "K=9\nk=2\n");
+}
+
+TEST(SettingsPairs, AReplacedValueIsTakenAsGivenAndANewPairTrimmed) {
+    FCSettingsPairs pairs;
+    pairs.SetPair(" new ", " one ");
+    pairs.SetPair("NEW", "  two  ");
+    EXPECT_EQ(Dump(&pairs), (std::vector<std::string>{"[new]=[  two  ]"}));
+}
+
+TEST(SettingsPairs, CharactersAboveCode255KeepOnlyTheirLowByte) {
+    SettingsFolder folder;
+    FCSettingsPairs pairs;
+    const uint16_t units[] = {'x', 0x141, 0xE9, 0};
+    FCString key("K");
+    FCString value;
+    value.SetUTF16(units);
+    pairs.SetPair(&key, &value);
+    EXPECT_TRUE(pairs.SaveToPrefsFile());
+    EXPECT_EQ(folder.Read("ardopluginprefs.txt"), "K=xA\xE9\n");
+}
+
+// --- Rewriting ------------------------------------------------------------------------
+
+TEST(SettingsRewrite, KeepsOtherWritersPairsInOrderAndDropsLinesWithoutPairs) {
+    SettingsFolder folder;
+    folder.Write("ardopluginprefs.txt",
+                 "OTHER_PLUGIN_A = alpha \r\n"
+                 "\r\n"
+                 "just text\r\n"
+                 "  Mine_B=old\n"
+                 "=orphan\n"
+                 "OTHER_PLUGIN_C=x=y\n"
+                 "mine_b=second\n");
+    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    ASSERT_NE(pairs, nullptr);
+    pairs->SetPair("MINE_B", "new");
+    pairs->SetPair("MINE_D", "4");
+    EXPECT_TRUE(pairs->SaveToPrefsFile());
+    delete pairs;
+    EXPECT_EQ(folder.Read("ardopluginprefs.txt"),
+              "OTHER_PLUGIN_A=alpha\n"
+              "Mine_B=new\n"
+              "OTHER_PLUGIN_C=x=y\n"
+              "mine_b=second\n"
+              "MINE_D=4\n");
+    EXPECT_FALSE(folder.Exists("ardopluginprefs.txt.tmp"));
+}
+
+const char kOldFile[] =
+    "OTHER_PLUGIN_A=alpha\r\n"
+    "ARDOMNUM_TASK=1005\r\n"
+    "OTHER_PLUGIN_B=beta\r\n";
+
+void ExpectOldFileIntact(const SettingsFolder& folder) {
+    EXPECT_EQ(folder.Read("ardopluginprefs.txt"), kOldFile);
+    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    ASSERT_NE(pairs, nullptr);
+    EXPECT_EQ(Dump(pairs), (std::vector<std::string>{"[OTHER_PLUGIN_A]=[alpha]", "[ARDOMNUM_TASK]=[1005]",
+                                                     "[OTHER_PLUGIN_B]=[beta]"}));
+    delete pairs;
+}
+
+TEST(SettingsRewrite, AWriteThatCannotStartLeavesTheOldFile) {
+    SettingsFolder folder;
+    folder.Write("ardopluginprefs.txt", kOldFile);
+    // A folder standing where the temporary file has to go.
+    ASSERT_EQ(mkdir(folder.PathOf("ardopluginprefs.txt.tmp").c_str(), 0700), 0);
+    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    ASSERT_NE(pairs, nullptr);
+    pairs->SetPair("ARDOMNUM_TASK", 1010);
+    EXPECT_FALSE(pairs->SaveToPrefsFile());
+    delete pairs;
+    ExpectOldFileIntact(folder);
+    struct stat info;
+    ASSERT_EQ(stat(folder.PathOf("ardopluginprefs.txt.tmp").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));  // someone else's: left alone
+}
+
+TEST(SettingsRewrite, AWriteThatFailsPartWayLeavesTheOldFileByteForByte) {
+    // About 2 kB of new content fails only when the stream's buffer reaches the disk at the
+    // end; about 10 kB already fails while the lines are written.
+    for (int fillers : {40, 200}) {
+        SCOPED_TRACE(fillers);
+        SettingsFolder folder;
+        folder.Write("ardopluginprefs.txt", kOldFile);
+        std::fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            // The file size limit makes the disk refuse everything past 1000 bytes; the
+            // signal that would otherwise end the process is ignored, so the writes fail.
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = {1000, 1000};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+            FCSettingsPairs* pairs = ReadSettingsFile(true);
+            if (pairs == nullptr) _exit(4);
+            pairs->SetPair("ARDOMNUM_TASK", 1010);
+            for (int i = 0; i < fillers; ++i)
+                pairs->SetPair(("FILLER_" + std::to_string(i)).c_str(), "0123456789012345678901234567890123456789");
+            bool saved = pairs->SaveToPrefsFile();
+            _exit(saved ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save must report false";
+        ExpectOldFileIntact(folder);
+        EXPECT_FALSE(folder.Exists("ardopluginprefs.txt.tmp"));
+    }
+}
+
+TEST(SettingsRewrite, AFolderThatIsNotThereTakesNoWrite) {
+    mnhost::Session session;
+    session.prefsFolder = "/nonexistent-ardo-folder";
+    session.Offer();
+    FCSettingsPairs pairs;
+    pairs.SetPair("K", "1");
+    EXPECT_FALSE(pairs.SaveToPrefsFile());
+}
+
+}  // namespace
