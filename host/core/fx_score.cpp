@@ -1,61 +1,270 @@
-// Selection, score view, fonts, document, parts and edit blocks: not
-// served yet; every call answers 0.
+// Selection, score view, fonts, document, parts and edit blocks.
+//
+// The host's region structure (20 bytes, little-endian): start reference, start slot, start
+// measure, start position (32-bit), end reference, end slot, end measure, end position. This
+// host has one staff system per document, so both references are 0; a selection covers whole
+// measures, so the start position is 0 and the end position kSelectionEndPosition.
+#include "host/core/document.h"
 #include "host/core/fxapi.h"
 #include "host/core/session.h"
 
-int16_t WINAPI FX_GetCurERegions(uint32_t*, void*, void*, uint32_t) {
+#include <cstring>
+#include <memory>
+
+namespace {
+
+mnhost::Document* OpenDocument() {
+    mnhost::Session* session = mnhost::CurrentSession();
+    return session ? session->document : nullptr;
+}
+
+void Complain(const std::string& text) {
+    if (mnhost::Session* session = mnhost::CurrentSession()) session->hostComplaints.push_back(text);
+}
+
+void Put16(uint8_t* p, int16_t v) {
+    p[0] = static_cast<uint8_t>(v & 0xFF);
+    p[1] = static_cast<uint8_t>((static_cast<uint16_t>(v) >> 8) & 0xFF);
+}
+void Put32(uint8_t* p, int32_t v) {
+    uint32_t u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>((u >> (8 * i)) & 0xFF);
+}
+int16_t Get16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+
+void FillRegion(uint8_t* out, int16_t firstSlot, int16_t firstMeasure, int16_t lastSlot, int16_t lastMeasure) {
+    std::memset(out, 0, 20);
+    Put16(out + 0, 0);
+    Put16(out + 2, firstSlot);
+    Put16(out + 4, firstMeasure);
+    Put32(out + 6, 0);
+    Put16(out + 10, 0);
+    Put16(out + 12, lastSlot);
+    Put16(out + 14, lastMeasure);
+    Put32(out + 16, mnhost::kSelectionEndPosition);
+}
+
+std::string Latin1ToUtf8(const char* text, size_t limit) {
+    std::u16string units;
+    for (size_t i = 0; i < limit && text[i] != 0; ++i) units.push_back(static_cast<unsigned char>(text[i]));
+    return mnhost::Utf16ToUtf8(units);
+}
+
+// Undo names are short; a name without its terminator within this many units is cut there.
+constexpr size_t kNameLimit = 1024;
+
+int32_t StartEdit(const char* function, const std::string& name) {
+    mnhost::Session* session = mnhost::CurrentSession();
+    if (session == nullptr) return 0;
+    if (session->refuseEdit) return 0;
+    if (session->editOpen) {
+        Complain(std::string(function) + ": refused, the edit block \"" + session->editName + "\" is still open");
+        return 0;
+    }
+    if (session->document == nullptr) {
+        Complain(std::string(function) + ": refused, no document is open");
+        return 0;
+    }
+    session->editOpen = true;
+    session->editName = name;
+    session->editSnapshot = std::make_shared<mnhost::Document>(*session->document);
+    return 1;
+}
+
+}  // namespace
+
+int16_t WINAPI FX_GetCurERegions(uint32_t* value, void* selection, void* wholeDocument, uint32_t) {
     MNHOST_COUNT("FX_GetCurERegions");
-    return 0;
+    mnhost::Document* doc = OpenDocument();
+    if (doc == nullptr) return 0;
+    if (value) *value = 0;
+    if (selection) {
+        if (doc->selection.present)
+            FillRegion(static_cast<uint8_t*>(selection), doc->selection.firstSlot, doc->selection.firstMeasure,
+                       doc->selection.lastSlot, doc->selection.lastMeasure);
+        else
+            std::memset(selection, 0, 20);
+    }
+    if (wholeDocument)
+        FillRegion(static_cast<uint8_t*>(wholeDocument), doc->staves.empty() ? 0 : 1, doc->measureCount > 0 ? 1 : 0,
+                   static_cast<int16_t>(doc->staves.size()), static_cast<int16_t>(doc->measureCount));
+    return 1;
 }
-int32_t WINAPI FX_SetCurERegion(const void*, uint32_t) {
+
+int32_t WINAPI FX_SetCurERegion(const void* region, uint32_t) {
     MNHOST_COUNT("FX_SetCurERegion");
-    return 0;
+    mnhost::Document* doc = OpenDocument();
+    if (doc == nullptr || region == nullptr) return 0;
+    const uint8_t* r = static_cast<const uint8_t*>(region);
+    static const uint8_t zero[20] = {};
+    if (std::memcmp(r, zero, 20) == 0) {
+        doc->selection = mnhost::Selection{};
+        return 1;
+    }
+    const int16_t startRef = Get16(r), startSlot = Get16(r + 2), startMeasure = Get16(r + 4);
+    const int16_t endRef = Get16(r + 10), endSlot = Get16(r + 12);
+    int16_t endMeasure = Get16(r + 14);
+    const int16_t slots = static_cast<int16_t>(doc->staves.size());
+    std::string problem;
+    if (startRef != 0 || endRef != 0)
+        problem = "references " + std::to_string(startRef) + ", " + std::to_string(endRef) + " are not this host's (0)";
+    else if (startSlot < 1 || endSlot < startSlot || endSlot > slots)
+        problem = "slots " + std::to_string(startSlot) + ".." + std::to_string(endSlot) + " are outside 1.." +
+                  std::to_string(slots);
+    else if (startMeasure < 1 || startMeasure > doc->measureCount || endMeasure < startMeasure)
+        problem = "measures " + std::to_string(startMeasure) + ".." + std::to_string(endMeasure) +
+                  " do not lie in 1.." + std::to_string(doc->measureCount);
+    if (!problem.empty()) {
+        Complain("FX_SetCurERegion: refused, " + problem);
+        return 0;
+    }
+    // A selection running past the last measure ends at the last measure, as in the score view.
+    if (endMeasure > doc->measureCount) endMeasure = static_cast<int16_t>(doc->measureCount);
+    doc->selection = mnhost::Selection{true, startMeasure, endMeasure, startSlot, endSlot};
+    return 1;
 }
+
 int32_t WINAPI FX_RedrawMusic(const void*, uint32_t) {
     MNHOST_COUNT("FX_RedrawMusic");
-    return 0;
+    mnhost::Session* session = mnhost::CurrentSession();
+    if (session == nullptr) return 0;
+    session->redraws++;
+    return 1;
 }
-int32_t WINAPI FX_ScrollTo(int32_t, int32_t, uint32_t) {
+
+int32_t WINAPI FX_ScrollTo(int32_t measure, int32_t staff, uint32_t) {
     MNHOST_COUNT("FX_ScrollTo");
-    return 0;
+    mnhost::Session* session = mnhost::CurrentSession();
+    if (session == nullptr) return 0;
+    session->scrolled = true;
+    session->scrolledMeasure = measure;
+    session->scrolledStaff = staff;
+    return 1;
 }
-int16_t WINAPI FX_SlotToInst(int32_t, int32_t, uint32_t) {
+
+int16_t WINAPI FX_SlotToInst(int32_t slot, int32_t reference, uint32_t) {
     MNHOST_COUNT("FX_SlotToInst");
-    return 0;
+    mnhost::Document* doc = OpenDocument();
+    if (doc == nullptr || reference != 0) return 0;
+    if (slot < 1 || slot > static_cast<int32_t>(doc->staves.size())) return 0;
+    return doc->staves[slot - 1].number;
 }
-int16_t WINAPI FX_FontNameToNum(const char*, uint32_t) {
+
+int16_t WINAPI FX_FontNameToNum(const char* name, uint32_t) {
     MNHOST_COUNT("FX_FontNameToNum");
-    return -1;
+    mnhost::Document* doc = OpenDocument();
+    if (doc == nullptr || name == nullptr || name[0] == 0) return -1;
+    const std::string text = Latin1ToUtf8(name, 256);
+    int highest = 0;
+    for (const auto& font : doc->fonts) {
+        if (font.second == text) return font.first;
+        if (font.first > highest) highest = font.first;
+    }
+    // A font used for the first time joins the document's font table.
+    if (highest >= 32767) return -1;
+    const int16_t number = static_cast<int16_t>(highest + 1);
+    doc->fonts[number] = text;
+    return number;
 }
-int16_t WINAPI FX_FontNumToName(int32_t, char*, uint32_t) {
+
+int16_t WINAPI FX_FontNumToName(int32_t number, char* buffer256, uint32_t) {
     MNHOST_COUNT("FX_FontNumToName");
-    return 0;
+    mnhost::Document* doc = OpenDocument();
+    if (doc == nullptr || buffer256 == nullptr || number < -32768 || number > 32767) return 0;
+    auto it = doc->fonts.find(static_cast<int16_t>(number));
+    if (it == doc->fonts.end()) return 0;
+    std::u16string units;
+    mnhost::Utf8ToUtf16(it->second, &units);
+    size_t n = 0;
+    for (; n < units.size() && n < 255; ++n) buffer256[n] = units[n] <= 0xFF ? static_cast<char>(units[n]) : '?';
+    buffer256[n] = 0;
+    return 1;
 }
+
 int16_t WINAPI FX_GetCurrentEnigmaDocument(uint32_t) {
     MNHOST_COUNT("FX_GetCurrentEnigmaDocument");
-    return 0;
+    mnhost::Document* doc = OpenDocument();
+    return doc ? doc->id : 0;
 }
+
 int32_t WINAPI FX_GetCurrentPartID(uint32_t) {
     MNHOST_COUNT("FX_GetCurrentPartID");
-    return 0;
+    mnhost::Document* doc = OpenDocument();
+    return doc ? doc->currentPart : 0;
 }
-int32_t WINAPI FX_SetCurrentPartID(int32_t, uint32_t) {
+
+int32_t WINAPI FX_SetCurrentPartID(int32_t part, uint32_t) {
     MNHOST_COUNT("FX_SetCurrentPartID");
-    return 0;
+    mnhost::Document* doc = OpenDocument();
+    if (doc == nullptr) return 0;
+    if (part < -32768 || part > 32767 || !doc->HasPart(static_cast<int16_t>(part))) {
+        Complain("FX_SetCurrentPartID: refused, the document has no part " + std::to_string(part));
+        return 0;
+    }
+    doc->currentPart = static_cast<int16_t>(part);
+    return 1;
 }
-int32_t WINAPI FX_StartFinaleEdit(const char*, uint32_t) {
+
+int32_t WINAPI FX_StartFinaleEdit(const char* name, uint32_t) {
     MNHOST_COUNT("FX_StartFinaleEdit");
-    return 0;
+    if (name == nullptr) {
+        Complain("FX_StartFinaleEdit: refused, no undo name");
+        return 0;
+    }
+    return StartEdit("FX_StartFinaleEdit", Latin1ToUtf8(name, kNameLimit));
 }
-int32_t WINAPI FX_StartFinaleEdit_UTF16(const uint16_t*, uint32_t) {
+
+int32_t WINAPI FX_StartFinaleEdit_UTF16(const uint16_t* name, uint32_t) {
     MNHOST_COUNT("FX_StartFinaleEdit_UTF16");
-    return 0;
+    if (name == nullptr) {
+        Complain("FX_StartFinaleEdit_UTF16: refused, no undo name");
+        return 0;
+    }
+    std::u16string units;
+    for (size_t i = 0; i < kNameLimit && name[i] != 0; ++i) units.push_back(static_cast<char16_t>(name[i]));
+    return StartEdit("FX_StartFinaleEdit_UTF16", mnhost::Utf16ToUtf8(units));
 }
+
 int32_t WINAPI FX_EndFinaleEdit(uint32_t) {
     MNHOST_COUNT("FX_EndFinaleEdit");
-    return 0;
+    mnhost::Session* session = mnhost::CurrentSession();
+    if (session == nullptr) return 0;
+    if (!session->editOpen) {
+        Complain("FX_EndFinaleEdit: refused, no edit block is open");
+        return 0;
+    }
+    session->undo.push_back(session->editName);
+    session->outcome = "ended";
+    session->editOpen = false;
+    session->editName.clear();
+    session->editSnapshot.reset();
+    return 1;
 }
+
 int32_t WINAPI FX_CancelFinaleEdit(uint32_t) {
     MNHOST_COUNT("FX_CancelFinaleEdit");
-    return 0;
+    mnhost::Session* session = mnhost::CurrentSession();
+    if (session == nullptr) return 0;
+    if (!session->editOpen) {
+        Complain("FX_CancelFinaleEdit: refused, no edit block is open");
+        return 0;
+    }
+    // The records go back; the view (selection, current part) and the font table stay, as
+    // undoing in a notation program leaves them.
+    if (session->document && session->editSnapshot) {
+        mnhost::Document& doc = *session->document;
+        const mnhost::Document& before = *session->editSnapshot;
+        doc.measureCount = before.measureCount;
+        doc.measures = before.measures;
+        doc.staves = before.staves;
+        doc.records = before.records;
+        if (doc.selection.present &&
+            (doc.selection.lastMeasure > doc.measureCount || doc.selection.lastSlot > static_cast<int>(doc.staves.size())))
+            doc.selection = before.selection;
+    }
+    session->outcome = "cancelled";
+    session->editOpen = false;
+    session->editName.clear();
+    session->editSnapshot.reset();
+    return 1;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,6 +49,14 @@ public:
     bool scrolled = false;
     int scrolledMeasure = 0;
     int scrolledStaff = 0;
+
+    // Edit blocks (served in host/core/fx_score.cpp): what the report shows, and the open block.
+    std::string outcome = "not-run";          // the last block: "ended", "cancelled"; "not-run" if none closed
+    std::vector<std::string> undo;            // names of the undo steps the session added, in order
+    std::vector<std::string> hostComplaints;  // calls the host refused as out of order or invalid
+    bool editOpen = false;
+    std::string editName;
+    std::shared_ptr<Document> editSnapshot;  // the document as it was when the open block started
 
     // Offers the functions (all but those taken away) and makes this the current session.
     // On Windows the program's own exports are the offer and cannot be taken away.
