@@ -1,52 +1,217 @@
-// Dialog functions: not served yet; no dialog opens.
+// Dialog functions: the plug-in's dialogs opened from its own dialog resources, as modeless
+// dialogs whose every message goes to the plug-in's callback, and the dialog items read and
+// written as the notation program does. Texts of the 8-bit forms are ISO 8859-1: a character
+// beyond it reads as '?'.
+#include <algorithm>
+#include <string>
+
+#include "host/core/dialogs.h"
 #include "host/core/fxapi.h"
 #include "host/core/session.h"
 
-int32_t WINAPI FX_Dialog(int32_t, FxDialogCallback, HWND, int32_t, void*, uint32_t) {
+namespace {
+
+using mnhost::CurrentDialogSide;
+using mnhost::DialogSide;
+using mnhost::OpenDialog;
+
+// The dialog being created: it takes the window at its first message, before WM_INITDIALOG
+// hands the init parameter over.
+OpenDialog* gOpening = nullptr;
+
+INT_PTR CALLBACK HostDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* dialog = reinterpret_cast<OpenDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+    if (dialog == nullptr && gOpening != nullptr) {
+        dialog = gOpening;
+        gOpening = nullptr;
+        dialog->window = window;
+        SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
+    }
+    if (dialog == nullptr) return FALSE;
+    INT_PTR result = dialog->callback(window, message, wParam, lParam, dialog->userData);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, DWLP_USER, 0);
+        DialogSide* side = dialog->side;
+        for (auto it = side->itemUser.begin(); it != side->itemUser.end();)
+            it = it->first.first == window ? side->itemUser.erase(it) : std::next(it);
+        auto& open = side->open;
+        open.erase(std::remove_if(open.begin(), open.end(), [&](const auto& d) { return d.get() == dialog; }),
+                   open.end());
+    }
+    return result;
+}
+
+bool IsClass(HWND window, const char* name) {
+    uint16_t buffer[64] = {0};
+    int n = GetClassNameW(window, reinterpret_cast<LPWSTR>(buffer), 64);
+    int i = 0;
+    for (; i < n && name[i] != 0; ++i) {
+        uint16_t a = buffer[i], b = static_cast<unsigned char>(name[i]);
+        if (a >= 'A' && a <= 'Z') a = static_cast<uint16_t>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = static_cast<uint16_t>(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return i == n && name[i] == 0;
+}
+
+std::u16string ItemText(HWND item) {
+    int length = GetWindowTextLengthW(item);
+    std::u16string text(static_cast<size_t>(std::max(0, length)) + 1, u'\0');
+    int n = GetWindowTextW(item, reinterpret_cast<LPWSTR>(&text[0]), static_cast<int>(text.size()));
+    text.resize(static_cast<size_t>(std::max(0, n)));
+    return text;
+}
+
+}  // namespace
+
+int32_t WINAPI FX_Dialog(int32_t resourceId, FxDialogCallback callback, HWND parent, int32_t, void* userData,
+                         uint32_t) {
     MNHOST_COUNT("FX_Dialog");
-    return 0;
+    DialogSide* side = CurrentDialogSide();
+    if (side == nullptr || side->pluginModule == nullptr || callback == nullptr) return 0;
+    auto dialog = std::make_unique<OpenDialog>();
+    dialog->side = side;
+    dialog->resourceId = resourceId;
+    dialog->callback = callback;
+    dialog->userData = userData;
+    OpenDialog* raw = dialog.get();
+    side->open.push_back(std::move(dialog));
+    gOpening = raw;
+    HWND window = CreateDialogParamW(reinterpret_cast<HINSTANCE>(side->pluginModule),
+                                     MAKEINTRESOURCEW(resourceId), parent, HostDialogProc,
+                                     reinterpret_cast<LPARAM>(userData));
+    gOpening = nullptr;
+    if (window == nullptr) {
+        // Not made, or destroyed while it was made: it is not open.
+        auto& open = side->open;
+        open.erase(std::remove_if(open.begin(), open.end(),
+                                  [&](const auto& d) { return d.get() == raw && !IsWindow(d->window); }),
+                   open.end());
+        return 0;
+    }
+    return 1;
 }
-int32_t WINAPI FX_EndDialog(HWND, uint32_t) {
+
+int32_t WINAPI FX_EndDialog(HWND window, uint32_t) {
     MNHOST_COUNT("FX_EndDialog");
-    return 0;
+    DialogSide* side = CurrentDialogSide();
+    if (side == nullptr || side->Find(window) == nullptr || !IsWindow(window)) return 0;
+    DestroyWindow(window);  // a modeless dialog ends by being destroyed
+    return 1;
 }
-int32_t WINAPI FX_EnableDlgItem(HWND, int32_t, int32_t, uint32_t) {
+
+int32_t WINAPI FX_EnableDlgItem(HWND window, int32_t itemId, int32_t enable, uint32_t) {
     MNHOST_COUNT("FX_EnableDlgItem");
-    return 0;
+    HWND item = window != nullptr ? GetDlgItem(window, itemId) : nullptr;
+    if (item == nullptr) return 0;
+    EnableWindow(item, enable != 0 ? TRUE : FALSE);
+    return 1;
 }
-int32_t WINAPI FX_GetDlgItemVal(HWND, int32_t, int32_t, uint32_t) {
+
+int32_t WINAPI FX_GetDlgItemVal(HWND window, int32_t itemId, int32_t kind, uint32_t) {
     MNHOST_COUNT("FX_GetDlgItemVal");
-    return 0;
+    HWND item = window != nullptr ? GetDlgItem(window, itemId) : nullptr;
+    if (item == nullptr) return 0;
+    switch (kind) {
+    case 0: {  // popup position from 1; 0 = nothing picked
+        if (!IsClass(item, "ComboBox")) return 0;
+        LRESULT at = SendMessageW(item, CB_GETCURSEL, 0, 0);
+        return at < 0 ? 0 : static_cast<int32_t>(at) + 1;
+    }
+    case 1:
+        return static_cast<int32_t>(SendMessageW(item, BM_GETCHECK, 0, 0));
+    case 3: {
+        BOOL translated = FALSE;
+        UINT value = GetDlgItemInt(window, itemId, &translated, TRUE);
+        return translated ? static_cast<int32_t>(value) : 0;
+    }
+    default:
+        return 0;
+    }
 }
-int32_t WINAPI FX_SetDlgItemVal(HWND, int32_t, int32_t, int32_t, uint32_t) {
+
+int32_t WINAPI FX_SetDlgItemVal(HWND window, int32_t itemId, int32_t kind, int32_t value, uint32_t) {
     MNHOST_COUNT("FX_SetDlgItemVal");
-    return 0;
+    HWND item = window != nullptr ? GetDlgItem(window, itemId) : nullptr;
+    if (item == nullptr) return 0;
+    switch (kind) {
+    case 0:
+        if (!IsClass(item, "ComboBox")) return 0;
+        SendMessageW(item, CB_SETCURSEL, static_cast<WPARAM>(value - 1), 0);  // 0 (or out of range): none
+        return 1;
+    case 1:
+        SendMessageW(item, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+        return 1;
+    case 3:
+        return SetDlgItemInt(window, itemId, static_cast<UINT>(value), TRUE) ? 1 : 0;
+    default:
+        return 0;
+    }
 }
-int32_t WINAPI FX_GetDlgItemUser(HWND, int32_t, int32_t, double*, uint32_t) {
+
+int32_t WINAPI FX_GetDlgItemUser(HWND window, int32_t itemId, int32_t, double* value, uint32_t) {
     MNHOST_COUNT("FX_GetDlgItemUser");
-    return 0;
+    DialogSide* side = CurrentDialogSide();
+    if (value == nullptr) return 0;
+    *value = 0.0;
+    if (side == nullptr || window == nullptr || GetDlgItem(window, itemId) == nullptr) return 0;
+    auto it = side->itemUser.find({window, itemId});
+    if (it != side->itemUser.end()) *value = it->second;
+    return 1;
 }
-int32_t WINAPI FX_SetDlgItemUser(HWND, int32_t, int32_t, double, uint32_t) {
+
+int32_t WINAPI FX_SetDlgItemUser(HWND window, int32_t itemId, int32_t, double value, uint32_t) {
     MNHOST_COUNT("FX_SetDlgItemUser");
-    return 0;
+    DialogSide* side = CurrentDialogSide();
+    if (side == nullptr || window == nullptr || GetDlgItem(window, itemId) == nullptr) return 0;
+    side->itemUser[{window, itemId}] = value;
+    return 1;
 }
-int32_t WINAPI FX_GetDlgString(HWND, int32_t, char*, int32_t, uint32_t) {
+
+int32_t WINAPI FX_GetDlgString(HWND window, int32_t itemId, char* buffer, int32_t length, uint32_t) {
     MNHOST_COUNT("FX_GetDlgString");
-    return 0;
+    if (buffer == nullptr || length <= 0) return 0;
+    buffer[0] = 0;
+    HWND item = window != nullptr ? GetDlgItem(window, itemId) : nullptr;
+    if (item == nullptr) return 0;
+    std::u16string text = ItemText(item);
+    size_t n = std::min(text.size(), static_cast<size_t>(length - 1));
+    for (size_t i = 0; i < n; ++i) buffer[i] = text[i] < 256 ? static_cast<char>(text[i]) : '?';
+    buffer[n] = 0;
+    return 1;
 }
-int32_t WINAPI FX_GetDlgString_UTF16(HWND, int32_t, uint16_t*, int32_t, uint32_t) {
+
+int32_t WINAPI FX_GetDlgString_UTF16(HWND window, int32_t itemId, uint16_t* buffer, int32_t length, uint32_t) {
     MNHOST_COUNT("FX_GetDlgString_UTF16");
-    return 0;
+    if (buffer == nullptr || length <= 0) return 0;
+    buffer[0] = 0;
+    HWND item = window != nullptr ? GetDlgItem(window, itemId) : nullptr;
+    if (item == nullptr) return 0;
+    std::u16string text = ItemText(item);
+    size_t n = std::min(text.size(), static_cast<size_t>(length - 1));
+    for (size_t i = 0; i < n; ++i) buffer[i] = text[i];
+    buffer[n] = 0;
+    return 1;
 }
-int32_t WINAPI FX_SetDlgString(HWND, int32_t, const char*, uint32_t) {
+
+int32_t WINAPI FX_SetDlgString(HWND window, int32_t itemId, const char* text, uint32_t) {
     MNHOST_COUNT("FX_SetDlgString");
-    return 0;
+    HWND item = window != nullptr ? GetDlgItem(window, itemId) : nullptr;
+    if (item == nullptr || text == nullptr) return 0;
+    std::u16string wide;
+    for (const char* p = text; *p != 0; ++p) wide.push_back(static_cast<unsigned char>(*p));
+    return SetWindowTextW(item, reinterpret_cast<LPCWSTR>(wide.c_str())) ? 1 : 0;
 }
-int32_t WINAPI FX_SetDlgString_UTF16(HWND, int32_t, const uint16_t*, uint32_t) {
+
+int32_t WINAPI FX_SetDlgString_UTF16(HWND window, int32_t itemId, const uint16_t* text, uint32_t) {
     MNHOST_COUNT("FX_SetDlgString_UTF16");
-    return 0;
+    HWND item = window != nullptr ? GetDlgItem(window, itemId) : nullptr;
+    if (item == nullptr || text == nullptr) return 0;
+    return SetWindowTextW(item, reinterpret_cast<LPCWSTR>(text)) ? 1 : 0;
 }
+
 HWND WINAPI FX_GetCurrentWindow(uint32_t) {
     MNHOST_COUNT("FX_GetCurrentWindow");
-    return nullptr;
+    DialogSide* side = CurrentDialogSide();
+    return side == nullptr ? nullptr : side->documentWindow;
 }

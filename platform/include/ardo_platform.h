@@ -18,6 +18,14 @@ void ArdoRegisterProc(HMODULE module, LPCSTR name, FARPROC function);
 // Forgets the module and all its functions.
 void ArdoUnregisterModule(HMODULE module);
 
+// There is no screen: a message box is handed to the hook, which plays the person who reads
+// it and answers with the button pressed (IDOK...). Without a hook MessageBoxW fails (0).
+typedef int (*ArdoMessageBoxHook)(void* context, HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+void ArdoSetMessageBoxHook(ArdoMessageBoxHook hook, void* context);
+// Each MessageBeep reaches this hook with its type.
+typedef void (*ArdoBeepHook)(void* context, UINT type);
+void ArdoSetBeepHook(ArdoBeepHook hook, void* context);
+
 #ifdef __cplusplus
 }
 #endif

@@ -112,6 +112,29 @@ typedef struct tagWINDOWPOS {
     UINT flags;
 } WINDOWPOS, *LPWINDOWPOS;
 
+typedef struct tagMSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+} MSG, *LPMSG;
+
+typedef WORD ATOM;
+typedef struct tagWNDCLASSW {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HANDLE hIcon;
+    HANDLE hCursor;
+    HANDLE hbrBackground;
+    LPCWSTR lpszMenuName;
+    LPCWSTR lpszClassName;
+} WNDCLASSW, *LPWNDCLASSW;
+
 typedef struct tagCREATESTRUCTW {
     LPVOID lpCreateParams;
     HINSTANCE hInstance;
@@ -156,7 +179,21 @@ typedef struct tagCREATESTRUCTW {
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
 #define WM_TIMER 0x0113
+#define WM_GETFONT 0x0031
+#define WM_NCCALCSIZE 0x0083
+#define WM_ENTERSIZEMOVE 0x0231
+#define WM_EXITSIZEMOVE 0x0232
 #define WM_USER 0x0400
+#define DM_GETDEFID (WM_USER + 0)
+#define DM_SETDEFID (WM_USER + 1)
+#define DC_HASDEFID 0x534B
+
+// WM_SYSCOMMAND commands.
+#define SC_CLOSE 0xF060
+
+// PeekMessage options.
+#define PM_NOREMOVE 0x0000
+#define PM_REMOVE 0x0001
 
 // WM_SIZE kinds.
 #define SIZE_RESTORED 0
@@ -193,6 +230,8 @@ typedef struct tagCREATESTRUCTW {
 #define WS_TABSTOP 0x00010000L
 #define WS_OVERLAPPEDWINDOW 0x00CF0000L
 #define WS_EX_DLGMODALFRAME 0x00000001L
+#define WS_EX_NOPARENTNOTIFY 0x00000004L
+#define WS_EX_CLIENTEDGE 0x00000200L
 #define WS_EX_STATICEDGE 0x00020000L
 #define DS_SETFONT 0x40L
 #define DS_FIXEDSYS 0x0008L
@@ -203,6 +242,8 @@ typedef struct tagCREATESTRUCTW {
 #define BS_DEFPUSHBUTTON 0x00000001L
 #define BS_CHECKBOX 0x00000002L
 #define BS_AUTOCHECKBOX 0x00000003L
+#define BS_3STATE 0x00000005L
+#define BS_AUTO3STATE 0x00000006L
 #define BS_TYPEMASK 0x0000000FL
 #define CBS_DROPDOWNLIST 0x0003L
 #define CBS_HASSTRINGS 0x0200L
@@ -236,6 +277,12 @@ typedef struct tagCREATESTRUCTW {
 #define SM_CYFRAME 33
 #define SM_CXFULLSCREEN 16
 #define SM_CYFULLSCREEN 17
+#define SM_CXMINTRACK 34
+#define SM_CYMINTRACK 35
+#define SM_CXEDGE 45
+#define SM_CYEDGE 46
+#define SM_CXMAXTRACK 59
+#define SM_CYMAXTRACK 60
 #define SM_CXSIZEFRAME SM_CXFRAME
 #define SM_CYSIZEFRAME SM_CYFRAME
 
@@ -248,12 +295,18 @@ typedef struct tagCREATESTRUCTW {
 #define MB_ICONASTERISK 0x00000040L
 #define MB_ICONINFORMATION MB_ICONASTERISK
 #define MB_ICONMASK 0x000000F0L
+#define IDABORT 3
+#define IDRETRY 4
+#define IDIGNORE 5
+#define IDYES 6
+#define IDNO 7
 
 // Window long indices.
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
 #define GWLP_USERDATA (-21)
 #define GWLP_ID (-12)
+#define GWLP_WNDPROC (-4)
 #define DWLP_MSGRESULT 0
 #define DWLP_DLGPROC ((int)sizeof(LRESULT))
 #define DWLP_USER ((int)(DWLP_DLGPROC + sizeof(DLGPROC)))
@@ -267,7 +320,10 @@ typedef struct tagCREATESTRUCTW {
 #define BN_CLICKED 0
 
 // Edit notifications.
+#define EN_SETFOCUS 0x0100
+#define EN_KILLFOCUS 0x0200
 #define EN_CHANGE 0x0300
+#define EN_UPDATE 0x0400
 
 // Combo box messages and notifications.
 #define CB_ERR (-1)
@@ -279,7 +335,11 @@ typedef struct tagCREATESTRUCTW {
 #define CB_GETLBTEXTLEN 0x0149
 #define CB_RESETCONTENT 0x014B
 #define CB_SETCURSEL 0x014E
+#define CB_INSERTSTRING 0x014A
+#define CB_GETDROPPEDSTATE 0x0157
 #define CBN_SELCHANGE 1
+#define CBN_SETFOCUS 3
+#define CBN_KILLFOCUS 4
 
 #ifdef __cplusplus
 extern "C" {
@@ -329,12 +389,18 @@ int WINAPI GetWindowTextW(HWND window, LPWSTR buffer, int size);
 int WINAPI GetWindowTextA(HWND window, LPSTR buffer, int size);
 int WINAPI GetWindowTextLengthW(HWND window);
 int WINAPI GetClassNameA(HWND window, LPSTR buffer, int size);
+int WINAPI GetClassNameW(HWND window, LPWSTR buffer, int size);
+ATOM WINAPI RegisterClassW(const WNDCLASSW* windowClass);
+LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Messages.
 LRESULT WINAPI SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT remove);
+LRESULT WINAPI DispatchMessageW(const MSG* message);
 
 // Dialogs.
 HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc,

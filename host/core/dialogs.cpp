@@ -1,0 +1,102 @@
+#include "host/core/dialogs.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "host/core/session.h"
+
+namespace mnhost {
+namespace {
+
+const char16_t kMainClass[] = u"ArdoHostMain";
+const char16_t kDocumentClass[] = u"ArdoHostDocument";
+const char16_t kMainTitle[] = u"Finale";
+const char16_t kDocumentTitle[] = u"Untitled";
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ENABLE) {
+        auto* side = reinterpret_cast<DialogSide*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (side != nullptr) {
+            std::vector<HWND> windows;
+            for (const auto& d : side->open) windows.push_back(d->window);
+            for (HWND w : windows)
+                if (IsWindow(w)) SendMessageW(w, kFloatStatusMessage, wParam ? kFloatEnable : kFloatDisable, 0);
+        }
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void RegisterHostClasses(HINSTANCE instance) {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&init);
+    WNDCLASSW main{};
+    main.lpfnWndProc = MainWindowProc;
+    main.hInstance = instance;
+    main.lpszClassName = reinterpret_cast<LPCWSTR>(kMainClass);
+    RegisterClassW(&main);
+    WNDCLASSW document{};
+    document.lpfnWndProc = DefWindowProcW;
+    document.hInstance = instance;
+    document.lpszClassName = reinterpret_cast<LPCWSTR>(kDocumentClass);
+    RegisterClassW(&document);
+}
+
+}  // namespace
+
+DialogSide::DialogSide() {
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr));
+    RegisterHostClasses(instance);
+    mainWindow = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(kMainClass), reinterpret_cast<LPCWSTR>(kMainTitle),
+                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                 GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION), nullptr, nullptr,
+                                 instance, nullptr);
+    if (mainWindow == nullptr) return;
+    SetWindowLongPtrW(mainWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    RECT client{};
+    GetClientRect(mainWindow, &client);
+    documentWindow = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(kDocumentClass),
+                                     reinterpret_cast<LPCWSTR>(kDocumentTitle), WS_CHILD | WS_VISIBLE, 0, 0,
+                                     client.right, client.bottom, mainWindow, nullptr, instance, nullptr);
+    ShowWindow(mainWindow, SW_SHOW);
+}
+
+DialogSide::~DialogSide() {
+    std::vector<HWND> windows;
+    for (const auto& d : open) windows.push_back(d->window);
+    for (HWND w : windows)
+        if (IsWindow(w)) DestroyWindow(w);
+    open.clear();
+    if (mainWindow != nullptr && IsWindow(mainWindow)) {
+        SetWindowLongPtrW(mainWindow, GWLP_USERDATA, 0);
+        DestroyWindow(mainWindow);
+    }
+}
+
+void DialogSide::SetHostEnabled(bool enabled) {
+    if (mainWindow != nullptr) EnableWindow(mainWindow, enabled ? TRUE : FALSE);
+}
+
+OpenDialog* DialogSide::Find(HWND window) const {
+    if (window == nullptr) return nullptr;
+    for (const auto& d : open)
+        if (d->window == window) return d.get();
+    return nullptr;
+}
+
+HWND DialogSide::FrontDialog() const {
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if ((*it)->window != nullptr && IsWindow((*it)->window)) return (*it)->window;
+    return nullptr;
+}
+
+DialogSide* CurrentDialogSide() {
+    Session* s = CurrentSession();
+    return s == nullptr ? nullptr : s->dialogs;
+}
+
+}  // namespace mnhost

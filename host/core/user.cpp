@@ -1,0 +1,321 @@
+#include "host/core/user.h"
+
+#if !defined(_WIN32)
+#include <ardo_platform.h>
+#endif
+
+namespace mnhost {
+namespace {
+
+std::u16string FromWide(LPCWSTR text) {
+    std::u16string out;
+    if (text == nullptr) return out;
+    for (const WCHAR* p = text; *p != 0; ++p) out.push_back(static_cast<char16_t>(*p));
+    return out;
+}
+
+#if !defined(_WIN32)
+int BoxHook(void* context, HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
+    return static_cast<User*>(context)->AnswerMessageBox(text, caption, type);
+}
+void BeepHook(void* context, UINT) { static_cast<User*>(context)->HearBeep(); }
+#endif
+
+}  // namespace
+
+std::string Utf8FromUtf16(const std::u16string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::u16string Utf16FromUtf8(const std::string& text) {
+    std::u16string out;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        uint32_t cp;
+        size_t extra;
+        if (c < 0x80) { cp = c; extra = 0; }
+        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
+        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
+        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
+        else { out.push_back(u'\uFFFD'); ++i; continue; }
+        if (extra > 0 && i + extra >= text.size()) { out.push_back(u'\uFFFD'); break; }
+        bool bad = false;
+        for (size_t k = 1; k <= extra; ++k) {
+            unsigned char d = static_cast<unsigned char>(text[i + k]);
+            if ((d & 0xC0) != 0x80) bad = true;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        i += bad ? 1 : extra + 1;
+        if (bad) { out.push_back(u'\uFFFD'); continue; }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+User::User(Session& session, DialogSide& side) : session_(session), side_(side) {
+#if !defined(_WIN32)
+    ArdoSetMessageBoxHook(BoxHook, this);
+    ArdoSetBeepHook(BeepHook, this);
+#endif
+}
+
+User::~User() {
+#if !defined(_WIN32)
+    ArdoSetMessageBoxHook(nullptr, nullptr);
+    ArdoSetBeepHook(nullptr, nullptr);
+#endif
+}
+
+int User::AnswerMessageBox(LPCWSTR text, LPCWSTR caption, UINT type) {
+    Notice notice;
+    switch (type & MB_ICONMASK) {
+    case 0: notice.icon = "none"; break;
+    case MB_ICONERROR: notice.icon = "error"; break;
+    case MB_ICONINFORMATION: notice.icon = "info"; break;
+    default: notice.icon = "warning"; break;
+    }
+    notice.caption = Utf8FromUtf16(FromWide(caption));
+    notice.text = Utf8FromUtf16(FromWide(text));
+    session_.notices.push_back(notice);
+    if (whileNoticeOpen) whileNoticeOpen(notice);
+    return IDOK;
+}
+
+void User::HearBeep() { session_.beeps++; }
+
+HWND User::Dialog() const { return side_.FrontDialog(); }
+
+bool User::DialogUsable() const {
+    HWND d = Dialog();
+    return d != nullptr && IsWindowVisible(d) && IsWindowEnabled(d);
+}
+
+HWND User::Item(int itemId, bool mustBeEnabled) const {
+    if (!DialogUsable()) return nullptr;
+    HWND item = GetDlgItem(Dialog(), itemId);
+    if (item == nullptr || !IsWindowVisible(item)) return nullptr;
+    if (mustBeEnabled && !IsWindowEnabled(item)) return nullptr;
+    return item;
+}
+
+HWND User::Tree() const {
+    HWND d = Dialog();
+    if (d == nullptr) return nullptr;
+    for (int id = 0; id < 0x10000; ++id) {  // the first tree view among the dialog's items
+        HWND item = GetDlgItem(d, id);
+        if (item == nullptr) continue;
+        uint16_t name[32] = {0};
+        GetClassNameW(item, reinterpret_cast<LPWSTR>(name), 32);
+        if (Utf8FromUtf16(FromWide(reinterpret_cast<LPCWSTR>(name))) == "SysTreeView32") return item;
+    }
+    return nullptr;
+}
+
+std::vector<User::TreeEntry> User::TreeItems() const {
+    std::vector<TreeEntry> out;
+    HWND tree = Tree();
+    if (tree == nullptr) return out;
+    struct Frame {
+        HTREEITEM item;
+        int depth;
+    };
+    std::vector<Frame> stack;
+    auto push = [&](HTREEITEM first, int depth) {
+        std::vector<HTREEITEM> siblings;
+        for (HTREEITEM h = first; h != nullptr;
+             h = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(h))))
+            siblings.push_back(h);
+        for (auto it = siblings.rbegin(); it != siblings.rend(); ++it) stack.push_back(Frame{*it, depth});
+    };
+    push(reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)), 0);
+    while (!stack.empty()) {
+        Frame f = stack.back();
+        stack.pop_back();
+        uint16_t text[512] = {0};
+        TVITEMW item{};
+        item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_HANDLE;
+        item.hItem = f.item;
+        item.pszText = reinterpret_cast<LPWSTR>(text);
+        item.cchTextMax = 512;
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        out.push_back(TreeEntry{f.item, Utf8FromUtf16(FromWide(reinterpret_cast<LPCWSTR>(text))), f.depth, item.lParam});
+        push(reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(f.item))),
+             f.depth + 1);
+    }
+    return out;
+}
+
+bool User::SelectTreeNode(const std::string& text) {
+    for (const TreeEntry& e : TreeItems())
+        if (e.text == text) return SelectTreeItem(e.item);
+    return false;
+}
+
+bool User::SelectTreeItem(HTREEITEM item) {
+    HWND tree = Tree();
+    if (tree == nullptr || item == nullptr || !DialogUsable() || !IsWindowVisible(tree) || !IsWindowEnabled(tree))
+        return false;
+    SetFocus(tree);
+    bool ok = SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)) != 0;
+    Pump();
+    return ok;
+}
+
+HTREEITEM User::SelectedTreeItem() const {
+    HWND tree = Tree();
+    return tree == nullptr ? nullptr
+                           : reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+}
+
+bool User::Type(int itemId, const std::string& text) {
+    HWND item = Item(itemId, true);
+    if (item == nullptr) return false;
+    SetFocus(item);
+    // The field reports the new text to the dialog itself (EN_UPDATE, EN_CHANGE).
+    std::u16string wide = Utf16FromUtf8(text);
+    if (IsWindow(item)) SetWindowTextW(item, reinterpret_cast<LPCWSTR>(wide.c_str()));
+    Pump();
+    return true;
+}
+
+std::string User::TextOf(int itemId) const {
+    HWND d = Dialog();
+    HWND item = d != nullptr ? GetDlgItem(d, itemId) : nullptr;
+    if (item == nullptr) return std::string();
+    int length = GetWindowTextLengthW(item);
+    std::u16string text(static_cast<size_t>(length > 0 ? length : 0) + 1, u'\0');
+    int n = GetWindowTextW(item, reinterpret_cast<LPWSTR>(&text[0]), static_cast<int>(text.size()));
+    text.resize(static_cast<size_t>(n > 0 ? n : 0));
+    return Utf8FromUtf16(text);
+}
+
+bool User::PickPopup(int itemId, int position) {
+    HWND item = Item(itemId, true);
+    if (item == nullptr) return false;
+    LRESULT count = SendMessageW(item, CB_GETCOUNT, 0, 0);
+    if (position < 1 || position > count) return false;
+    SetFocus(item);
+    SendMessageW(item, CB_SETCURSEL, static_cast<WPARAM>(position - 1), 0);
+    HWND d = Dialog();
+    if (d != nullptr && IsWindow(item))
+        SendMessageW(d, WM_COMMAND, MAKEWPARAM(itemId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(item));
+    Pump();
+    return true;
+}
+
+bool User::Tick(int itemId) { return Press(itemId); }
+
+bool User::Press(int itemId) {
+    HWND item = Item(itemId, true);
+    if (item == nullptr) return false;
+    SendMessageW(item, BM_CLICK, 0, 0);
+    Pump();
+    return true;
+}
+
+bool User::PressEnter() {
+    if (!DialogUsable()) return false;
+    HWND d = Dialog();
+    // The dialog manager sends the default button's command, or IDOK when there is none.
+    LRESULT def = SendMessageW(d, DM_GETDEFID, 0, 0);
+    if (HIWORD(def) == DC_HASDEFID) {
+        HWND button = GetDlgItem(d, LOWORD(def));
+        if (button != nullptr) {
+            if (!IsWindowEnabled(button)) return false;
+            SendMessageW(d, WM_COMMAND, MAKEWPARAM(LOWORD(def), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+            Pump();
+            return true;
+        }
+    }
+    SendMessageW(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
+    Pump();
+    return true;
+}
+
+bool User::PressEscape() {
+    if (!DialogUsable()) return false;
+    HWND d = Dialog();
+    SendMessageW(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDCANCEL)));
+    Pump();
+    return true;
+}
+
+bool User::ClickCloseBox() {
+    if (!DialogUsable()) return false;
+    HWND d = Dialog();
+    if (!(GetWindowLongPtrW(d, GWL_STYLE) & WS_SYSMENU)) return false;  // no close box
+    SendMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+    return true;
+}
+
+bool User::ActivateOther() {
+    if (side_.mainWindow == nullptr) return false;
+    SetActiveWindow(side_.mainWindow);
+    Pump();
+    return true;
+}
+
+bool User::ActivateDialog() {
+    if (!DialogUsable()) return false;
+    SetActiveWindow(Dialog());
+    Pump();
+    return true;
+}
+
+bool User::Resize(int width, int height) {
+    if (!DialogUsable()) return false;
+    HWND d = Dialog();
+    if (!(GetWindowLongPtrW(d, GWL_STYLE) & WS_THICKFRAME)) return false;  // no sizing border
+    // The sizing loop asks for the tracking limits first and keeps the frame inside them.
+    MINMAXINFO info{};
+    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    SendMessageW(d, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    if (!IsWindow(d)) return false;
+    if (width > info.ptMaxTrackSize.x) width = info.ptMaxTrackSize.x;
+    if (height > info.ptMaxTrackSize.y) height = info.ptMaxTrackSize.y;
+    if (width < info.ptMinTrackSize.x) width = info.ptMinTrackSize.x;
+    if (height < info.ptMinTrackSize.y) height = info.ptMinTrackSize.y;
+    SetWindowPos(d, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    return true;
+}
+
+void User::Pump() {
+    MSG message;
+    for (int i = 0; i < 10000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageW(&message);
+}
+
+}  // namespace mnhost

@@ -1,0 +1,90 @@
+// The person at the host's screen: what they do in the plug-in's dialog, done through the
+// same window messages that Windows produces for it, and how they answer message boxes.
+// Every action answers false when a person could not do it (no dialog, a disabled or hidden
+// window or item, no such entry); posted messages are delivered after each action, as the
+// host's message loop would.
+#ifndef ARDO_HOST_USER_H
+#define ARDO_HOST_USER_H
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/core/dialogs.h"
+#include "host/core/session.h"
+
+namespace mnhost {
+
+class User {
+public:
+    // Answers message boxes and hears beeps for the session from now on (where the window
+    // layer is ours; on Windows the boxes are shown for real).
+    User(Session& session, DialogSide& side);
+    ~User();
+    User(const User&) = delete;
+    User& operator=(const User&) = delete;
+
+    // The dialog the user works in: the one opened last that is still open.
+    HWND Dialog() const;
+
+    struct TreeEntry {
+        HTREEITEM item;
+        std::string text;  // UTF-8
+        int depth;         // 0 for top-level items
+        LPARAM param;
+    };
+    // The dialog's tree view items, depth first in display order.
+    std::vector<TreeEntry> TreeItems() const;
+    // Clicks the first tree item (depth first) with that text.
+    bool SelectTreeNode(const std::string& text);
+    bool SelectTreeItem(HTREEITEM item);
+    HTREEITEM SelectedTreeItem() const;
+
+    // Types the text (UTF-8) into an edit field, replacing what it held.
+    bool Type(int itemId, const std::string& text);
+    // The text an item shows (UTF-8).
+    std::string TextOf(int itemId) const;
+    // Picks the popup's entry at that position, counted from 1.
+    bool PickPopup(int itemId, int position);
+    // Clicks a check box or a push button.
+    bool Tick(int itemId);
+    bool Press(int itemId);
+    bool PressEnter();
+    bool PressEscape();
+    bool ClickCloseBox();
+    // Gives the activation to the host's main window, or back to the dialog.
+    bool ActivateOther();
+    bool ActivateDialog();
+    // Drags the dialog's frame to that outer size; the window's tracking limits hold it.
+    bool Resize(int width, int height);
+
+    // Delivers the messages posted so far.
+    void Pump();
+
+    // Runs while a message box is open, before it is answered with OK (tests act here).
+    std::function<void(const Notice&)> whileNoticeOpen;
+
+    // Records a message box as the user saw it (the hook does this); answers IDOK.
+    int AnswerMessageBox(LPCWSTR text, LPCWSTR caption, UINT type);
+    void HearBeep();
+
+private:
+    HWND Item(int itemId, bool mustBeEnabled) const;
+    HWND Tree() const;
+    bool DialogUsable() const;
+
+    Session& session_;
+    DialogSide& side_;
+};
+
+// UTF-8 of UTF-16 text (unpaired surrogates become U+FFFD).
+std::string Utf8FromUtf16(const std::u16string& text);
+std::u16string Utf16FromUtf8(const std::string& text);
+
+}  // namespace mnhost
+
+#endif

@@ -1,0 +1,243 @@
+// The standard controls: static text, edit field, button and check box, and the drop-down
+// combo box, with the notifications they send their parent as Windows' controls do.
+#include "platform/src/window_internal.h"
+
+#include <algorithm>
+
+namespace ardo {
+namespace {
+
+struct ButtonData : ControlData {
+    int check = BST_UNCHECKED;
+};
+
+struct ComboData : ControlData {
+    std::vector<std::u16string> items;
+    int selection = -1;
+    int droppedHeight = 0;
+};
+
+ButtonData* ButtonOf(Window* w) {
+    if (!w->data) w->data = std::make_unique<ButtonData>();
+    return static_cast<ButtonData*>(w->data.get());
+}
+
+ComboData* ComboOf(Window* w) {
+    if (!w->data) w->data = std::make_unique<ComboData>();
+    return static_cast<ComboData*>(w->data.get());
+}
+
+bool IsCheckType(DWORD style) {
+    switch (style & BS_TYPEMASK) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case 4:  // BS_RADIOBUTTON
+    case 9:  // BS_AUTORADIOBUTTON
+        return true;
+    default:
+        return false;
+    }
+}
+
+char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+bool SameTextNoCase(const std::u16string& a, const std::u16string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = FromHandle(hwnd);
+    if (w == nullptr) return 0;
+    switch (message) {
+    case WM_SETTEXT:
+        w->text = FromWide(reinterpret_cast<LPCWSTR>(lParam));
+        // A single-line field reports text set by WM_SETTEXT as a change, as typing does.
+        if (!(w->style & 0x0004L)) {  // ES_MULTILINE
+            NotifyParentCommand(w, EN_UPDATE);
+            if ((w = FromHandle(hwnd)) != nullptr) NotifyParentCommand(w, EN_CHANGE);
+        }
+        return TRUE;
+    case WM_SETFOCUS:
+        NotifyParentCommand(w, EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        NotifyParentCommand(w, EN_KILLFOCUS);
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = FromHandle(hwnd);
+    if (w == nullptr) return 0;
+    switch (message) {
+    case BM_GETCHECK:
+        return IsCheckType(w->style) ? ButtonOf(w)->check : BST_UNCHECKED;
+    case BM_SETCHECK:
+        if (IsCheckType(w->style)) ButtonOf(w)->check = static_cast<int>(wParam) & 3;
+        return 0;
+    case BM_CLICK: {
+        // A click reaches only an enabled button; it takes the focus, an automatic check box
+        // toggles, and the parent hears BN_CLICKED.
+        if (w->style & WS_DISABLED) return 0;
+        SetFocus(hwnd);
+        if ((w = FromHandle(hwnd)) == nullptr) return 0;
+        ButtonData* b = ButtonOf(w);
+        switch (w->style & BS_TYPEMASK) {
+        case BS_AUTOCHECKBOX: b->check = b->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED; break;
+        case BS_AUTO3STATE: b->check = (b->check + 1) % 3; break;
+        case 9: b->check = BST_CHECKED; break;
+        default: break;
+        }
+        NotifyParentCommand(w, BN_CLICKED);
+        return 0;
+    }
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = FromHandle(hwnd);
+    if (w == nullptr) return 0;
+    ComboData* c = ComboOf(w);
+    const int count = static_cast<int>(c->items.size());
+    switch (message) {
+    case WM_NCCREATE:
+        // A drop-down combo box is as tall as its selection field; the height given at creation
+        // is that of the dropped list. The field fits the 13-pixel dialog font: item height 15
+        // and a 3-pixel sunken frame above and below.
+        c->droppedHeight = w->rect.bottom - w->rect.top;
+        if ((w->style & 3) == 2 || (w->style & 3) == 3) w->rect.bottom = w->rect.top + 21;
+        return TRUE;
+    case CB_ADDSTRING:
+        c->items.push_back(FromWide(reinterpret_cast<LPCWSTR>(lParam)));
+        return count;
+    case CB_INSERTSTRING: {
+        int at = static_cast<int>(static_cast<intptr_t>(wParam));
+        if (at == -1) at = count;
+        if (at < 0 || at > count) return CB_ERR;
+        c->items.insert(c->items.begin() + at, FromWide(reinterpret_cast<LPCWSTR>(lParam)));
+        if (c->selection >= at) ++c->selection;
+        return at;
+    }
+    case CB_DELETESTRING: {
+        int at = static_cast<int>(static_cast<intptr_t>(wParam));
+        if (at < 0 || at >= count) return CB_ERR;
+        c->items.erase(c->items.begin() + at);
+        if (c->selection == at)
+            c->selection = -1;
+        else if (c->selection > at)
+            --c->selection;
+        return count - 1;
+    }
+    case CB_RESETCONTENT:
+        c->items.clear();
+        c->selection = -1;
+        return TRUE;
+    case CB_GETCOUNT:
+        return count;
+    case CB_SETCURSEL: {
+        int at = static_cast<int>(static_cast<intptr_t>(wParam));
+        if (at < 0 || at >= count) {
+            c->selection = -1;  // out of range (or -1): nothing is selected
+            return CB_ERR;
+        }
+        c->selection = at;
+        return at;
+    }
+    case CB_GETCURSEL:
+        return c->selection;
+    case CB_GETLBTEXTLEN: {
+        int at = static_cast<int>(static_cast<intptr_t>(wParam));
+        return at < 0 || at >= count ? CB_ERR : static_cast<LRESULT>(c->items[static_cast<size_t>(at)].size());
+    }
+    case CB_GETLBTEXT: {
+        // As in Windows, the buffer must hold CB_GETLBTEXTLEN + 1 characters.
+        int at = static_cast<int>(static_cast<intptr_t>(wParam));
+        if (at < 0 || at >= count || lParam == 0) return CB_ERR;
+        const std::u16string& item = c->items[static_cast<size_t>(at)];
+        return CopyOut(item, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(item.size()) + 1);
+    }
+    case CB_GETDROPPEDSTATE:
+        return FALSE;
+    case WM_GETTEXT: {
+        std::u16string shown = c->selection >= 0 ? c->items[static_cast<size_t>(c->selection)] : w->text;
+        return CopyOut(shown, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
+    }
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(c->selection >= 0 ? c->items[static_cast<size_t>(c->selection)].size() : w->text.size());
+    case WM_SETTEXT: {
+        std::u16string text = FromWide(reinterpret_cast<LPCWSTR>(lParam));
+        if ((w->style & 3) != 3) {
+            w->text = text;
+            return TRUE;
+        }
+        // A drop-down list shows only its entries: the text selects the matching entry.
+        for (int i = 0; i < count; ++i) {
+            if (SameTextNoCase(c->items[static_cast<size_t>(i)], text)) {
+                c->selection = i;
+                return TRUE;
+            }
+        }
+        return CB_ERR;
+    }
+    case WM_SETFOCUS:
+        NotifyParentCommand(w, CBN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        NotifyParentCommand(w, CBN_KILLFOCUS);
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+LRESULT SendAnsi(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = FromHandle(hwnd);
+    if (w == nullptr) return 0;
+    switch (message) {
+    case WM_SETTEXT:
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING: {
+        if (message != WM_SETTEXT && w->className != "ComboBox") break;
+        std::u16string wide = Widen(reinterpret_cast<LPCSTR>(lParam));
+        return Send(w, message, wParam, lParam == 0 ? 0 : reinterpret_cast<LPARAM>(wide.c_str()));
+    }
+    case WM_GETTEXT: {
+        auto* out = reinterpret_cast<LPSTR>(lParam);
+        int size = static_cast<int>(wParam);
+        if (out == nullptr || size <= 0) return 0;
+        std::u16string wide(static_cast<size_t>(size), u'\0');
+        int n = static_cast<int>(Send(w, WM_GETTEXT, wParam, reinterpret_cast<LPARAM>(&wide[0])));
+        wide.resize(static_cast<size_t>(std::max(0, n)));
+        return CopyOut(wide, out, size);
+    }
+    case CB_GETLBTEXT: {
+        if (w->className != "ComboBox") break;
+        LRESULT len = Send(w, CB_GETLBTEXTLEN, wParam, 0);
+        if (len < 0 || lParam == 0) return CB_ERR;
+        std::u16string wide(static_cast<size_t>(len) + 1, u'\0');
+        Send(w, CB_GETLBTEXT, wParam, reinterpret_cast<LPARAM>(&wide[0]));
+        wide.resize(static_cast<size_t>(len));
+        return CopyOut(wide, reinterpret_cast<LPSTR>(lParam), static_cast<int>(len) + 1);
+    }
+    default:
+        break;
+    }
+    return Send(w, message, wParam, lParam);
+}
+
+}  // namespace ardo

@@ -1,0 +1,323 @@
+// Dialogs built from the dialog resources of a module. A module carries its resource script
+// as the text constant ArdoResourceScript (found by name, as the loader finds an export); the
+// script is read at each creation, so the resource script stays the one source of the layout.
+//
+// Dialog units become pixels through the dialog font's average character size, as Windows
+// maps them (MulDiv, rounding to nearest): x * cx / 4 and y * cy / 8. For "MS Sans Serif" (and
+// "MS Shell Dlg") at 8 points on this 96-dpi screen the character cell is 6 x 13 pixels; a
+// dialog without FONT uses the system font's 8 x 16. Other faces and sizes take
+// cy = points * 96 / 72 + 2 and cx = cy * 6 / 13.
+#include "platform/src/resource_script.h"
+#include "platform/src/window_internal.h"
+
+#include <ardo_platform.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ardo {
+namespace {
+
+int MulDivRound(int a, int b, int c) {
+    long long p = static_cast<long long>(a) * b;
+    long long q = p >= 0 ? (p + c / 2) / c : -((-p + c / 2) / c);
+    return static_cast<int>(q);
+}
+
+void BaseUnits(const DialogTemplate& t, int* cx, int* cy) {
+    if (!t.hasFont) {
+        *cx = 8;
+        *cy = 16;
+        return;
+    }
+    std::string face;
+    for (char16_t c : t.fontFace) face.push_back(static_cast<char>(c < 128 ? std::tolower(static_cast<int>(c)) : '?'));
+    if ((face == "ms sans serif" || face == "ms shell dlg" || face == "ms shell dlg 2") && t.fontSize == 8) {
+        *cx = 6;
+        *cy = 13;
+        return;
+    }
+    *cy = MulDivRound(t.fontSize, 96, 72) + 2;
+    *cx = MulDivRound(*cy, 6, 13);
+}
+
+bool FindTemplate(HINSTANCE instance, LPCWSTR name, DialogTemplate* out) {
+    const char* script = reinterpret_cast<const char*>(GetProcAddress(instance, "ArdoResourceScript"));
+    if (script == nullptr) return false;
+    std::vector<DialogTemplate> dialogs;
+    std::string error;
+    if (!ParseResourceScript(script, &dialogs, &error)) {
+        std::fprintf(stderr, "ardowin32: the dialog resources cannot be read: %s\n", error.c_str());
+        return false;
+    }
+    for (DialogTemplate& d : dialogs) {
+        bool match;
+        if (IS_INTRESOURCE(name)) {
+            match = d.id == static_cast<int>(reinterpret_cast<uintptr_t>(name));
+        } else {
+            std::string wanted;
+            for (char16_t c : FromWide(name)) wanted.push_back(static_cast<char>(std::toupper(static_cast<int>(c & 0x7F))));
+            match = d.id < 0 && d.name == wanted;
+        }
+        if (match) {
+            *out = std::move(d);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CanTakeFocus(Window* c) {
+    return (c->style & WS_TABSTOP) && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED);
+}
+
+HWND FirstTabStop(Window* dialog) {
+    for (Window* c : dialog->children)
+        if (CanTakeFocus(c)) return ToHandle(c);
+    return nullptr;
+}
+
+void SaveFocus(Window* d) {
+    Window* f = FromHandle(GetFocus());
+    for (Window* p = f; p != nullptr; p = p->parent)
+        if (p->parent == d) {
+            d->savedFocus = ToHandle(f);
+            return;
+        }
+}
+
+void RestoreFocus(Window* d) {
+    Window* saved = FromHandle(d->savedFocus);
+    bool inside = false;
+    for (Window* p = saved; p != nullptr; p = p->parent)
+        if (p->parent == d) inside = true;
+    HWND target = inside && !(saved->style & WS_DISABLED) ? ToHandle(saved) : FirstTabStop(d);
+    if (target != nullptr) SetFocus(target);
+}
+
+}  // namespace
+
+// The dialog class's window procedure, with the dialog manager's default processing for
+// whatever the dialog procedure leaves (answers FALSE to).
+LRESULT CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* d = FromHandle(hwnd);
+    if (d == nullptr) return 0;
+    if (message == WM_NCCREATE) {
+        d->isDialog = true;
+        return TRUE;
+    }
+    if (DLGPROC proc = d->dlgProc) {
+        d->msgResult = 0;
+        INT_PTR result = proc(hwnd, message, wParam, lParam);
+        d = FromHandle(hwnd);
+        if (d == nullptr) return result;
+        if (result != 0) {
+            switch (message) {
+            case WM_INITDIALOG:
+            case 0x0039:  // WM_COMPAREITEM
+            case 0x002E:  // WM_VKEYTOITEM
+            case 0x002F:  // WM_CHARTOITEM
+            case 0x0037:  // WM_QUERYDRAGICON
+                return result;
+            default:
+                return d->msgResult;
+            }
+        }
+    }
+    switch (message) {
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE)
+            SaveFocus(d);
+        else
+            RestoreFocus(d);
+        return 0;
+    case WM_SETFOCUS:
+        RestoreFocus(d);
+        return 0;
+    case WM_SHOWWINDOW:
+        if (!wParam) SaveFocus(d);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_CLOSE: {
+        // The close box stands for the Cancel button: a disabled one beeps instead.
+        HWND cancel = GetDlgItem(hwnd, IDCANCEL);
+        if (cancel != nullptr && !IsWindowEnabled(cancel))
+            MessageBeep(0);
+        else
+            PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+        return 0;
+    }
+    case DM_GETDEFID:
+        for (Window* c : d->children)
+            if (c->className == "Button" && (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+                return MAKELONG(c->id, DC_HASDEFID);
+        return 0;
+    case 0x0055:  // WM_NOTIFYFORMAT
+        return 2;  // NFR_UNICODE
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace ardo
+
+using namespace ardo;
+
+extern "C" {
+
+HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc,
+                               LPARAM initParam) {
+    DialogTemplate t;
+    if (!FindTemplate(instance, templateName, &t)) return nullptr;  // ERROR_RESOURCE_NAME_NOT_FOUND
+    int bx, by;
+    BaseUnits(t, &bx, &by);
+
+    RECT insets = NonClientInsets(t.style, t.exStyle);
+    int clientW = MulDivRound(t.cx, bx, 4), clientH = MulDivRound(t.cy, by, 8);
+    int width = clientW + insets.left + insets.right, height = clientH + insets.top + insets.bottom;
+    POINT pos{MulDivRound(t.x, bx, 4) - insets.left, MulDivRound(t.y, by, 8) - insets.top};
+    if (!(t.style & WS_CHILD)) {
+        // A popup is placed from its owner's client origin and kept inside the work area.
+        const int workW = GetSystemMetrics(SM_CXSCREEN), workH = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
+        if (t.style & 0x0800L) {  // DS_CENTER
+            pos = POINT{(workW - width) / 2, (workH - height) / 2};
+        } else if (parent != nullptr && !(t.style & 0x01L)) {  // not DS_ABSALIGN
+            HWND owner = parent;
+            while (GetWindowLongPtrW(owner, GWL_STYLE) & WS_CHILD) owner = GetParent(owner);
+            ClientToScreen(owner, &pos);
+        }
+        if (pos.x + width > workW) pos.x = workW - width;
+        if (pos.y + height > workH) pos.y = workH - height;
+        if (pos.x < 0) pos.x = 0;
+        if (pos.y < 0) pos.y = 0;
+    }
+
+    std::u16string cls = t.className.empty() ? std::u16string(u"#32770") : Widen(t.className.c_str());
+    HWND hwnd = CreateWindowExW(t.exStyle, reinterpret_cast<LPCWSTR>(cls.c_str()), reinterpret_cast<LPCWSTR>(t.caption.c_str()),
+                                t.style & ~WS_VISIBLE, pos.x, pos.y, width, height, parent, nullptr, instance, nullptr);
+    Window* d = FromHandle(hwnd);
+    if (d == nullptr) return nullptr;
+    d->isDialog = true;
+    d->dlgProc = proc;
+    if (t.style & DS_SETFONT) {
+        SendMessageW(hwnd, WM_SETFONT, kDialogFont, FALSE);
+        if (!IsWindow(hwnd)) return nullptr;
+    }
+    for (const DialogItemTemplate& item : t.items) {
+        std::u16string itemClass = Widen(item.className.c_str());
+        HWND control = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, reinterpret_cast<LPCWSTR>(itemClass.c_str()),
+                                       reinterpret_cast<LPCWSTR>(item.text.c_str()), item.style, MulDivRound(item.x, bx, 4),
+                                       MulDivRound(item.y, by, 8), MulDivRound(item.cx, bx, 4), MulDivRound(item.cy, by, 8),
+                                       hwnd, reinterpret_cast<HMENU>(static_cast<uintptr_t>(static_cast<WORD>(item.id))),
+                                       instance, nullptr);
+        if (control == nullptr) {
+            std::fprintf(stderr, "ardowin32: dialog control %d of class \"%s\" cannot be made\n", item.id,
+                         item.className.c_str());
+            DestroyWindow(hwnd);
+            return nullptr;
+        }
+        SendMessageW(control, WM_SETFONT, kDialogFont, FALSE);
+    }
+    if (!IsWindow(hwnd)) return nullptr;
+    HWND focus = FirstTabStop(FromHandle(hwnd));
+    if (SendMessageW(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(focus), initParam) && IsWindow(hwnd)) {
+        HWND first = FirstTabStop(FromHandle(hwnd));
+        if (first != nullptr) SetFocus(first);
+    }
+    if (!IsWindow(hwnd)) return nullptr;
+    if ((t.style & WS_VISIBLE) && !(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE)) ShowWindow(hwnd, SW_SHOWNORMAL);
+    return IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+BOOL WINAPI EndDialog(HWND dialog, INT_PTR) {
+    // Meant for modal dialogs, which this layer does not run; a modeless dialog is hidden.
+    Window* d = FromHandle(dialog);
+    if (d == nullptr || !d->isDialog) return FALSE;
+    SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+}
+
+BOOL WINAPI SetDlgItemTextW(HWND dialog, int id, LPCWSTR text) { return SetWindowTextW(GetDlgItem(dialog, id), text); }
+
+BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text) { return SetWindowTextA(GetDlgItem(dialog, id), text); }
+
+UINT WINAPI GetDlgItemTextW(HWND dialog, int id, LPWSTR buffer, int size) {
+    HWND item = GetDlgItem(dialog, id);
+    if (item == nullptr) {
+        if (buffer != nullptr && size > 0) buffer[0] = 0;
+        return 0;
+    }
+    return static_cast<UINT>(GetWindowTextW(item, buffer, size));
+}
+
+UINT WINAPI GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size) {
+    HWND item = GetDlgItem(dialog, id);
+    if (item == nullptr) {
+        if (buffer != nullptr && size > 0) buffer[0] = 0;
+        return 0;
+    }
+    return static_cast<UINT>(GetWindowTextA(item, buffer, size));
+}
+
+BOOL WINAPI SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
+    char text[16];
+    if (isSigned)
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+    else
+        std::snprintf(text, sizeof text, "%u", value);
+    return SetDlgItemTextA(dialog, id, text);
+}
+
+UINT WINAPI GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
+    // Leading and trailing blanks are skipped; anything else that is not a decimal digit, or a
+    // value out of range, fails the translation with 0.
+    if (translated != nullptr) *translated = FALSE;
+    HWND item = GetDlgItem(dialog, id);
+    if (item == nullptr) return 0;
+    std::u16string text;
+    text.resize(static_cast<size_t>(GetWindowTextLengthW(item)) + 1);
+    int n = GetWindowTextW(item, reinterpret_cast<LPWSTR>(&text[0]), static_cast<int>(text.size()));
+    text.resize(static_cast<size_t>(n));
+    size_t i = 0;
+    while (i < text.size() && text[i] == u' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        if (text[i] == u'-' && !isSigned) return 0;
+        negative = text[i] == u'-';
+        ++i;
+    }
+    size_t digitsStart = i;
+    unsigned long long value = 0;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
+        value = value * 10 + static_cast<unsigned>(text[i] - u'0');
+        if (value > 0xFFFFFFFFull) return 0;
+        ++i;
+    }
+    if (i == digitsStart) return 0;
+    while (i < text.size() && text[i] == u' ') ++i;
+    if (i != text.size()) return 0;
+    if (isSigned) {
+        if (negative ? value > 2147483648ull : value > 2147483647ull) return 0;
+        long long v = negative ? -static_cast<long long>(value) : static_cast<long long>(value);
+        if (translated != nullptr) *translated = TRUE;
+        return static_cast<UINT>(static_cast<int>(v));
+    }
+    if (translated != nullptr) *translated = TRUE;
+    return static_cast<UINT>(value);
+}
+
+BOOL WINAPI CheckDlgButton(HWND dialog, int id, UINT check) {
+    HWND item = GetDlgItem(dialog, id);
+    if (item == nullptr) return FALSE;
+    SendMessageW(item, BM_SETCHECK, check, 0);
+    return TRUE;
+}
+
+UINT WINAPI IsDlgButtonChecked(HWND dialog, int id) {
+    return static_cast<UINT>(SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0));
+}
+
+BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) { return init != nullptr ? TRUE : FALSE; }
+
+}  // extern "C"

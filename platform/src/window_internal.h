@@ -1,0 +1,82 @@
+// The window layer's own bookkeeping, shared by its source files: the windows with their
+// geometry and state, the classes, and the helpers that send messages as user32 does.
+#ifndef ARDO_PLATFORM_WINDOW_INTERNAL_H
+#define ARDO_PLATFORM_WINDOW_INTERNAL_H
+
+#include <commctrl.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ardo {
+
+struct ControlData {  // per-class state of a control; each class keeps what it needs
+    virtual ~ControlData() = default;
+};
+
+struct Window {
+    uintptr_t handle = 0;
+    std::string className;  // as registered ("Static", "#32770"...)
+    WNDPROC proc = nullptr;
+    std::u16string text;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int id = 0;
+    Window* parent = nullptr;  // for WS_CHILD windows
+    Window* owner = nullptr;   // for top-level windows
+    std::vector<Window*> children;
+    RECT rect{};  // outer rectangle: parent's client coordinates for children, screen otherwise
+    HINSTANCE instance = nullptr;
+    LONG_PTR userData = 0;
+    bool destroyed = false;
+    uintptr_t font = 0;
+    // Dialog windows.
+    bool isDialog = false;
+    DLGPROC dlgProc = nullptr;
+    LONG_PTR msgResult = 0;
+    LONG_PTR dlgUser = 0;
+    HWND savedFocus = nullptr;
+    std::unique_ptr<ControlData> data;
+};
+
+HWND ToHandle(const Window* w);
+Window* FromHandle(HWND hwnd);  // null for unknown or destroyed windows
+
+LRESULT Send(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// WM_COMMAND with the control's id and a notification code, to its parent.
+void NotifyParentCommand(Window* control, WORD code);
+// WM_NOTIFY from a control to its parent; answers the parent's result.
+LRESULT NotifyParent(Window* control, NMHDR* header);
+
+// Non-client widths from the style, as AdjustWindowRectEx computes them.
+RECT NonClientInsets(DWORD style, DWORD exStyle);
+POINT ClientOrigin(const Window* w);  // in screen coordinates
+
+// UTF-16 <-> 8-bit text of the first 256 code points (ISO 8859-1); others become '?'.
+std::u16string Widen(const char* text);
+std::string Narrow(const std::u16string& text);
+// Copies text into a caller's buffer of `size` units, always terminated; answers the units copied.
+int CopyOut(const std::u16string& text, LPWSTR buffer, int size);
+int CopyOut(const std::u16string& text, LPSTR buffer, int size);
+std::u16string FromWide(LPCWSTR text);
+
+// The built-in classes' window procedures (controls.cpp, treeview.cpp, dialogs.cpp).
+LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK TreeViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK DialogProc(HWND, UINT, WPARAM, LPARAM);
+
+// Messages whose text parameters differ between the 8-bit and UTF-16 entry points.
+LRESULT SendAnsi(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+constexpr uintptr_t kDialogFont = 0x0F000001;  // the handle that WM_SETFONT carries
+
+}  // namespace ardo
+
+#endif

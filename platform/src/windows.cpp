@@ -1,0 +1,873 @@
+// Windows without a screen: every window keeps its class, text, styles, id, parent or owner,
+// rectangle, visibility, enabled state and user data, and the calls and messages that move,
+// show, enable and activate windows follow user32's documented order.
+//
+// The screen is a 1024 x 768 display with the classic (unthemed) metrics; GetSystemMetrics
+// answers from kMetrics below.
+#include "platform/src/window_internal.h"
+
+#include <ardo_platform.h>
+
+#include <algorithm>
+#include <cctype>
+#include <deque>
+#include <map>
+#include <set>
+
+namespace ardo {
+namespace {
+
+struct Metric {
+    int index;
+    int value;
+};
+// The screen these windows live on. The taskbar takes 30 pixels at the bottom, so the work
+// area is 1024 x 738 and a full-screen window's client area 1024 x 719 (work area less the
+// caption).
+constexpr Metric kMetrics[] = {
+    {SM_CXSCREEN, 1024},    {SM_CYSCREEN, 768},     {SM_CYCAPTION, 19},     {SM_CXBORDER, 1},
+    {SM_CYBORDER, 1},       {SM_CXDLGFRAME, 3},     {SM_CYDLGFRAME, 3},     {SM_CXFRAME, 4},
+    {SM_CYFRAME, 4},        {SM_CXFULLSCREEN, 1024}, {SM_CYFULLSCREEN, 719}, {SM_CXMINTRACK, 112},
+    {SM_CYMINTRACK, 27},    {SM_CXEDGE, 2},         {SM_CYEDGE, 2},         {SM_CXMAXTRACK, 1032},
+    {SM_CYMAXTRACK, 776},
+};
+constexpr int kWorkAreaHeight = 738;
+
+struct ClassInfo {
+    std::string name;
+    WNDPROC proc;
+};
+
+struct State {
+    std::map<uintptr_t, std::unique_ptr<Window>> live;
+    std::vector<std::unique_ptr<Window>> graveyard;  // freed once no message is in progress
+    std::vector<Window*> topLevel;                   // creation order
+    std::vector<ClassInfo> classes;
+    uintptr_t nextHandle = 0x10010;
+    int sendDepth = 0;
+    HWND active = nullptr;
+    HWND focus = nullptr;
+    std::deque<MSG> posted;
+};
+
+State& St() {
+    static State state;
+    return state;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+void EnsureBuiltInClasses() {
+    State& s = St();
+    if (!s.classes.empty()) return;
+    s.classes.push_back({"Static", StaticProc});
+    s.classes.push_back({"Edit", EditProc});
+    s.classes.push_back({"Button", ButtonProc});
+    s.classes.push_back({"ComboBox", ComboBoxProc});
+    s.classes.push_back({"SysTreeView32", TreeViewProc});
+    s.classes.push_back({"#32770", DialogProc});
+}
+
+const ClassInfo* FindClass(const std::string& name) {
+    EnsureBuiltInClasses();
+    for (const ClassInfo& c : St().classes)
+        if (SameName(c.name, name)) return &c;
+    return nullptr;
+}
+
+bool IsChild(const Window* w) { return (w->style & WS_CHILD) != 0; }
+
+Window* Root(Window* w) {
+    while (w != nullptr && IsChild(w) && w->parent != nullptr) w = w->parent;
+    return w;
+}
+
+bool Contains(const Window* ancestor, const Window* w) {
+    for (; w != nullptr; w = w->parent)
+        if (w == ancestor) return true;
+    return false;
+}
+
+void FreeGraveyard() {
+    State& s = St();
+    if (s.sendDepth == 0) s.graveyard.clear();
+}
+
+void SetFocusImpl(Window* target);
+
+void Deactivated(HWND old, HWND now) {
+    Window* o = FromHandle(old);
+    if (o == nullptr) return;
+    Send(o, WM_NCACTIVATE, FALSE, 0);
+    if ((o = FromHandle(old)) == nullptr) return;
+    Send(o, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(now));
+}
+
+}  // namespace
+
+HWND ToHandle(const Window* w) { return w == nullptr ? nullptr : reinterpret_cast<HWND>(w->handle); }
+
+Window* FromHandle(HWND hwnd) {
+    if (hwnd == nullptr) return nullptr;
+    auto it = St().live.find(reinterpret_cast<uintptr_t>(hwnd));
+    return it == St().live.end() ? nullptr : it->second.get();
+}
+
+LRESULT Send(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (w == nullptr || w->proc == nullptr) return 0;
+    State& s = St();
+    HWND hwnd = ToHandle(w);
+    ++s.sendDepth;
+    LRESULT result = w->proc(hwnd, message, wParam, lParam);
+    --s.sendDepth;
+    FreeGraveyard();
+    return result;
+}
+
+LRESULT SendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return Send(FromHandle(hwnd), message, wParam, lParam);
+}
+
+void NotifyParentCommand(Window* control, WORD code) {
+    if (control == nullptr || control->parent == nullptr) return;
+    Send(control->parent, WM_COMMAND, MAKEWPARAM(control->id, code), reinterpret_cast<LPARAM>(ToHandle(control)));
+}
+
+LRESULT NotifyParent(Window* control, NMHDR* header) {
+    if (control == nullptr || control->parent == nullptr) return 0;
+    header->hwndFrom = ToHandle(control);
+    header->idFrom = static_cast<UINT_PTR>(control->id);
+    return Send(control->parent, WM_NOTIFY, static_cast<WPARAM>(control->id), reinterpret_cast<LPARAM>(header));
+}
+
+RECT NonClientInsets(DWORD style, DWORD exStyle) {
+    // The outer frame, the resize border and the thin border, then the caption and the client
+    // edge, in the order AdjustWindowRectEx adds them.
+    int adjust = 0;
+    if ((exStyle & (WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME)) == WS_EX_STATICEDGE)
+        adjust = GetSystemMetrics(SM_CXBORDER);
+    else if ((exStyle & WS_EX_DLGMODALFRAME) || (style & (WS_THICKFRAME | WS_DLGFRAME)))
+        adjust = GetSystemMetrics(SM_CXDLGFRAME) - GetSystemMetrics(SM_CXBORDER);
+    if (style & WS_THICKFRAME) adjust += GetSystemMetrics(SM_CXFRAME) - GetSystemMetrics(SM_CXDLGFRAME);
+    if ((style & (WS_BORDER | WS_DLGFRAME)) || (exStyle & WS_EX_DLGMODALFRAME)) adjust += GetSystemMetrics(SM_CXBORDER);
+    RECT r{adjust, adjust, adjust, adjust};
+    if ((style & WS_CAPTION) == WS_CAPTION) r.top += GetSystemMetrics(SM_CYCAPTION);
+    if (exStyle & WS_EX_CLIENTEDGE) {
+        r.left += GetSystemMetrics(SM_CXEDGE);
+        r.right += GetSystemMetrics(SM_CXEDGE);
+        r.top += GetSystemMetrics(SM_CYEDGE);
+        r.bottom += GetSystemMetrics(SM_CYEDGE);
+    }
+    return r;
+}
+
+POINT ClientOrigin(const Window* w) {
+    POINT p{0, 0};
+    for (const Window* c = w; c != nullptr; c = IsChild(c) ? c->parent : nullptr) {
+        RECT in = NonClientInsets(c->style, c->exStyle);
+        p.x += c->rect.left + in.left;
+        p.y += c->rect.top + in.top;
+    }
+    return p;
+}
+
+std::u16string Widen(const char* text) {
+    std::u16string out;
+    if (text == nullptr) return out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) out.push_back(*p);
+    return out;
+}
+
+std::string Narrow(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text) out.push_back(c < 256 ? static_cast<char>(c) : '?');
+    return out;
+}
+
+std::u16string FromWide(LPCWSTR text) {
+    std::u16string out;
+    if (text == nullptr) return out;
+    for (const WCHAR* p = text; *p != 0; ++p) out.push_back(static_cast<char16_t>(*p));
+    return out;
+}
+
+int CopyOut(const std::u16string& text, LPWSTR buffer, int size) {
+    if (buffer == nullptr || size <= 0) return 0;
+    int n = std::min<int>(static_cast<int>(text.size()), size - 1);
+    for (int i = 0; i < n; ++i) buffer[i] = text[static_cast<size_t>(i)];
+    buffer[n] = 0;
+    return n;
+}
+
+int CopyOut(const std::u16string& text, LPSTR buffer, int size) {
+    if (buffer == nullptr || size <= 0) return 0;
+    std::string narrow = Narrow(text);
+    int n = std::min<int>(static_cast<int>(narrow.size()), size - 1);
+    for (int i = 0; i < n; ++i) buffer[i] = narrow[static_cast<size_t>(i)];
+    buffer[n] = 0;
+    return n;
+}
+
+namespace {
+
+// Which window takes the activation when the active one is hidden or destroyed: its owner
+// when that can be activated, else the most recent other visible, enabled top-level window.
+HWND NextToActivate(Window* leaving) {
+    Window* owner = leaving->owner;
+    if (owner != nullptr && !owner->destroyed && (owner->style & WS_VISIBLE) && !(owner->style & WS_DISABLED))
+        return ToHandle(owner);
+    auto& tops = St().topLevel;
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Window* w = *it;
+        if (w != leaving && !w->destroyed && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) &&
+            !Contains(leaving, w))
+            return ToHandle(w);
+    }
+    return nullptr;
+}
+
+void Activate(HWND target, WORD how) {
+    State& s = St();
+    HWND old = s.active;
+    if (old == target) return;
+    Deactivated(old, target);
+    s.active = target;
+    Window* t = FromHandle(target);
+    if (t == nullptr) {
+        s.active = nullptr;
+        SetFocusImpl(nullptr);
+        return;
+    }
+    Send(t, WM_NCACTIVATE, TRUE, 0);
+    if ((t = FromHandle(target)) == nullptr) return;
+    Send(t, WM_ACTIVATE, MAKEWPARAM(how, 0), reinterpret_cast<LPARAM>(old));
+    // A window whose procedure did not place the focus inside it gets the focus itself.
+    if ((t = FromHandle(target)) != nullptr && s.active == target) {
+        Window* f = FromHandle(s.focus);
+        if (f == nullptr || Root(f) != t) SetFocusImpl(t);
+    }
+}
+
+void SetFocusImpl(Window* target) {
+    State& s = St();
+    HWND old = s.focus;
+    HWND now = ToHandle(target);
+    if (old == now) return;
+    s.focus = now;
+    if (Window* o = FromHandle(old)) Send(o, WM_KILLFOCUS, reinterpret_cast<WPARAM>(now), 0);
+    if (Window* t = FromHandle(now); t != nullptr && s.focus == now)
+        Send(t, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+}
+
+struct PendingPos {
+    HWND hwnd;
+    HWND after;
+    int x, y, cx, cy;
+    UINT flags;
+};
+struct DeferInfo {
+    std::vector<PendingPos> entries;
+};
+std::set<DeferInfo*>& Defers() {
+    static std::set<DeferInfo*> defers;
+    return defers;
+}
+
+BOOL SetWindowPosImpl(Window* w, HWND after, int x, int y, int cx, int cy, UINT flags) {
+    if (w == nullptr) return FALSE;
+    HWND hwnd = ToHandle(w);
+    const RECT old = w->rect;
+    const bool wasVisible = (w->style & WS_VISIBLE) != 0;
+    if ((flags & SWP_SHOWWINDOW) && wasVisible) flags &= ~SWP_SHOWWINDOW;
+    if ((flags & SWP_HIDEWINDOW) && !wasVisible) flags &= ~SWP_HIDEWINDOW;
+    if (!(flags & SWP_NOSIZE) && cx == old.right - old.left && cy == old.bottom - old.top) flags |= SWP_NOSIZE;
+    if (!(flags & SWP_NOMOVE) && x == old.left && y == old.top) flags |= SWP_NOMOVE;
+
+    WINDOWPOS pos{hwnd, after, x, y, cx, cy, flags};
+    Send(w, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    if ((w = FromHandle(hwnd)) == nullptr) return FALSE;
+
+    const POINT oldOrigin = ClientOrigin(w);
+    RECT oldClient;
+    GetClientRect(hwnd, &oldClient);
+    if (!(pos.flags & SWP_NOMOVE)) {
+        int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+        w->rect = RECT{pos.x, pos.y, pos.x + width, pos.y + height};
+    }
+    if (!(pos.flags & SWP_NOSIZE)) {
+        w->rect.right = w->rect.left + std::max(0, pos.cx);
+        w->rect.bottom = w->rect.top + std::max(0, pos.cy);
+    }
+    if (pos.flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
+    if (pos.flags & SWP_HIDEWINDOW) {
+        w->style &= ~WS_VISIBLE;
+        State& s = St();
+        if (!IsChild(w) && s.active == hwnd) Activate(NextToActivate(w), WA_ACTIVE);
+        if ((w = FromHandle(hwnd)) == nullptr) return TRUE;
+    } else if (!IsChild(w) && !(pos.flags & SWP_NOACTIVATE) && (w->style & WS_VISIBLE)) {
+        Activate(hwnd, WA_ACTIVE);
+        if ((w = FromHandle(hwnd)) == nullptr) return TRUE;
+    }
+
+    // Windows marks an unchanged client area so that WM_WINDOWPOSCHANGED sends no WM_SIZE.
+    POINT newOrigin = ClientOrigin(w);
+    RECT newClient;
+    GetClientRect(hwnd, &newClient);
+    if (newClient.right == oldClient.right && newClient.bottom == oldClient.bottom) pos.flags |= 0x0800;
+    if (newOrigin.x == oldOrigin.x && newOrigin.y == oldOrigin.y) pos.flags |= 0x1000;
+    Send(w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    return TRUE;
+}
+
+void ShowImpl(Window* w, bool show, bool activate) {
+    HWND hwnd = ToHandle(w);
+    bool wasVisible = (w->style & WS_VISIBLE) != 0;
+    if (wasVisible != show) {
+        Send(w, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+        if ((w = FromHandle(hwnd)) == nullptr) return;
+    }
+    UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
+    if (IsChild(w) || !activate || !show) flags |= SWP_NOACTIVATE;
+    if (!show && IsChild(w)) {
+        Window* f = FromHandle(St().focus);
+        if (f != nullptr && Contains(w, f)) SetFocusImpl(w->parent);
+        if ((w = FromHandle(hwnd)) == nullptr) return;
+    }
+    SetWindowPosImpl(w, nullptr, 0, 0, 0, 0, flags);
+}
+
+void DestroyImpl(Window* w) {
+    State& s = St();
+    HWND hwnd = ToHandle(w);
+    if (w->style & WS_VISIBLE) {
+        if (IsChild(w))
+            ShowImpl(w, false, false);
+        else
+            SetWindowPosImpl(w, nullptr, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+        if ((w = FromHandle(hwnd)) == nullptr) return;
+    }
+    // Owned windows go first, then this one with its children.
+    std::vector<HWND> owned;
+    for (Window* t : s.topLevel)
+        if (t->owner == w && !t->destroyed) owned.push_back(ToHandle(t));
+    for (HWND o : owned)
+        if (Window* ow = FromHandle(o)) DestroyImpl(ow);
+    if ((w = FromHandle(hwnd)) == nullptr) return;
+    if (s.active == hwnd) Activate(NextToActivate(w), WA_ACTIVE);
+    if ((w = FromHandle(hwnd)) == nullptr) return;
+    Window* f = FromHandle(s.focus);
+    if (f != nullptr && Contains(w, f)) {
+        s.focus = nullptr;  // the window losing focus is going away: no WM_KILLFOCUS then
+    }
+
+    // WM_DESTROY parent first, WM_NCDESTROY children first.
+    std::vector<Window*> order;
+    std::vector<Window*> stack{w};
+    while (!stack.empty()) {
+        Window* c = stack.back();
+        stack.pop_back();
+        order.push_back(c);
+        for (auto it = c->children.rbegin(); it != c->children.rend(); ++it) stack.push_back(*it);
+    }
+    std::vector<HWND> handles;
+    for (Window* c : order) handles.push_back(ToHandle(c));
+    for (HWND h : handles)
+        if (Window* c = FromHandle(h)) Send(c, WM_DESTROY, 0, 0);
+    for (auto it = handles.rbegin(); it != handles.rend(); ++it)
+        if (Window* c = FromHandle(*it)) Send(c, WM_NCDESTROY, 0, 0);
+
+    for (HWND h : handles) {
+        auto found = s.live.find(reinterpret_cast<uintptr_t>(h));
+        if (found == s.live.end()) continue;
+        Window* c = found->second.get();
+        c->destroyed = true;
+        if (c->parent != nullptr && !c->parent->destroyed) {
+            auto& sib = c->parent->children;
+            sib.erase(std::remove(sib.begin(), sib.end(), c), sib.end());
+        }
+        s.topLevel.erase(std::remove(s.topLevel.begin(), s.topLevel.end(), c), s.topLevel.end());
+        for (Window* t : s.topLevel)
+            if (t->owner == c) t->owner = nullptr;
+        if (s.active == h) s.active = nullptr;
+        if (s.focus == h) s.focus = nullptr;
+        s.graveyard.push_back(std::move(found->second));
+        s.live.erase(found);
+    }
+    FreeGraveyard();
+}
+
+}  // namespace
+}  // namespace ardo
+
+using namespace ardo;
+
+extern "C" {
+
+int WINAPI GetSystemMetrics(int index) {
+    for (const Metric& m : kMetrics)
+        if (m.index == index) return m.value;
+    return 0;
+}
+
+ATOM WINAPI RegisterClassW(const WNDCLASSW* windowClass) {
+    if (windowClass == nullptr || windowClass->lpfnWndProc == nullptr || windowClass->lpszClassName == nullptr)
+        return 0;
+    std::string name = Narrow(FromWide(windowClass->lpszClassName));
+    if (FindClass(name) != nullptr) return 0;  // ERROR_CLASS_ALREADY_EXISTS
+    St().classes.push_back({name, windowClass->lpfnWndProc});
+    return static_cast<ATOM>(0xC000 + St().classes.size());
+}
+
+HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+    if (className == nullptr) return nullptr;
+    const ClassInfo* cls = FindClass(Narrow(FromWide(className)));
+    if (cls == nullptr) return nullptr;  // ERROR_CANNOT_FIND_WND_CLASS
+    Window* parentWindow = FromHandle(parent);
+    if ((style & WS_CHILD) && parentWindow == nullptr) return nullptr;  // a child needs its parent
+    State& s = St();
+    auto owned = std::make_unique<Window>();
+    Window* w = owned.get();
+    w->handle = s.nextHandle;
+    s.nextHandle += 2;
+    w->className = cls->name;
+    w->proc = cls->proc;
+    w->text = FromWide(windowName);
+    w->style = style & ~WS_VISIBLE;
+    w->exStyle = exStyle;
+    w->instance = instance;
+    w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+    if (style & WS_CHILD) {
+        w->parent = parentWindow;
+        w->id = static_cast<int>(reinterpret_cast<uintptr_t>(menu));
+    } else {
+        w->owner = Root(parentWindow);  // a popup's owner is always a top-level window
+    }
+    HWND hwnd = ToHandle(w);
+    s.live[w->handle] = std::move(owned);
+    if (style & WS_CHILD)
+        parentWindow->children.push_back(w);
+    else
+        s.topLevel.push_back(w);
+
+    CREATESTRUCTW cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
+                     className, exStyle};
+    if (!Send(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) || FromHandle(hwnd) == nullptr ||
+        Send(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1 || (w = FromHandle(hwnd)) == nullptr) {
+        if ((w = FromHandle(hwnd)) != nullptr) DestroyImpl(w);
+        return nullptr;
+    }
+    RECT client;
+    GetClientRect(hwnd, &client);
+    Send(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+    if ((w = FromHandle(hwnd)) == nullptr) return nullptr;
+    POINT origin = ClientOrigin(w);
+    if (IsChild(w)) {
+        POINT parentOrigin = ClientOrigin(w->parent);
+        origin.x -= parentOrigin.x;
+        origin.y -= parentOrigin.y;
+    }
+    Send(w, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+    if ((w = FromHandle(hwnd)) == nullptr) return nullptr;
+    if (style & WS_VISIBLE) ShowImpl(w, true, true);
+    return FromHandle(hwnd) != nullptr ? hwnd : nullptr;
+}
+
+BOOL WINAPI DestroyWindow(HWND window) {
+    Window* w = FromHandle(window);
+    if (w == nullptr) return FALSE;
+    DestroyImpl(w);
+    return TRUE;
+}
+
+BOOL WINAPI IsWindow(HWND window) { return FromHandle(window) != nullptr ? TRUE : FALSE; }
+
+HWND WINAPI GetDlgItem(HWND dialog, int id) {
+    Window* d = FromHandle(dialog);
+    if (d == nullptr) return nullptr;
+    for (Window* c : d->children)
+        if (static_cast<WORD>(c->id) == static_cast<WORD>(id)) return ToHandle(c);
+    return nullptr;
+}
+
+int WINAPI GetDlgCtrlID(HWND window) {
+    Window* w = FromHandle(window);
+    return w != nullptr && IsChild(w) ? w->id : 0;
+}
+
+HWND WINAPI GetParent(HWND window) {
+    Window* w = FromHandle(window);
+    if (w == nullptr) return nullptr;
+    if (IsChild(w)) return ToHandle(w->parent);
+    if (w->style & WS_POPUP) return ToHandle(w->owner);
+    return nullptr;
+}
+
+BOOL WINAPI GetWindowRect(HWND window, LPRECT rect) {
+    Window* w = FromHandle(window);
+    if (w == nullptr || rect == nullptr) return FALSE;
+    POINT base{0, 0};
+    if (IsChild(w)) base = ClientOrigin(w->parent);
+    *rect = RECT{w->rect.left + base.x, w->rect.top + base.y, w->rect.right + base.x, w->rect.bottom + base.y};
+    return TRUE;
+}
+
+BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
+    Window* w = FromHandle(window);
+    if (w == nullptr || rect == nullptr) return FALSE;
+    RECT in = NonClientInsets(w->style, w->exStyle);
+    int width = (w->rect.right - w->rect.left) - in.left - in.right;
+    int height = (w->rect.bottom - w->rect.top) - in.top - in.bottom;
+    *rect = RECT{0, 0, std::max(0, width), std::max(0, height)};
+    return TRUE;
+}
+
+BOOL WINAPI ScreenToClient(HWND window, LPPOINT point) {
+    Window* w = FromHandle(window);
+    if (w == nullptr || point == nullptr) return FALSE;
+    POINT o = ClientOrigin(w);
+    point->x -= o.x;
+    point->y -= o.y;
+    return TRUE;
+}
+
+BOOL WINAPI ClientToScreen(HWND window, LPPOINT point) {
+    Window* w = FromHandle(window);
+    if (w == nullptr || point == nullptr) return FALSE;
+    POINT o = ClientOrigin(w);
+    point->x += o.x;
+    point->y += o.y;
+    return TRUE;
+}
+
+BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    return SetWindowPosImpl(FromHandle(window), insertAfter, x, y, cx, cy, flags);
+}
+
+BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
+    return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+HDWP WINAPI BeginDeferWindowPos(int count) {
+    if (count < 0) return nullptr;  // ERROR_INVALID_PARAMETER
+    auto* info = new DeferInfo;
+    Defers().insert(info);
+    return reinterpret_cast<HDWP>(info);
+}
+
+HDWP WINAPI DeferWindowPos(HDWP info, HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    auto* d = reinterpret_cast<DeferInfo*>(info);
+    if (Defers().count(d) == 0) return nullptr;
+    if (FromHandle(window) == nullptr) {
+        // The batch is abandoned: the caller must not end it, so it is freed here.
+        Defers().erase(d);
+        delete d;
+        return nullptr;
+    }
+    for (PendingPos& p : d->entries) {
+        if (p.hwnd == window) {  // a later entry for the same window replaces the earlier one
+            p = PendingPos{window, insertAfter, x, y, cx, cy, flags};
+            return info;
+        }
+    }
+    d->entries.push_back(PendingPos{window, insertAfter, x, y, cx, cy, flags});
+    return info;
+}
+
+BOOL WINAPI EndDeferWindowPos(HDWP info) {
+    auto* d = reinterpret_cast<DeferInfo*>(info);
+    if (Defers().count(d) == 0) return FALSE;
+    Defers().erase(d);
+    std::unique_ptr<DeferInfo> owned(d);
+    BOOL ok = TRUE;
+    for (const PendingPos& p : owned->entries)
+        if (!SetWindowPosImpl(FromHandle(p.hwnd), p.after, p.x, p.y, p.cx, p.cy, p.flags)) ok = FALSE;
+    return ok;
+}
+
+BOOL WINAPI ShowWindow(HWND window, int command) {
+    Window* w = FromHandle(window);
+    if (w == nullptr) return FALSE;
+    BOOL wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
+    switch (command) {
+    case SW_HIDE:
+        if (wasVisible) ShowImpl(w, false, false);
+        break;
+    case 4:  // SW_SHOWNOACTIVATE
+    case 8:  // SW_SHOWNA
+        ShowImpl(w, true, false);
+        break;
+    default:  // SW_SHOWNORMAL, SW_SHOW, SW_RESTORE...: shown and activated
+        ShowImpl(w, true, true);
+        break;
+    }
+    return wasVisible;
+}
+
+BOOL WINAPI IsWindowVisible(HWND window) {
+    for (Window* w = FromHandle(window); w != nullptr; w = IsChild(w) ? w->parent : nullptr) {
+        if (!(w->style & WS_VISIBLE)) return FALSE;
+        if (!IsChild(w)) return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL WINAPI EnableWindow(HWND window, BOOL enable) {
+    Window* w = FromHandle(window);
+    if (w == nullptr) return FALSE;
+    BOOL wasDisabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
+    if (enable && wasDisabled) {
+        w->style &= ~WS_DISABLED;
+        Send(w, WM_ENABLE, TRUE, 0);
+    } else if (!enable && !wasDisabled) {
+        w->style |= WS_DISABLED;
+        Window* f = FromHandle(St().focus);
+        if (f != nullptr && Contains(w, f)) SetFocusImpl(nullptr);
+        if ((w = FromHandle(window)) != nullptr) Send(w, WM_ENABLE, FALSE, 0);
+    }
+    return wasDisabled;
+}
+
+BOOL WINAPI IsWindowEnabled(HWND window) {
+    Window* w = FromHandle(window);
+    return w != nullptr && !(w->style & WS_DISABLED) ? TRUE : FALSE;
+}
+
+HWND WINAPI SetActiveWindow(HWND window) {
+    HWND previous = St().active;
+    Window* w = FromHandle(window);
+    if (window != nullptr && w == nullptr) return nullptr;
+    if (w != nullptr && IsChild(w)) return previous;  // a child window cannot be activated
+    Activate(window, WA_ACTIVE);
+    return previous;
+}
+
+HWND WINAPI GetActiveWindow(void) { return St().active; }
+
+HWND WINAPI SetFocus(HWND window) {
+    State& s = St();
+    HWND previous = s.focus;
+    Window* w = FromHandle(window);
+    if (window != nullptr && w == nullptr) return nullptr;
+    if (w != nullptr) {
+        Window* root = Root(w);
+        if (ToHandle(root) != s.active) {
+            Activate(ToHandle(root), WA_ACTIVE);
+            if ((w = FromHandle(window)) == nullptr) return nullptr;
+        }
+    }
+    SetFocusImpl(w);
+    return previous;
+}
+
+HWND WINAPI GetFocus(void) { return St().focus; }
+
+BOOL WINAPI InvalidateRect(HWND window, LPCRECT, BOOL) {
+    // Nothing is painted; the call succeeds for a window (or for all, with no window).
+    return window == nullptr || FromHandle(window) != nullptr ? TRUE : FALSE;
+}
+
+LONG_PTR WINAPI GetWindowLongPtrW(HWND window, int index) {
+    Window* w = FromHandle(window);
+    if (w == nullptr) return 0;
+    switch (index) {
+    case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
+    case GWLP_ID: return w->id;
+    case GWLP_USERDATA: return w->userData;
+    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
+    default: break;
+    }
+    if (w->isDialog) {
+        if (index == DWLP_MSGRESULT) return w->msgResult;
+        if (index == DWLP_DLGPROC) return reinterpret_cast<LONG_PTR>(w->dlgProc);
+        if (index == DWLP_USER) return w->dlgUser;
+    }
+    return 0;
+}
+
+LONG_PTR WINAPI SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
+    Window* w = FromHandle(window);
+    if (w == nullptr) return 0;
+    LONG_PTR old = GetWindowLongPtrW(window, index);
+    switch (index) {
+    case GWL_STYLE: w->style = static_cast<DWORD>(value); return old;
+    case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); return old;
+    case GWLP_ID: w->id = static_cast<int>(value); return old;
+    case GWLP_USERDATA: w->userData = value; return old;
+    case GWLP_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); return old;
+    default: break;
+    }
+    if (w->isDialog) {
+        if (index == DWLP_MSGRESULT) w->msgResult = value;
+        else if (index == DWLP_DLGPROC) w->dlgProc = reinterpret_cast<DLGPROC>(value);
+        else if (index == DWLP_USER) w->dlgUser = value;
+        return old;
+    }
+    return 0;
+}
+
+BOOL WINAPI SetWindowTextW(HWND window, LPCWSTR text) {
+    Window* w = FromHandle(window);
+    if (w == nullptr) return FALSE;
+    return Send(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+}
+
+BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
+    std::u16string wide = Widen(text);
+    return SetWindowTextW(window, reinterpret_cast<LPCWSTR>(wide.c_str()));
+}
+
+int WINAPI GetWindowTextW(HWND window, LPWSTR buffer, int size) {
+    if (buffer == nullptr || size <= 0) return 0;
+    buffer[0] = 0;
+    Window* w = FromHandle(window);
+    if (w == nullptr) return 0;
+    return static_cast<int>(Send(w, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+}
+
+int WINAPI GetWindowTextA(HWND window, LPSTR buffer, int size) {
+    return static_cast<int>(SendAnsi(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+}
+
+int WINAPI GetWindowTextLengthW(HWND window) {
+    return static_cast<int>(SendTo(window, WM_GETTEXTLENGTH, 0, 0));
+}
+
+int WINAPI GetClassNameA(HWND window, LPSTR buffer, int size) {
+    Window* w = FromHandle(window);
+    if (w == nullptr) return 0;
+    return CopyOut(Widen(w->className.c_str()), buffer, size);
+}
+
+int WINAPI GetClassNameW(HWND window, LPWSTR buffer, int size) {
+    Window* w = FromHandle(window);
+    if (w == nullptr) return 0;
+    return CopyOut(Widen(w->className.c_str()), buffer, size);
+}
+
+LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = FromHandle(window);
+    if (w == nullptr) return 0;
+    switch (message) {
+    case WM_NCCREATE:
+        return TRUE;
+    case WM_SETTEXT:
+        w->text = FromWide(reinterpret_cast<LPCWSTR>(lParam));
+        return TRUE;
+    case WM_GETTEXT:
+        return CopyOut(w->text, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(w->text.size());
+    case WM_SETFONT:
+        w->font = static_cast<uintptr_t>(wParam);
+        return 0;
+    case WM_GETFONT:
+        return static_cast<LRESULT>(w->font);
+    case WM_NCACTIVATE:
+        return TRUE;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE) SetFocusImpl(w);
+        return 0;
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE) Send(w, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_WINDOWPOSCHANGING: {
+        // A window the user may size, or an overlapped one, is held within the tracking size
+        // that WM_GETMINMAXINFO reports.
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (pos == nullptr || (pos->flags & SWP_NOSIZE)) return 0;
+        if (!(w->style & WS_THICKFRAME) && (w->style & (WS_POPUP | WS_CHILD))) return 0;
+        RECT in = NonClientInsets(w->style, w->exStyle);
+        MINMAXINFO info{};
+        info.ptMaxSize = POINT{GetSystemMetrics(SM_CXSCREEN) + in.left + in.right,
+                               kWorkAreaHeight + in.top + in.bottom - GetSystemMetrics(SM_CYCAPTION)};
+        info.ptMaxPosition = POINT{-in.left, -in.left};
+        info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+        info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+        Send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        info.ptMaxTrackSize.x = std::max(info.ptMaxTrackSize.x, info.ptMinTrackSize.x);
+        info.ptMaxTrackSize.y = std::max(info.ptMaxTrackSize.y, info.ptMinTrackSize.y);
+        pos->cx = std::min<int>(pos->cx, info.ptMaxTrackSize.x);
+        pos->cy = std::min<int>(pos->cy, info.ptMaxTrackSize.y);
+        pos->cx = std::max<int>(pos->cx, info.ptMinTrackSize.x);
+        pos->cy = std::max<int>(pos->cy, info.ptMinTrackSize.y);
+        return 0;
+    }
+    case WM_WINDOWPOSCHANGED: {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (pos == nullptr) return 0;
+        if (!(pos->flags & 0x1000)) {
+            POINT o = ClientOrigin(w);
+            if (IsChild(w)) {
+                POINT p = ClientOrigin(w->parent);
+                o.x -= p.x;
+                o.y -= p.y;
+            }
+            Send(w, WM_MOVE, 0, MAKELPARAM(o.x, o.y));
+            if ((w = FromHandle(window)) == nullptr) return 0;
+        }
+        if (!(pos->flags & 0x0800)) {
+            RECT c;
+            GetClientRect(window, &c);
+            Send(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
+        }
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+LRESULT WINAPI SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return SendTo(window, message, wParam, lParam);
+}
+
+LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return SendAnsi(window, message, wParam, lParam);
+}
+
+LRESULT WINAPI SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND item = GetDlgItem(dialog, id);
+    return item == nullptr ? 0 : SendMessageW(item, message, wParam, lParam);
+}
+
+LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND item = GetDlgItem(dialog, id);
+    return item == nullptr ? 0 : SendMessageA(item, message, wParam, lParam);
+}
+
+BOOL WINAPI PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window != nullptr && FromHandle(window) == nullptr) return FALSE;
+    St().posted.push_back(MSG{window, message, wParam, lParam, 0, POINT{0, 0}});
+    return TRUE;
+}
+
+BOOL WINAPI PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT remove) {
+    auto& q = St().posted;
+    for (auto it = q.begin(); it != q.end(); ++it) {
+        if (window != nullptr && it->hwnd != window) continue;
+        if ((first != 0 || last != 0) && (it->message < first || it->message > last)) continue;
+        if (message != nullptr) *message = *it;
+        if (remove & PM_REMOVE) q.erase(it);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+LRESULT WINAPI DispatchMessageW(const MSG* message) {
+    if (message == nullptr) return 0;
+    return SendTo(message->hwnd, message->message, message->wParam, message->lParam);  // dropped if gone
+}
+
+}  // extern "C"
