@@ -45,7 +45,8 @@ target_include_directories(mnhost_core SYSTEM PUBLIC ${ARDO_JSON_INCLUDE} ${ARDO
 target_compile_options(mnhost_core PRIVATE ${ARDO_WARNINGS})
 target_link_libraries(mnhost_core PUBLIC ardowin32)
 
-add_executable(mnhost ${CMAKE_SOURCE_DIR}/host/mnhost/main.cpp)
+file(GLOB ARDO_MNHOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/mnhost/*.cpp)
+add_executable(mnhost ${ARDO_MNHOST_SOURCES})
 target_compile_options(mnhost PRIVATE ${ARDO_WARNINGS})
 target_link_libraries(mnhost PRIVATE mnhost_core)
 set_target_properties(mnhost PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin

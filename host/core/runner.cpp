@@ -1,0 +1,252 @@
+#include "host/core/runner.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <system_error>
+
+namespace mnhost {
+
+int FieldItem(int field) {
+    static const int items[] = {106, 111, 115};
+    return field >= 1 && field <= 3 ? items[field - 1] : 0;
+}
+
+int PopupItem(int popup) {
+    static const int items[] = {104, 110, 113};
+    return popup >= 1 && popup <= 3 ? items[popup - 1] : 0;
+}
+
+bool ParseRange(const std::string& text, int* first, int* last) {
+    auto number = [](const std::string& s, int* out) {
+        if (s.empty() || s.size() > 6) return false;
+        size_t start = s[0] == '-' ? 1 : 0;
+        if (start == s.size()) return false;
+        for (size_t i = start; i < s.size(); ++i)
+            if (s[i] < '0' || s[i] > '9') return false;
+        *out = std::atoi(s.c_str());
+        return true;
+    };
+    size_t dash = text.find('-', 1);
+    if (dash == std::string::npos) {
+        if (!number(text, first)) return false;
+        *last = *first;
+        return true;
+    }
+    return number(text.substr(0, dash), first) && number(text.substr(dash + 1), last);
+}
+
+bool ParseHostVersion(const std::string& text, uint32_t* value) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    char* end = nullptr;
+    unsigned long long parsed = 0;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        parsed = std::strtoull(text.c_str() + 2, &end, 16);
+    else
+        parsed = std::strtoull(text.c_str(), &end, 10);
+    if (end == nullptr || *end != 0 || parsed > 0xFFFFFFFFull) return false;
+    *value = static_cast<uint32_t>(parsed);
+    return true;
+}
+
+HostRun::HostRun(Document document, SessionOptions options)
+    : document_(std::move(document)), options_(std::move(options)) {}
+
+HostRun::~HostRun() {
+    if (!terminated_ && plugin_.IsLoaded()) plugin_.Terminate();
+    plugin_.Unload();
+    user_.reset();
+    session_.Withdraw();
+    side_.reset();
+    if (!tempPrefs_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(tempPrefs_, ignored);
+    }
+}
+
+bool HostRun::Start(std::string* error) {
+    if (options_.havePart) {
+        if (options_.part < -32768 || options_.part > 32767 || !document_.HasPart(static_cast<int16_t>(options_.part))) {
+            *error = "--part: the document has no part " + std::to_string(options_.part);
+            return false;
+        }
+        document_.currentPart = static_cast<int16_t>(options_.part);
+    }
+    for (const std::string& name : options_.without) {
+        if (!OfferedFunctionNames().count(name)) {
+            *error = "--without: the host has no function " + name;
+            return false;
+        }
+    }
+#if defined(_WIN32)
+    if (!options_.without.empty()) {
+        *error = "--without: a Windows program cannot take its exports away";
+        return false;
+    }
+#endif
+    std::string prefs = options_.prefs;
+    if (prefs.empty()) {
+        std::error_code failed;
+        auto base = std::filesystem::temp_directory_path(failed);
+        if (failed) {
+            *error = "no temporary folder for the settings files";
+            return false;
+        }
+        auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        for (int attempt = 0; attempt < 100 && prefs.empty(); ++attempt) {
+            auto candidate = base / ("mnhost-prefs-" + std::to_string(stamp) + "-" + std::to_string(attempt));
+            if (std::filesystem::create_directory(candidate, failed)) prefs = candidate.string();
+        }
+        if (prefs.empty()) {
+            *error = "cannot make a temporary folder for the settings files";
+            return false;
+        }
+        tempPrefs_ = prefs;
+    } else if (!std::filesystem::is_directory(prefs)) {
+        *error = "--prefs: " + prefs + " is not a folder";
+        return false;
+    }
+    session_.hostVersion = options_.haveHostVersion ? options_.hostVersion : document_.hostVersion;
+    session_.without = options_.without;
+    session_.refuseEdit = options_.refuseEdit;
+    session_.prefsFolder = prefs;
+    session_.document = &document_;
+    side_ = std::make_unique<DialogSide>();
+    session_.dialogs = side_.get();
+    session_.Offer();
+    user_ = std::make_unique<User>(session_, *side_);
+    return true;
+}
+
+bool HostRun::Load(std::string* error) {
+    if (!plugin_.Load(options_.pluginPath, error)) return false;
+    side_->pluginModule = plugin_.Module();
+    plugin_.Version(session_.hostVersion);
+    uint32_t flags = 0;
+    plugin_.Init(&flags);
+    unsigned char record[772] = {};
+    if (session_.hostVersion >= 0x11000000)
+        plugin_.EnumerateUTF16(0, record);
+    else
+        plugin_.Enumerate(0, record);
+    plugin_.GetMenuStatus();
+    terminated_ = false;
+    return true;
+}
+
+void HostRun::Invoke() {
+    if (!plugin_.IsLoaded()) return;
+    plugin_.Invoke(side_->mainWindow);
+    user_->Pump();
+}
+
+void HostRun::Terminate() {
+    if (!plugin_.IsLoaded() || terminated_) return;
+    plugin_.Terminate();
+    terminated_ = true;
+    user_->Pump();
+}
+
+void HostRun::Unload() {
+    Terminate();
+    plugin_.Unload();
+    side_->pluginModule = nullptr;
+}
+
+bool HostRun::SetSelection(int firstMeasure, int lastMeasure, int firstSlot, int lastSlot, std::string* error) {
+    int slots = static_cast<int>(document_.staves.size());
+    if (firstMeasure < 1 || lastMeasure > document_.measureCount || firstMeasure > lastMeasure) {
+        *error = "--measures: " + std::to_string(firstMeasure) + "-" + std::to_string(lastMeasure) +
+                 " is not a stretch of the document's measures 1-" + std::to_string(document_.measureCount);
+        return false;
+    }
+    if (firstSlot < 1 || lastSlot > slots || firstSlot > lastSlot) {
+        *error = "--slots: " + std::to_string(firstSlot) + "-" + std::to_string(lastSlot) +
+                 " is not a stretch of the document's staff slots 1-" + std::to_string(slots);
+        return false;
+    }
+    document_.selection.present = true;
+    document_.selection.firstMeasure = static_cast<int16_t>(firstMeasure);
+    document_.selection.lastMeasure = static_cast<int16_t>(lastMeasure);
+    document_.selection.firstSlot = static_cast<int16_t>(firstSlot);
+    document_.selection.lastSlot = static_cast<int16_t>(lastSlot);
+    return true;
+}
+
+void HostRun::ClearSelection() { document_.selection = Selection(); }
+
+bool HostRun::SelectTask(const TaskName& task) {
+    lastTask_ = &task;
+    return user_->SelectTreeNode(task.name);
+}
+
+bool HostRun::TypeField(int field, const std::string& text) { return user_->Type(FieldItem(field), text); }
+
+bool HostRun::PickPopup(int popup, int position) { return user_->PickPopup(PopupItem(popup), position); }
+
+bool HostRun::Apply() { return user_->Press(IDOK); }
+
+bool HostRun::Close() { return user_->Press(IDCANCEL); }
+
+std::string HostRun::ReportJson() const {
+    nlohmann::ordered_json report;
+    if (lastTask_ != nullptr)
+        report["task"] = {{"id", lastTask_->id}, {"name", lastTask_->name}};
+    else
+        report["task"] = nullptr;
+    report["outcome"] = session_.outcome;
+    report["undo"] = session_.undo;
+    report["beeps"] = session_.beeps;
+    nlohmann::ordered_json notices = nlohmann::ordered_json::array();
+    for (const Notice& n : session_.notices)
+        notices.push_back({{"icon", n.icon}, {"caption", n.caption}, {"text", n.text}});
+    report["notices"] = notices;
+    const Selection& s = document_.selection;
+    if (s.present)
+        report["selection"] = {{"measures", {s.firstMeasure, s.lastMeasure}}, {"slots", {s.firstSlot, s.lastSlot}}};
+    else
+        report["selection"] = nullptr;
+    if (session_.scrolled)
+        report["scrolledTo"] = {{"measure", session_.scrolledMeasure}, {"staff", session_.scrolledStaff}};
+    else
+        report["scrolledTo"] = nullptr;
+    report["redraws"] = session_.redraws;
+    report["hostCalls"] = session_.TotalCalls();
+    report["document"] = nlohmann::ordered_json::parse(DocumentToJson(document_));
+    return report.dump(2) + "\n";
+}
+
+std::string HostRun::ReportText() const {
+    std::ostringstream out;
+    if (lastTask_ != nullptr) out << "Task:       " << lastTask_->name << " (" << lastTask_->id << ")\n";
+    out << "Outcome:    " << session_.outcome << "\n";
+    out << "Undo steps: ";
+    if (session_.undo.empty()) out << "none";
+    for (size_t i = 0; i < session_.undo.size(); ++i) out << (i ? ", " : "") << '"' << session_.undo[i] << '"';
+    out << "\n";
+    out << "Beeps:      " << session_.beeps << "\n";
+    for (const Notice& n : session_.notices) {
+        out << "Notice (" << n.icon << ") \"" << n.caption << "\":\n";
+        std::istringstream lines(n.text);
+        std::string line;
+        while (std::getline(lines, line)) out << "    " << line << "\n";
+    }
+    const Selection& s = document_.selection;
+    if (s.present)
+        out << "Selection:  measures " << s.firstMeasure << "-" << s.lastMeasure << ", staff slots " << s.firstSlot << "-"
+            << s.lastSlot << "\n";
+    else
+        out << "Selection:  none\n";
+    if (session_.scrolled)
+        out << "Scrolled:   to measure " << session_.scrolledMeasure << " on staff " << session_.scrolledStaff << "\n";
+    out << "Redraws:    " << session_.redraws << "\n";
+    out << "Host calls: " << session_.TotalCalls() << "\n";
+    for (const std::string& complaint : session_.hostComplaints) out << "Host refused: " << complaint << "\n";
+    return out.str();
+}
+
+}  // namespace mnhost

@@ -1,0 +1,94 @@
+// A session of a user with the plug-in, step by step: the host loads the plug-in, opens its
+// window through its entry point, the user works in the window, and the session report says
+// what happened. `mnhost run` is one fixed sequence of these steps, `mnhost script` any.
+#ifndef ARDO_HOST_RUNNER_H
+#define ARDO_HOST_RUNNER_H
+
+#include "host/core/dialogs.h"
+#include "host/core/document.h"
+#include "host/core/plugin.h"
+#include "host/core/session.h"
+#include "host/core/tasknames.h"
+#include "host/core/user.h"
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace mnhost {
+
+struct SessionOptions {
+    std::string pluginPath;
+    bool haveHostVersion = false;
+    uint32_t hostVersion = 0;
+    bool havePart = false;
+    int part = 0;
+    std::string prefs;  // empty: a new temporary folder, removed afterwards
+    std::set<std::string> without;
+    bool refuseEdit = false;
+};
+
+class HostRun {
+public:
+    // The document is the session's; the options are checked by Start.
+    HostRun(Document document, SessionOptions options);
+    ~HostRun();
+    HostRun(const HostRun&) = delete;
+    HostRun& operator=(const HostRun&) = delete;
+
+    // Sets the host up and offers its functions. False with a reason (bad input) when the
+    // options do not fit the document.
+    bool Start(std::string* error);
+    // Loads the plug-in and announces the host: version, init, the menu item. False with a
+    // reason when the library cannot be loaded (an internal failure).
+    bool Load(std::string* error);
+    // The user picks the menu item: the window opens or comes to the front.
+    void Invoke();
+    void Terminate();
+    void Unload();
+
+    // The host's selection: measures and slots both inclusive, checked against the document.
+    bool SetSelection(int firstMeasure, int lastMeasure, int firstSlot, int lastSlot, std::string* error);
+    void ClearSelection();
+
+    // The user in the window; false when the person could not do it.
+    bool SelectTask(const TaskName& task);
+    bool TypeField(int field, const std::string& text);  // fields 1 to 3
+    bool PickPopup(int popup, int position);            // popups 1 to 3, entries from 1
+    bool Apply();
+    bool Close();
+
+    // The session report (the contract's JSON form) and its readable form.
+    std::string ReportJson() const;
+    std::string ReportText() const;
+
+    Session& GetSession() { return session_; }
+    Document& GetDocument() { return document_; }
+    User* GetUser() { return user_.get(); }
+    const TaskName* LastTask() const { return lastTask_; }
+    bool IsLoaded() const { return plugin_.IsLoaded(); }
+
+private:
+    Document document_;
+    SessionOptions options_;
+    Session session_;
+    std::unique_ptr<DialogSide> side_;
+    std::unique_ptr<User> user_;
+    PluginLibrary plugin_;
+    std::string tempPrefs_;
+    const TaskName* lastTask_ = nullptr;
+    bool terminated_ = true;
+};
+
+// The item ids of the task window's edit fields and popups, 1 to 3.
+int FieldItem(int field);
+int PopupItem(int popup);
+
+// "A-B" or "A" (then B = A); false when it is not that.
+bool ParseRange(const std::string& text, int* first, int* last);
+// Hexadecimal with 0x, or decimal.
+bool ParseHostVersion(const std::string& text, uint32_t* value);
+
+}  // namespace mnhost
+
+#endif
