@@ -1,0 +1,330 @@
+#include "taskwindow/fcmeasurenumberwindow.h"
+
+#include "framework/fcmusicregion.h"
+#include "framework/fcstring.h"
+#include "shell/hostfunctions.h"
+#include "tasks/fcappearanceblockhandler.h"
+#include "tasks/fcdiagnosticsblockhandler.h"
+#include "tasks/fcmanualeditsblockhandler.h"
+#include "tasks/fcregionsblockhandler.h"
+#include "taskwindow/catalogue.h"
+#include "taskwindow/taskcontrolinfo.h"
+#include "taskwindow/taskhandler.h"
+#include "taskwindow/tasksettings.h"
+#include "ui/fccontrols.h"
+#include "ui/fcui.h"
+
+namespace {
+
+const int32_t kGroupOrder[kTaskGroupCount] = {kGroupRegions, kGroupManualEdits, kGroupPositions,
+                                              kGroupAppearance, kGroupDiagnostics};
+
+bool IsTask(int32_t id) { return FindTaskIndex(id) >= 0; }
+
+}  // namespace
+
+FCMeasureNumberWindow::FCMeasureNumberWindow(FCUI* ui) : FCResourceWindow(kTaskWindowResourceID), ui_(ui) {
+    for (auto& placements : placements_) placements = new FCTaskControlInfos;
+    TaskWindowGeometry geometry;
+    LoadTaskSettings(&geometry);
+    if (geometry.positionStored) SetStoredPosition(geometry.left, geometry.top);
+    if (geometry.sizeStored) SetStoredSize(geometry.width, geometry.height);
+}
+
+FCMeasureNumberWindow::~FCMeasureNumberWindow() {
+    for (auto& placements : placements_) {
+        delete placements;
+        placements = nullptr;
+    }
+}
+
+void FCMeasureNumberWindow::CreateControls() {
+    apply_ = static_cast<FCCtrlButton*>(AddControl(new FCCtrlButton(IDOK)));
+    apply_->SetCommandRole(1);
+    close_ = static_cast<FCCtrlButton*>(AddControl(new FCCtrlButton(IDCANCEL)));
+    close_->SetCommandRole(2);
+    tasksLabel_ = static_cast<FCCtrlStatic*>(AddControl(new FCCtrlStatic(101)));
+    tree_ = static_cast<FCCtrlTree*>(AddControl(new FCCtrlTree(102)));
+    description_ = static_cast<FCCtrlStatic*>(AddControl(new FCCtrlStatic(119)));
+    label1_ = static_cast<FCCtrlStatic*>(AddControl(new FCCtrlStatic(103)));
+    popup1_ = static_cast<FCCtrlPopup*>(AddControl(new FCCtrlPopup(104)));
+    label2_ = static_cast<FCCtrlStatic*>(AddControl(new FCCtrlStatic(105)));
+    field1_ = static_cast<FCCtrlEdit*>(AddControl(new FCCtrlEdit(106)));
+    check1_ = static_cast<FCCtrlCheckbox*>(AddControl(new FCCtrlCheckbox(107)));
+    check2_ = static_cast<FCCtrlCheckbox*>(AddControl(new FCCtrlCheckbox(108)));
+    check3_ = static_cast<FCCtrlCheckbox*>(AddControl(new FCCtrlCheckbox(109)));
+    popup2_ = static_cast<FCCtrlPopup*>(AddControl(new FCCtrlPopup(110)));
+    field2_ = static_cast<FCCtrlEdit*>(AddControl(new FCCtrlEdit(111)));
+    label3_ = static_cast<FCCtrlStatic*>(AddControl(new FCCtrlStatic(112)));
+    popup3_ = static_cast<FCCtrlPopup*>(AddControl(new FCCtrlPopup(113)));
+    label4_ = static_cast<FCCtrlStatic*>(AddControl(new FCCtrlStatic(114)));
+    field3_ = static_cast<FCCtrlEdit*>(AddControl(new FCCtrlEdit(115)));
+    areaMarker_ = AddLine();
+}
+
+void FCMeasureNumberWindow::BuildPlacements() {
+    for (int32_t row = 0; row < kTaskCount; ++row) {
+        FCMeasureNumberTaskBlockHandler* handler = CreateHandler(kTasks[row].id);
+        if (handler == nullptr) continue;
+        handler->DescribeControls(placements_[row]);
+        delete handler;
+    }
+}
+
+FCTaskControlInfos* FCMeasureNumberWindow::GetPlacements(int32_t row) const {
+    return row >= 0 && row < kTaskCount ? placements_[row] : nullptr;
+}
+
+FCControl* FCMeasureNumberWindow::GetTaskControl(int32_t index) const {
+    FCControl* const controls[13] = {label1_, popup1_, label2_, field1_, check1_, check2_, check3_,
+                                     popup2_, field2_, label3_, popup3_, label4_, field3_};
+    return index >= 0 && index < 13 ? controls[index] : nullptr;
+}
+
+FCMeasureNumberTaskBlockHandler* FCMeasureNumberWindow::CreateHandler(int32_t taskId) {
+    FCMeasureNumberTaskBlockHandler* handler = nullptr;
+    switch (GroupOfTask(taskId)) {
+        case kGroupRegions: handler = new FCRegionsBlockHandler(taskId, ui_); break;
+        case kGroupManualEdits: handler = new FCManualEditsBlockHandler(taskId, ui_); break;
+        case kGroupPositions: handler = new FCPositionsBlockHandler(taskId, ui_); break;
+        case kGroupAppearance: handler = new FCAppearanceBlockHandler(taskId, ui_); break;
+        case kGroupDiagnostics: handler = new FCDiagnosticsBlockHandler(taskId, ui_); break;
+        default: return nullptr;
+    }
+    FCTaskControls controls;
+    controls.label1 = label1_;
+    controls.label2 = label2_;
+    controls.label3 = label3_;
+    controls.label4 = label4_;
+    controls.popup1 = popup1_;
+    controls.popup2 = popup2_;
+    controls.popup3 = popup3_;
+    controls.field1 = field1_;
+    controls.field2 = field2_;
+    controls.field3 = field3_;
+    controls.check1 = check1_;
+    controls.check2 = check2_;
+    controls.check3 = check3_;
+    handler->SetControls(controls);
+    return handler;
+}
+
+void FCMeasureNumberWindow::InitWindow() {
+    shadeOption_ = ReadWindowShadeOption();
+    SetClosed(false);
+    RecordInitialSize();
+
+    tree_->ClearNodes(tree_->GetRoot());
+    for (int32_t groupId : kGroupOrder) {
+        const TaskGroupEntry* group = FindTaskGroup(groupId);
+        FCString groupName(group->name);
+        FCTreeNode* groupNode = tree_->AddNode(nullptr, &groupName);
+        if (groupNode == nullptr) continue;
+        groupNode->SetIdentifier(groupId);
+        for (const TaskEntry& task : kTasks) {
+            if (task.group != groupId) continue;
+            FCString taskName(task.name);
+            FCTreeNode* taskNode = tree_->AddNode(groupNode, &taskName);
+            if (taskNode != nullptr) taskNode->SetIdentifier(task.id);
+        }
+    }
+    SelectRememberedTask();
+    ShowSelectedTask();
+
+    // The window may grow to 120 % of its design width and to 80 % of the screen's height
+    // (or its own, if larger), and never shrink below its design size.
+    int32_t screenHeight = 8 * GetSystemMetrics(SM_CYFULLSCREEN) / 10;
+    if (screenHeight > GetMaxTrackHeight()) SetMaxTrackHeight(screenHeight);
+    SetMaxTrackWidth(12 * GetMaxTrackWidth() / 10);
+    RestoreGeometry();
+}
+
+void FCMeasureNumberWindow::SelectRememberedTask() {
+    int32_t remembered = GetTaskSettings().task;
+    FCTreeNode* root = tree_->GetRoot();
+    FCTreeNode* found = nullptr;
+    for (int32_t i = 0; i < root->GetCount() && found == nullptr; ++i) {
+        FCTreeNode* node = root->GetChildAt(i);
+        if (node->GetIdentifier() == remembered)
+            found = node;
+        else
+            found = tree_->FindNodeById(remembered, node);
+    }
+    if (found != nullptr) tree_->SelectNode(found);
+}
+
+void FCMeasureNumberWindow::ShowSelectedTask() {
+    if (currentTask_ != 0) {
+        if (FCMeasureNumberTaskBlockHandler* handler = CreateHandler(currentTask_)) {
+            handler->ReadValues();
+            delete handler;
+        }
+    }
+    FCTreeNode* node = tree_->GetSelectedNode();
+    if (node != nullptr && IsTask(node->GetIdentifier())) {
+        int32_t taskId = node->GetIdentifier();
+        if (FCMeasureNumberTaskBlockHandler* handler = CreateHandler(taskId)) {
+            handler->ShowValues();
+            delete handler;
+            LayOutTaskControls(taskId);
+        } else {
+            HideTaskControls();
+        }
+        FCString text(FindTask(taskId)->description);
+        description_->SetText(&text);
+        currentTask_ = taskId;
+        return;
+    }
+    const char* groupText = node != nullptr ? GroupDescription(node->GetIdentifier()) : nullptr;
+    FCString text(groupText != nullptr ? groupText : "");
+    description_->SetText(&text);
+    HideTaskControls();
+}
+
+void FCMeasureNumberWindow::LayOutTaskControls(int32_t taskId) {
+    EnableTaskControls();
+    if (FCMeasureNumberTaskBlockHandler* handler = CreateHandler(taskId)) {
+        handler->ControlChanged();
+        delete handler;
+    }
+    int32_t row = FindTaskIndex(taskId);
+    if (row < 0) return;
+    if (GetWindowHandle() != nullptr) BeginDeferredLayout();
+
+    FCTaskControlInfos* placements = placements_[row];
+    int32_t left = areaMarker_->GetLeft();
+    int32_t top = tasksLabel_->GetTop();
+    placements->SetArea(left, top, left + areaMarker_->GetWidth(), areaMarker_->GetTop() - tasksLabel_->GetHeight());
+
+    for (int32_t i = 0; i < GetTaskControlCount(); ++i) {
+        FCControl* control = GetTaskControl(i);
+        if (!placements->HasControl(control)) control->SetVisible(false);
+    }
+    placements->PlaceAll();
+    EndDeferredLayout();
+    label1_->Redraw();
+    label2_->Redraw();
+    label3_->Redraw();
+    label4_->Redraw();
+}
+
+void FCMeasureNumberWindow::HideTaskControls() {
+    for (int32_t i = 0; i < GetTaskControlCount(); ++i) GetTaskControl(i)->SetVisible(false);
+}
+
+void FCMeasureNumberWindow::EnableTaskControls() {
+    for (int32_t i = 0; i < GetTaskControlCount(); ++i) GetTaskControl(i)->SetEnable(true);
+}
+
+bool FCMeasureNumberWindow::HandleCommand(FCControl* control) {
+    if (control == nullptr) return false;
+    switch (control->GetID()) {
+        case 104:
+        case 107:
+        case 108:
+        case 109:
+        case 110:
+        case 113:
+            EnableTaskControls();
+            if (FCMeasureNumberTaskBlockHandler* handler = CreateHandler(currentTask_)) {
+                handler->ControlChanged();
+                delete handler;
+            }
+            return true;
+        default:
+            break;
+    }
+    if (control == tree_) {
+        ShowSelectedTask();
+        return true;
+    }
+    return false;
+}
+
+void FCMeasureNumberWindow::HandleOk() { ApplyTask(); }
+
+void FCMeasureNumberWindow::Beep() {
+    if (!MessageBeep(MB_ICONEXCLAMATION)) MessageBeep(0xFFFFFFFF);
+}
+
+void FCMeasureNumberWindow::ApplyTask() {
+    FCTreeNode* node = tree_->GetSelectedNode();
+    int32_t taskId = node != nullptr ? node->GetIdentifier() : 0;
+    if (!IsTask(taskId)) {
+        Beep();
+        return;
+    }
+    FCMusicRegion selection;
+    selection.LoadSelection();
+    if (selection.GetStartMeasure() == 0 && selection.GetEndMeasure() == 0) {
+        ui_->AlertNoRegionSelected();
+        return;
+    }
+    FCMeasureNumberTaskBlockHandler* handler = CreateHandler(taskId);
+    if (handler == nullptr) return;
+    if (!handler->CanExecute()) {
+        delete handler;
+        return;
+    }
+    handler->ReadValues();
+    FCUndoBlock block;
+    FCString name(FindTask(taskId)->name);
+    bool result = block.RunHandler(handler, &name);
+    if (result)
+        RedrawScore();
+    else if (GroupOfTask(taskId) != kGroupDiagnostics)
+        Beep();
+    delete handler;
+}
+
+void FCMeasureNumberWindow::CloseWindow() {
+    StoreGeometry();
+    FCTreeNode* node = tree_ != nullptr ? tree_->GetSelectedNode() : nullptr;
+    int32_t id = node != nullptr ? node->GetIdentifier() : 0;
+    GetTaskSettings().task = id < 1 ? 0 : id;
+    currentTask_ = 0;
+    SetClosed(true);
+    HWND handle = GetWindowHandle();
+    if (handle != nullptr) {
+        if (IsWindowVisible(handle)) host::FX_EndDialog(handle);
+        SetWindowHandle(nullptr);
+    }
+}
+
+void FCMeasureNumberWindow::HandleActivate(bool active) {
+    if (shadeOption_) {
+        SetShade(!active);
+        return;
+    }
+    HWND handle = GetWindowHandle();
+    if (IsShaded() && handle != nullptr && gShadeChangesAllowed) {
+        SetShadedFlag(false);
+        RECT rect;
+        GetWindowRect(handle, &rect);
+        SetWindowPos(handle, nullptr, 0, 0, rect.right - rect.left, GetUnshadedHeight(), kPosFlagsResize);
+    }
+}
+
+void FCMeasureNumberWindow::HandleResize(int newWidth, int newHeight, int oldWidth, int oldHeight) {
+    int dx = newWidth - oldWidth;
+    int dy = newHeight - oldHeight;
+    BeginDeferredLayout();
+    apply_->MoveBy(dx, dy);
+    close_->MoveBy(dx, dy);
+    tree_->ResizeBy(dx, dy);
+    description_->MoveBy(0, dy);
+    description_->ResizeBy(dx, 0);
+    for (int32_t i = 0; i < GetTaskControlCount(); ++i) GetTaskControl(i)->MoveBy(dx, 0);
+    areaMarker_->MoveBy(dx, 0);
+    EndDeferredLayout();
+    description_->Redraw();
+}
+
+void FCMeasureNumberWindow::GetGeometry(TaskWindowGeometry* geometry) const {
+    geometry->positionStored = IsPositionStored();
+    geometry->left = GetStoredLeft();
+    geometry->top = GetStoredTop();
+    geometry->sizeStored = IsSizeStored();
+    geometry->width = GetStoredWidth();
+    geometry->height = GetStoredHeight();
+}

@@ -1,0 +1,93 @@
+// The plug-in's one window: "Ardo Measure Numbers", a modeless, resizable dialog with the tree
+// of task groups and tasks, the selected task's description and controls, Apply and Close.
+#ifndef ARDO_TASKWINDOW_FCMEASURENUMBERWINDOW_H
+#define ARDO_TASKWINDOW_FCMEASURENUMBERWINDOW_H
+
+#include "taskwindow/catalogue.h"
+#include "ui/fcresourcewindow.h"
+
+#include <cstdint>
+
+class FCUI;
+class FCCtrlButton;
+class FCCtrlStatic;
+class FCCtrlTree;
+class FCCtrlPopup;
+class FCCtrlEdit;
+class FCCtrlCheckbox;
+class FCCtrlLine;
+class FCControl;
+class FCTaskControlInfos;
+class FCMeasureNumberTaskBlockHandler;
+struct TaskWindowGeometry;
+
+// The dialog resource of the task window.
+constexpr int32_t kTaskWindowResourceID = 20128;
+
+class FCMeasureNumberWindow : public FCResourceWindow {
+public:
+    // Reads the task settings and the stored geometry from the preferences file.
+    explicit FCMeasureNumberWindow(FCUI* ui);
+    ~FCMeasureNumberWindow() override;
+
+    void CloseWindow() override;
+    void InitWindow() override;
+    // Apply (the button or Enter) runs the task of the selected tree node.
+    void HandleOk() override;
+    bool HandleCommand(FCControl* control) override;
+    void HandleActivate(bool active) override;
+    void HandleResize(int newWidth, int newHeight, int oldWidth, int oldHeight) override;
+
+    void CreateControls();
+    void BuildPlacements();
+    // The handler of the task's group with the window's task controls, or null for an id
+    // that is not a task. The caller owns it.
+    FCMeasureNumberTaskBlockHandler* CreateHandler(int32_t taskId);
+    void ShowSelectedTask();
+    void LayOutTaskControls(int32_t taskId);
+    void HideTaskControls();
+    void EnableTaskControls();
+    void SelectRememberedTask();
+    void ApplyTask();
+
+    // The window's stored geometry, as the preferences file carries it.
+    void GetGeometry(TaskWindowGeometry* geometry) const;
+
+    int32_t GetCurrentTask() const { return currentTask_; }
+    bool GetShadeOption() const { return shadeOption_; }
+    FCCtrlTree* GetTree() const { return tree_; }
+    FCCtrlStatic* GetDescription() const { return description_; }
+    FCTaskControlInfos* GetPlacements(int32_t row) const;
+    // The thirteen task controls in the window's field order.
+    int32_t GetTaskControlCount() const { return 13; }
+    FCControl* GetTaskControl(int32_t index) const;
+
+private:
+    void Beep();
+
+    FCCtrlButton* apply_ = nullptr;
+    FCCtrlButton* close_ = nullptr;
+    FCCtrlStatic* tasksLabel_ = nullptr;
+    FCCtrlTree* tree_ = nullptr;
+    FCCtrlStatic* label1_ = nullptr;
+    FCCtrlPopup* popup1_ = nullptr;
+    FCCtrlStatic* label2_ = nullptr;
+    FCCtrlEdit* field1_ = nullptr;
+    FCCtrlCheckbox* check1_ = nullptr;
+    FCCtrlCheckbox* check2_ = nullptr;
+    FCCtrlCheckbox* check3_ = nullptr;
+    FCCtrlPopup* popup2_ = nullptr;
+    FCCtrlEdit* field2_ = nullptr;
+    FCCtrlStatic* label3_ = nullptr;
+    FCCtrlPopup* popup3_ = nullptr;
+    FCCtrlStatic* label4_ = nullptr;
+    FCCtrlEdit* field3_ = nullptr;
+    FCCtrlLine* areaMarker_ = nullptr;
+    FCCtrlStatic* description_ = nullptr;
+    FCUI* ui_;  // not owned
+    int32_t currentTask_ = 0;
+    bool shadeOption_ = false;
+    FCTaskControlInfos* placements_[kTaskCount] = {};
+};
+
+#endif
