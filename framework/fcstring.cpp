@@ -80,6 +80,8 @@ const char* FCString::GetCString() {
 }
 
 void FCString::SetString(const FCString* other) {
+    // Assigning a string to itself keeps it (growing first would drop the units).
+    if (other == this) return;
     if (other == nullptr || other->length_ == 0 || other->buffer_ == nullptr) {
         length_ = 0;
         if (buffer_ != nullptr) buffer_[0] = 0;

@@ -1,0 +1,195 @@
+#include "framework/fcbasedata.h"
+
+#include "framework/fccell.h"
+#include "framework/recordtranslation.h"
+#include "shell/hostfunctions.h"
+
+#include <cstring>
+
+// ---- __FCBaseData ----
+
+uint8_t* __FCBaseData::Data() {
+    if (data_ == nullptr) data_ = DataPointer();
+    return data_;
+}
+
+bool __FCBaseData::LoadRaw() {
+    if (data_ == nullptr) {
+        if (HasDynamicData()) ReleaseDynamicData();
+        data_ = DataPointer();
+    }
+    uint32_t size = DataSize();
+    if (record::LoadEData(Tag(), key_, data_, &size, Version()) != 0) {
+        loadedSize_ = size;
+        return true;
+    }
+    loadedSize_ = 0;
+    return false;
+}
+
+void __FCBaseData::CopyDataFrom(__FCBaseData* other) {
+    data_ = DataPointer();
+    if (other != nullptr && other != this) std::memcpy(data_, other->DataPointer(), DataSize());
+    loadedSize_ = DataSize();
+}
+
+bool __FCBaseData::Save() {
+    if (!IsLoaded()) return false;
+    return record::SaveEData(Tag(), key_, Data(), LoadedSize(), Version()) != 0;
+}
+
+bool __FCBaseData::Reload() {
+    if (!IsLoaded()) return false;
+    return LoadRaw();
+}
+
+bool __FCBaseData::RemoveData() { return host::FX_DeleteEData(Tag(), key_, Version()) != 0; }
+
+// ---- __FCOther ----
+
+bool __FCOther::Load(int16_t number) {
+    SetKey(number, 0);
+    return LoadRaw();
+}
+
+bool __FCOther::LoadNext() {
+    if (host::FX_NextEData(Tag(), KeyAddress(), nullptr, nullptr, Version()) == 0) return false;
+    return LoadRaw();
+}
+
+bool __FCOther::Reload() {
+    if (!IsLoaded()) return false;
+    return Load(GetRecordNumber());
+}
+
+bool __FCOther::SaveToNumber(int16_t number) {
+    SetKey(number, 0);
+    return Save();
+}
+
+bool __FCOther::SaveNew() {
+    if (!IsLoaded()) return false;
+    SetKey(-1, -1);
+    return host::FX_CreateEData(Tag(), KeyAddress(), Data(), LoadedSize(), Version()) != 0;
+}
+
+// ---- __FCPrefsBase ----
+
+bool __FCPrefsBase::Load(int16_t number) {
+    KeyAddress()[0] = number;
+    return LoadRaw();
+}
+
+bool __FCPrefsBase::LoadNext() {
+    if (host::FX_NextEData(Tag(), KeyAddress(), nullptr, nullptr, Version()) == 0) return false;
+    return LoadRaw();
+}
+
+bool __FCPrefsBase::Reload() {
+    if (!IsLoaded()) return false;
+    return Load(GetKeyWord(0));
+}
+
+// ---- __FCCellDetail ----
+
+bool __FCCellDetail::LoadFirst() {
+    if (cell_ == nullptr) return false;
+    SetKey(static_cast<int16_t>(cell_->GetStaff()), static_cast<int16_t>(cell_->GetMeasure()), 0);
+    return LoadRaw();
+}
+
+bool __FCCellDetail::LoadNext() {
+    int16_t* key = KeyAddress();
+    key[2] = static_cast<int16_t>(key[2] + 1);
+    if (LoadRaw()) return true;
+    key[2] = static_cast<int16_t>(key[2] - 1);
+    return false;
+}
+
+bool __FCCellDetail::Reload() {
+    if (!IsLoaded()) return false;
+    return LoadRaw();
+}
+
+bool __FCCellDetail::SaveNew() {
+    if (cell_ == nullptr || !IsLoaded()) return false;
+    SetKey(static_cast<int16_t>(cell_->GetStaff()), static_cast<int16_t>(cell_->GetMeasure()), -1);
+    if (host::FX_CreateEData(Tag(), KeyAddress(), Data(), LoadedSize(), Version()) == 0) return false;
+    OnSavedNew();
+    return true;
+}
+
+// ---- collections ----
+
+__FCBaseData* __FCCollectionData::Clone(__FCBaseData* working) {
+    __FCBaseData* element = working->CreateObject();
+    element->SetKey(working->GetKeyWord(0), working->GetKeyWord(1), working->GetKeyWord(2));
+    element->SetCustomTag(working->GetCustomTag());
+    element->CopyDataFrom(working);
+    return element;
+}
+
+void __FCCollectionData::CollectFrom(__FCBaseData* working) {
+    if (!working->LoadFirst()) return;
+    Add(Clone(working));
+    while (working->LoadNext()) Add(Clone(working));
+}
+
+int32_t __FCCollectionData::LoadAll() {
+    ClearAll();
+    __FCBaseData* working = CreateElement();
+    working->SetCustomTag(customTag_);
+    CollectFrom(working);
+    delete working;
+    return GetCount();
+}
+
+bool __FCCollectionData::SaveAll() {
+    for (int32_t i = 0; i < GetCount(); ++i) {
+        __FCBaseData* element = GetItemAt(i);
+        if (element == nullptr) continue;
+        element->SetCustomTag(customTag_);
+        if (!element->Save()) return false;
+    }
+    return true;
+}
+
+int32_t __FCCollectionCellDetail::LoadAllInCell(FCCell* cell) {
+    ClearAll();
+    __FCBaseData* working = CreateElement();
+    working->SetCustomTag(GetCustomTag());
+    static_cast<__FCCellDetail*>(working)->SetCell(cell);
+    CollectFrom(working);
+    delete working;
+    return GetCount();
+}
+
+// ---- browsers ----
+
+int32_t __FCBrowserNoInciOther::ForEach(FCIteratorHandler* handler) {
+    if (handler == nullptr) return 0;
+    __FCBaseData* working = CreateElement();
+    int32_t done = 0;
+    for (bool loaded = working->LoadFirst(); loaded; loaded = working->LoadNext()) {
+        if (!handler->Iterate(working)) break;
+        done++;
+    }
+    delete working;
+    return done;
+}
+
+__FCBase* __FCBrowserNoInciOther::FindFirst(FCIteratorHandler* handler) {
+    if (handler == nullptr) return nullptr;
+    __FCBaseData* working = CreateElement();
+    __FCBaseData* found = nullptr;
+    for (bool loaded = working->LoadFirst(); loaded; loaded = working->LoadNext()) {
+        if (handler->Test(working)) {
+            found = working->CreateObject();
+            found->SetKey(working->GetKeyWord(0), working->GetKeyWord(1), working->GetKeyWord(2));
+            found->CopyDataFrom(working);
+            break;
+        }
+    }
+    delete working;
+    return found;
+}

@@ -1,0 +1,258 @@
+#include "framework/fcmeasurenumberregion.h"
+
+#include "framework/fcfontinfo.h"
+#include "framework/fcstring.h"
+#include "shell/plugin.h"
+
+#include <cstring>
+
+namespace {
+
+using Layout = FCMeasureNumberRegion::Layout;
+
+const Layout kCurrentLayout{FCMeasureNumberRegion::kCurrent, 350, 0x11000000, 70, 70, 66, 140, 142, 144, 4, 148,
+                            150, 152, 248, 344, 346, 44, 48, 18, 30};
+const Layout kMiddleLayout{FCMeasureNumberRegion::kMiddle, 196, 0x0F000200, 66, 66, 62, 132, 134, 136, 2, 138,
+                           140, 142, 166, 190, 192, 44, 48, 18, 30};
+const Layout kOldestLayout{FCMeasureNumberRegion::kOldest, 88, 0x0A000000, 0, 0, 82, 6, 8, 12, 2, 14,
+                           16, 22, 46, 82, 86, 20, 20, 70, 70};
+
+// Prefix and suffix: UTF-16 in the current layout, 8-bit in the others.
+constexpr uint32_t kTextUnits = 24;      // units written at most (current layout)
+constexpr uint32_t kWideFieldUnits = 48;  // room of the current layout's field
+constexpr uint32_t kNarrowField = 24;    // bytes of the 8-bit field, terminator included
+constexpr int kFontSize = 6;
+
+struct StyleRow {
+    uint16_t base;
+    uint16_t startChar;
+    uint16_t bits;
+};
+const StyleRow kStyles[5] = {
+    {10, 0x30, FCMeasureNumberRegion::kStyleDigits},
+    {26, 0x61, FCMeasureNumberRegion::kStyleLettersRepeated},
+    {26, 0x41, FCMeasureNumberRegion::kStyleLettersRepeated},
+    {26, 0x61, FCMeasureNumberRegion::kStyleLettersCounted},
+    {26, 0x41, FCMeasureNumberRegion::kStyleLettersCounted},
+};
+constexpr uint16_t kStyleBits = FCMeasureNumberRegion::kStyleDigits | FCMeasureNumberRegion::kStyleLettersCounted |
+                                FCMeasureNumberRegion::kStyleLettersRepeated;
+
+}  // namespace
+
+const Layout& FCMeasureNumberRegion::CurrentLayout() {
+    uint32_t v = GetHostVersion();
+    if (v < 0x0F000000) return kOldestLayout;
+    if (v < 0x11000000) return kMiddleLayout;
+    return kCurrentLayout;
+}
+
+FCMeasureNumberRegion::FCMeasureNumberRegion() {
+    std::memset(bytes_, 0, sizeof bytes_);
+    SetDataPointer(bytes_);
+    SetLoadedSize(DataSize());
+    for (int view = 1; view <= 4; ++view) GetEnclosure(view);
+}
+
+int FCMeasureNumberRegion::BlockOffset(bool parts) const {
+    const Layout& l = CurrentLayout();
+    return l.blockSize != 0 && parts ? l.partsBlock : 0;
+}
+
+uint8_t* FCMeasureNumberRegion::GetBlock(bool parts) {
+    return CurrentLayout().blockSize == 0 ? nullptr : bytes_ + BlockOffset(parts);
+}
+
+const uint8_t* FCMeasureNumberRegion::GetBlock(bool parts) const {
+    return CurrentLayout().blockSize == 0 ? nullptr : bytes_ + BlockOffset(parts);
+}
+
+int16_t FCMeasureNumberRegion::GetStartMeasure() const {
+    return static_cast<int16_t>(GetRecordWord(bytes_, CurrentLayout().first));
+}
+
+void FCMeasureNumberRegion::SetStartMeasure(int16_t measure) {
+    SetRecordWord(bytes_, CurrentLayout().first, static_cast<uint16_t>(measure));
+}
+
+int16_t FCMeasureNumberRegion::GetStoredEndMeasure() const {
+    return static_cast<int16_t>(GetRecordWord(bytes_, CurrentLayout().end));
+}
+
+int32_t FCMeasureNumberRegion::GetEndMeasure() const { return static_cast<int32_t>(GetStoredEndMeasure()) - 1; }
+
+void FCMeasureNumberRegion::SetEndMeasure(int16_t last) {
+    int16_t end = last == INT16_MAX ? INT16_MAX : static_cast<int16_t>(last + 1);
+    SetRecordWord(bytes_, CurrentLayout().end, static_cast<uint16_t>(end));
+}
+
+bool FCMeasureNumberRegion::CoversMeasure(int16_t measure) const {
+    int16_t last = static_cast<int16_t>(GetStoredEndMeasure() - 1);
+    if (measure > last) return false;
+    return measure >= GetStartMeasure();
+}
+
+int16_t FCMeasureNumberRegion::GetStartNumber() const {
+    return static_cast<int16_t>(GetRecordWord(bytes_, CurrentLayout().offset) + 1);
+}
+
+void FCMeasureNumberRegion::SetStartNumber(int16_t number) {
+    SetRecordWord(bytes_, CurrentLayout().offset, static_cast<uint16_t>(number - 1));
+}
+
+int16_t FCMeasureNumberRegion::GetRegionID() const {
+    return static_cast<int16_t>(GetRecordWord(bytes_, CurrentLayout().id));
+}
+
+void FCMeasureNumberRegion::SetRegionID(int16_t id) {
+    SetRecordWord(bytes_, CurrentLayout().id, static_cast<uint16_t>(id));
+}
+
+uint32_t FCMeasureNumberRegion::GetStartCharacter() const {
+    const Layout& l = CurrentLayout();
+    return l.startCharSize == 4 ? GetRecordLong(bytes_, l.startChar) : GetRecordWord(bytes_, l.startChar);
+}
+
+uint16_t FCMeasureNumberRegion::GetBase() const { return GetRecordWord(bytes_, CurrentLayout().base); }
+
+uint16_t FCMeasureNumberRegion::GetStyleFlags() const { return GetRecordWord(bytes_, CurrentLayout().styleFlags); }
+
+void FCMeasureNumberRegion::SetStyleFlags(uint16_t flags) {
+    SetRecordWord(bytes_, CurrentLayout().styleFlags, flags);
+}
+
+void FCMeasureNumberRegion::SetNumberingStyle(int style) {
+    if (style < 0 || style > 4) return;
+    const Layout& l = CurrentLayout();
+    const StyleRow& row = kStyles[style];
+    SetRecordWord(bytes_, l.base, row.base);
+    if (l.startCharSize == 4)
+        SetRecordLong(bytes_, l.startChar, row.startChar);
+    else
+        SetRecordWord(bytes_, l.startChar, row.startChar);
+    SetStyleFlags(static_cast<uint16_t>((GetStyleFlags() & ~kStyleBits) | row.bits));
+}
+
+int FCMeasureNumberRegion::GetNumberingStyle() const {
+    uint16_t bits = GetStyleFlags() & kStyleBits;
+    for (int style = 0; style < 5; ++style)
+        if (kStyles[style].base == GetBase() && kStyles[style].startChar == GetStartCharacter() &&
+            kStyles[style].bits == bits)
+            return style;
+    return -1;
+}
+
+void FCMeasureNumberRegion::SetText(int offset, FCString* text) {
+    if (text == nullptr) return;
+    FCString working;
+    working.SetString(text);
+    if (CurrentLayout().kind == kCurrent) {
+        if (working.GetLength() > kTextUnits) working.SetLength(kTextUnits);
+        uint32_t n = working.GetLength();
+        const uint16_t* units = working.GetBuffer();
+        for (uint32_t i = 0; i < n; ++i) SetRecordWord(bytes_, offset + 2 * static_cast<int>(i), units[i]);
+        SetRecordWord(bytes_, offset + 2 * static_cast<int>(n), 0);
+        return;
+    }
+    // The terminator must fit in the field too.
+    if (working.GetLength() > kNarrowField - 1) working.SetLength(kNarrowField - 1);
+    const char* narrow = working.GetCString();
+    std::memcpy(bytes_ + offset, narrow, working.GetLength() + 1);
+}
+
+void FCMeasureNumberRegion::GetText(int offset, FCString* text) const {
+    if (text == nullptr) return;
+    if (CurrentLayout().kind == kCurrent) {
+        uint16_t units[kWideFieldUnits + 1];
+        uint32_t n = 0;
+        while (n < kWideFieldUnits && (units[n] = GetRecordWord(bytes_, offset + 2 * static_cast<int>(n))) != 0) n++;
+        units[n] = 0;
+        text->SetUTF16(units);
+        return;
+    }
+    char narrow[kNarrowField + 1];
+    std::memcpy(narrow, bytes_ + offset, kNarrowField);
+    narrow[kNarrowField] = 0;
+    text->SetCString(narrow);
+}
+
+void FCMeasureNumberRegion::SetPrefix(FCString* text) { SetText(CurrentLayout().prefix, text); }
+void FCMeasureNumberRegion::SetSuffix(FCString* text) { SetText(CurrentLayout().suffix, text); }
+void FCMeasureNumberRegion::GetPrefix(FCString* text) const { GetText(CurrentLayout().prefix, text); }
+void FCMeasureNumberRegion::GetSuffix(FCString* text) const { GetText(CurrentLayout().suffix, text); }
+
+void FCMeasureNumberRegion::GetFontInfoAt(FCFontInfo* info, bool parts, int index) const {
+    if (info == nullptr || index < 0 || index > 2) return;
+    const Layout& l = CurrentLayout();
+    int at = l.blockSize == 0 ? 0 : BlockOffset(parts) + kFontSize * index;
+    info->ReadTriple(bytes_ + at);
+}
+
+void FCMeasureNumberRegion::SetFontInfoAt(FCFontInfo* info, bool parts, int index) {
+    if (info == nullptr || index < 0 || index > 2) return;
+    const Layout& l = CurrentLayout();
+    int at = l.blockSize == 0 ? 0 : BlockOffset(parts) + kFontSize * index;
+    info->WriteTriple(bytes_ + at);
+}
+
+void FCMeasureNumberRegion::GetFontInfo(FCFontInfo* info, bool parts) const { GetFontInfoAt(info, parts, 0); }
+void FCMeasureNumberRegion::SetFontInfo(FCFontInfo* info, bool parts) { SetFontInfoAt(info, parts, 0); }
+
+uint16_t FCMeasureNumberRegion::GetShowFlags(bool parts) const {
+    return GetRecordWord(bytes_, BlockOffset(parts) + CurrentLayout().showFlags);
+}
+
+void FCMeasureNumberRegion::SetShowFlags(bool parts, uint16_t flags) {
+    SetRecordWord(bytes_, BlockOffset(parts) + CurrentLayout().showFlags, flags);
+}
+
+bool FCMeasureNumberRegion::GetShowOnTopStaff(bool parts) const {
+    uint16_t bit = CurrentLayout().kind == kOldest ? kOldestShowTop : kShowTop;
+    return (GetShowFlags(parts) & bit) != 0;
+}
+
+bool FCMeasureNumberRegion::GetShowOnBottomStaff(bool parts) const {
+    uint16_t bit = CurrentLayout().kind == kOldest ? kOldestShowBottom : kShowBottom;
+    return (GetShowFlags(parts) & bit) != 0;
+}
+
+int16_t FCMeasureNumberRegion::GetPositionWord(bool parts, int index) const {
+    const Layout& l = CurrentLayout();
+    return static_cast<int16_t>(GetRecordWord(bytes_, BlockOffset(parts) + (index == 0 ? l.position1 : l.position2)));
+}
+
+void FCMeasureNumberRegion::SetPositionWord(bool parts, int index, int16_t value) {
+    const Layout& l = CurrentLayout();
+    SetRecordWord(bytes_, BlockOffset(parts) + (index == 0 ? l.position1 : l.position2), static_cast<uint16_t>(value));
+}
+
+bool FCMeasureNumberRegion::GetPartsFollowScore() const {
+    if (CurrentLayout().kind == kOldest) return true;
+    return (GetStyleFlags() & kPartsFollowScore) != 0;
+}
+
+void FCMeasureNumberRegion::SetPartsFollowScore(bool follow) {
+    if (CurrentLayout().kind == kOldest) return;
+    uint16_t flags = GetStyleFlags();
+    SetStyleFlags(static_cast<uint16_t>(follow ? (flags | kPartsFollowScore) : (flags & ~kPartsFollowScore)));
+}
+
+void FCMeasureNumberRegion::CopyAppearanceFrom(const FCMeasureNumberRegion* source) {
+    const Layout& l = CurrentLayout();
+    if (source == nullptr || l.kind == kOldest) return;
+    const bool follows = (source->GetStyleFlags() & kPartsFollowScore) != 0;
+    std::memmove(bytes_, source->bytes_, l.blockSize);
+    std::memmove(bytes_ + l.partsBlock, source->bytes_ + (follows ? 0 : l.partsBlock), l.blockSize);
+    SetPartsFollowScore(follows);
+}
+
+FCEnclosure* FCMeasureNumberRegion::GetEnclosure(int view) {
+    if (view < 1 || view > 4) return nullptr;
+    const Layout& l = CurrentLayout();
+    // Views 1 and 3 lie in the score block, 2 and 4 in the parts block; 1 and 2 on A.
+    const bool parts = view == 2 || view == 4;
+    const int at = BlockOffset(parts) + (view <= 2 ? l.enclosureA : l.enclosureB);
+    // The layout follows the running host, so the view is pointed each time it is asked for.
+    views_[view - 1].SetLocation(bytes_ + at);
+    return &views_[view - 1];
+}

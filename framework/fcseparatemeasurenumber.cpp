@@ -1,0 +1,33 @@
+#include "framework/fcseparatemeasurenumber.h"
+
+#include "framework/fccell.h"
+#include "framework/fcmeasure.h"
+#include "framework/fcstaff.h"
+
+#include <cstring>
+
+FCSeparateMeasureNumber::FCSeparateMeasureNumber() {
+    std::memset(bytes_, 0, sizeof bytes_);
+    SetDataPointer(bytes_);
+    SetLoadedSize(kSize);
+}
+
+int32_t FCSeparateMeasureNumbers::LoadAll() {
+    ClearAll();
+    FCStaves staves;
+    staves.LoadAll();
+    FCMeasures measures;
+    measures.LoadAll();
+    FCSeparateMeasureNumber* working = static_cast<FCSeparateMeasureNumber*>(CreateElement());
+    working->SetCustomTag(GetCustomTag());
+    for (int32_t m = 0; m < measures.GetCount(); ++m) {
+        for (int32_t s = 0; s < staves.GetCount(); ++s) {
+            FCCell cell(measures.GetItemAt(m)->GetRecordNumber(), staves.GetItemAt(s)->GetRecordNumber());
+            working->SetCell(&cell);
+            CollectFrom(working);
+            working->SetCell(nullptr);
+        }
+    }
+    delete working;
+    return GetCount();
+}

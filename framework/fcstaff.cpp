@@ -1,0 +1,25 @@
+#include "framework/fcstaff.h"
+
+#include "shell/plugin.h"
+
+uint32_t FCStaff::Version() const {
+    uint32_t v = GetHostVersion();
+    if (v < 0x11000000) return 0x0F000000;
+    if (v < 0x12000000) return 0x11000000;
+    return 0x12000000;
+}
+
+uint32_t FCStaff::DataSize() const {
+    uint32_t v = GetHostVersion();
+    if (v < 0x11000000) return 114;
+    if (v < 0x12000000) return 132;
+    return 136;
+}
+
+bool FCStaff::LoadFirst() {
+    SetKey(0, 0);
+    return LoadNext();
+}
+
+int16_t FCStaff::GetWord94() const { return static_cast<int16_t>(GetRecordWord(bytes_, 94)); }
+int16_t FCStaff::GetWord98() const { return static_cast<int16_t>(GetRecordWord(bytes_, 98)); }
