@@ -242,6 +242,11 @@ bool Region(Reader& r, const json& value, const std::string& field, uint32_t hos
         if (!r.Int(value["last"], field + ".last", -32769, 32766, &last)) return false;
         f.end = static_cast<int16_t>(last + 1);
     }
+    // Without raw a missing number is 0, the last measure and the start number included.
+    if (!value.contains("raw")) {
+        if (!value.contains("last")) f.end = 1;
+        if (!value.contains("startNumber")) f.offset = -1;
+    }
     if (value.contains("startNumber")) {
         long long start = 0;
         if (!r.Int(value["startNumber"], field + ".startNumber", -32767, 32768, &start)) return false;

@@ -3,6 +3,8 @@
 #include "host/core/info.h"
 #include "host/core/plugin.h"
 #include "host/core/session.h"
+#include "host/mnhost/run_commands.h"
+#include "host/core/show.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -89,6 +91,14 @@ int main(int argc, char** argv) {
     info->add_option("--host-version", infoVersion, "the host version announced (0x... or decimal)");
     info->add_flag("--json", infoJson, "print JSON");
 
+    CLI::App* show = app.add_subcommand("show", "print a document: regions, separate numbers, selection, numbers");
+    std::string showDocument;
+    bool showJson = false;
+    show->add_option("DOC", showDocument, "the document file")->required();
+    show->add_flag("--json", showJson, "print the document file form, records as raw bytes too");
+
+    std::function<int()> runCommands = AddRunCommands(app, plugin);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -97,6 +107,9 @@ int main(int argc, char** argv) {
     }
     try {
         if (*info) return RunInfo(plugin, infoVersion, infoJson);
+        int status = runCommands();
+        if (status >= 0) return status;
+        if (*show) return mnhost::RunShow(showDocument, showJson, std::cout, std::cerr);
     } catch (const std::exception& e) {
         std::cerr << "mnhost: internal failure: " << e.what() << "\n";
         return 1;

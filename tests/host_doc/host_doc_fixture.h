@@ -34,4 +34,10 @@ inline void SetWord(std::vector<uint8_t>* b, size_t at, uint16_t v) {
     (*b)[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
+inline const std::vector<uint8_t>& FirstRegion(const mnhost::Document& doc) {
+    static const std::vector<uint8_t> none;
+    const std::vector<uint8_t>* found = doc.FindRecord(mnhost::kTagRegion, mnhost::RecordKey{1, 0, 0});
+    return found ? *found : none;
+}
+
 #endif

@@ -1,0 +1,123 @@
+// `mnhost show` as users and scripts run it: the program itself.
+#include "host/core/document.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+class MnhostShow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/mnhost_show_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ + "/" + name, std::ios::binary) << text;
+        return dir_ + "/" + name;
+    }
+    Result Run(const std::string& args) {
+        const std::string out = dir_ + "/stdout", err = dir_ + "/stderr";
+        int status = std::system(("'" ARDO_MNHOST_PATH "' " + args + " >'" + out + "' 2>'" + err + "'").c_str());
+        return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+    }
+    std::string dir_;
+};
+
+TEST_F(MnhostShow, JsonOutputOfEveryExampleReadsBackToTheSameRecords) {
+    for (const char* name : {"holes-and-overlaps.json", "list-order.json", "manual-edits.json", "orchestral.json"}) {
+        SCOPED_TRACE(name);
+        const std::string source = std::string(ARDO_SOURCE_DIR) + "/examples/" + name;
+        Result first = Run("show '" + source + "' --json");
+        ASSERT_EQ(first.code, 0) << first.err;
+        EXPECT_TRUE(first.err.empty());
+        const std::string written = Write(std::string("out-") + name, first.out);
+        Result second = Run("show '" + written + "' --json");
+        ASSERT_EQ(second.code, 0) << second.err;
+        EXPECT_EQ(second.out, first.out);
+
+        mnhost::Document original, again;
+        std::string error;
+        ASSERT_TRUE(mnhost::LoadDocumentFile(source, &original, &error)) << error;
+        ASSERT_TRUE(mnhost::LoadDocumentFile(written, &again, &error)) << error;
+        EXPECT_EQ(original.records, again.records);
+        EXPECT_EQ(original.measures, again.measures);
+        EXPECT_EQ(original.measureCount, again.measureCount);
+        const nlohmann::json doc = nlohmann::json::parse(first.out);
+        for (const auto& region : doc["regions"]) EXPECT_EQ(region["raw"].get<std::string>().size(), 700u);
+        for (const auto& sep : doc["separateNumbers"]) EXPECT_EQ(sep["raw"].get<std::string>().size(), 60u);
+    }
+}
+
+TEST_F(MnhostShow, TablesShowListOrderSeparateNumbersSelectionAndNumberTexts) {
+    Result r = Run("show '" + std::string(ARDO_SOURCE_DIR) + "/examples/list-order.json'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    // Record 2 (measures 21-30) is listed before record 5 (11-20).
+    const size_t second = r.out.find("21-30"), third = r.out.find("11-20");
+    ASSERT_NE(second, std::string::npos);
+    ASSERT_NE(third, std::string::npos);
+    EXPECT_LT(second, third);
+    EXPECT_NE(r.out.find("Selection: measures 1-10, slots 1-3"), std::string::npos);
+    EXPECT_NE(r.out.find("\n  11      k'\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n  21      Coda A\n"), std::string::npos);
+
+    const std::string doc = Write("sep.json", R"({"measures": 3, "staves": [4, 6], "selection": null,
+        "regions": [{"first": 2, "last": 3, "startNumber": 1, "style": 2}],
+        "separateNumbers": [{"staff": 6, "measure": 2, "region": 1, "h": -5, "v": 12, "flags": 4}]})");
+    r = Run("show '" + doc + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("  6       2        0         1       -5      12      0x0004"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Selection: none"), std::string::npos);
+    EXPECT_NE(r.out.find("\n  1       (no region)\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n  3       B\n"), std::string::npos);
+}
+
+TEST_F(MnhostShow, BadDocumentsGiveOneClearLineAndExitTwo) {
+    const struct {
+        const char* text;
+        const char* field;
+    } cases[] = {
+        {"measures: 40", "document"},
+        {R"({"measures": 40, "colour": "red"})", "colour"},
+        {R"({"measures": true})", "measures"},
+        {R"({"measures": 40, "regions": [{"first": 1, "last": 70000}]})", "regions[0].last"},
+        {R"({"measures": 40, "regions": [{"record": 3}, {"record": 3}]})", "regions[1].record"},
+        {R"({"measures": 40, "selection": {"measures": [30, 41]}})", "selection.measures[1]"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Write("bad.json", c.text);
+        Result r = Run("show '" + path + "' --json");
+        EXPECT_EQ(r.code, 2) << c.text;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_EQ(r.err.rfind(path + ": " + c.field + ": ", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    }
+    Result missing = Run("show '" + dir_ + "/absent.json'");
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.err.find("absent.json: cannot be read"), std::string::npos);
+}
+
+}  // namespace
