@@ -1,0 +1,162 @@
+#include "tasks/fcregionsblockhandler.h"
+
+#include "framework/fccell.h"
+#include "framework/fcmeasurenumberregion.h"
+#include "framework/fcmusicregion.h"
+#include "framework/fcseparatemeasurenumber.h"
+#include "framework/fcstring.h"
+#include "shell/hostfunctions.h"
+#include "taskwindow/catalogue.h"
+#include "taskwindow/taskcontrolinfo.h"
+#include "taskwindow/tasksettings.h"
+#include "ui/fccontrols.h"
+
+bool FCRegionsBlockHandler::Execute() {
+    FCMusicRegion selection;
+    if (!selection.LoadSelection()) return false;
+    switch (GetTaskID()) {
+    case kTaskCreate:
+        return CreateRegion(&selection);
+    case kTaskJoinAdjacent:
+        return JoinAdjacent(&selection);
+    case kTaskInheritAdjacentSettings:
+        return InheritAdjacentSettings(&selection);
+    case kTaskDelete:
+        return DeleteRegions(&selection);
+    case kTaskCoverHoles:
+        return CoverHoles(&selection);
+    case kTaskOffsetNumbering:
+        return OffsetNumbering(&selection);
+    case kTaskOffsetLocation:
+        return OffsetLocation(&selection);
+    case kTaskSelectPrevious:
+        return SelectAdjacentRegion(&selection, false);
+    case kTaskSelectNext:
+        return SelectAdjacentRegion(&selection, true);
+    default:
+        return false;
+    }
+}
+
+void FCRegionsBlockHandler::DescribeControls(FCTaskControlInfos* placements) {
+    if (placements == nullptr) return;
+    const FCTaskControls& c = Controls();
+    switch (GetTaskID()) {
+    case kTaskCreate:
+        placements->AddControlInfo(c.label1, 0, 55, 10);
+        placements->AddControlInfo(c.field1, 55, 30, kPlaceCentredOnPrevious);
+        break;
+    case kTaskOffsetNumbering:
+        placements->AddControlInfo(c.label1, 0, 45, 10);
+        placements->AddControlInfo(c.field1, 45, 25, kPlaceCentredOnPrevious);
+        break;
+    case kTaskOffsetLocation:
+        placements->AddControlInfo(c.label1, 0, 90, 10);
+        placements->AddControlInfo(c.field1, 0, 25, kPlaceBelowPrevious);
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// Shows one labelled integer field.
+void ShowLabelledInteger(const FCTaskControls& c, const char* label, int32_t value) {
+    if (c.label1 != nullptr) {
+        FCString text(label);
+        c.label1->SetText(&text);
+    }
+    if (c.field1 != nullptr) c.field1->SetIntegerValue(value);
+}
+
+// The field's integer, brought into low .. high; the setting stays as it is without a field.
+void ReadClampedInteger(const FCTaskControls& c, int32_t low, int32_t high, int32_t* setting) {
+    if (c.field1 == nullptr) return;
+    // The field's own clamp would be the same here; the range is applied once, explicitly.
+    *setting = ClampSetting(c.field1->GetIntegerValue(0, 0), low, high);
+}
+
+}  // namespace
+
+void FCRegionsBlockHandler::ShowValues() {
+    TaskSettings& settings = GetTaskSettings();
+    switch (GetTaskID()) {
+    case kTaskCreate:
+        ShowLabelledInteger(Controls(), "Start number:", settings.createStartNumber);
+        break;
+    case kTaskOffsetNumbering:
+        ShowLabelledInteger(Controls(), "+/- offset:", settings.numberingOffset);
+        break;
+    case kTaskOffsetLocation:
+        ShowLabelledInteger(Controls(), "Location measure +/- offset:", settings.locationOffset);
+        break;
+    default:
+        break;
+    }
+}
+
+void FCRegionsBlockHandler::ReadValues() {
+    TaskSettings& settings = GetTaskSettings();
+    switch (GetTaskID()) {
+    case kTaskCreate:
+        ReadClampedInteger(Controls(), kStartNumberMin, kStartNumberMax, &settings.createStartNumber);
+        break;
+    case kTaskOffsetNumbering:
+        ReadClampedInteger(Controls(), kNumberingOffsetMin, kNumberingOffsetMax, &settings.numberingOffset);
+        break;
+    case kTaskOffsetLocation:
+        ReadClampedInteger(Controls(), kLocationOffsetMin, kLocationOffsetMax, &settings.locationOffset);
+        break;
+    default:
+        break;
+    }
+}
+
+bool FCRegionsBlockHandler::SelectionReachesDocumentEnd(const FCMusicRegion* selection) {
+    if (selection == nullptr) return false;
+    FCMusicRegion wholeDocument;
+    if (!wholeDocument.LoadWholeDocument()) return false;
+    return selection->GetEndMeasure() >= wholeDocument.GetEndMeasure();
+}
+
+int16_t FCRegionsBlockHandler::GetHighestRegionID(const FCMeasureNumberRegions* regions) {
+    int16_t highest = 0;
+    if (regions == nullptr) return highest;
+    for (int32_t i = 0; i < regions->GetCount(); i++) {
+        const int16_t id = regions->GetItemAt(i)->GetRegionID();
+        if (id > highest) highest = id;
+    }
+    return highest;
+}
+
+void FCRegionsBlockHandler::MoveSeparateNumbers(const FCMusicRegion* range, int16_t fromID, int16_t toID) {
+    if (range == nullptr) return;
+    // 32-bit counters: a range that ends at the largest measure or slot must still end.
+    for (int32_t slot = range->GetStartSlot(); slot <= range->GetEndSlot(); slot++) {
+        // The start reference serves every slot of the range, the last one included.
+        const int32_t staff = host::FX_SlotToInst(slot, range->GetStartReference());
+        for (int32_t measure = range->GetStartMeasure(); measure <= range->GetEndMeasure(); measure++) {
+            FCCell cell(measure, staff);
+            FCSeparateMeasureNumbers numbers;
+            numbers.LoadAllInCell(&cell);
+            for (int32_t i = numbers.GetCount() - 1; i >= 0; i--) {
+                FCSeparateMeasureNumber* number = numbers.GetItemAt(i);
+                if (number->GetRegionID() != fromID) continue;
+                number->SetRegionID(toID);
+                number->Save();
+            }
+        }
+    }
+}
+
+// The task routines below are still to be written; until then each leaves the document as it
+// is and answers false, like an id that is not a region task.
+bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion*) { return false; }
+bool FCRegionsBlockHandler::JoinAdjacent(FCMusicRegion*) { return false; }
+bool FCRegionsBlockHandler::InheritAdjacentSettings(FCMusicRegion*) { return false; }
+bool FCRegionsBlockHandler::DeleteRegions(FCMusicRegion*) { return false; }
+bool FCRegionsBlockHandler::CoverHoles(FCMusicRegion*) { return false; }
+bool FCRegionsBlockHandler::OffsetNumbering(FCMusicRegion*) { return false; }
+bool FCRegionsBlockHandler::OffsetLocation(FCMusicRegion*) { return false; }
+bool FCRegionsBlockHandler::SelectAdjacentRegion(FCMusicRegion*, bool) { return false; }

@@ -1,0 +1,47 @@
+// The handler of the Regions group (tasks 1001 to 1009): it runs the region tasks on the
+// user's selection and holds the operations they share, picking the document's end, a new
+// region identifier, and re-pointing separate measure numbers from one region to another.
+#ifndef ARDO_TASKS_FCREGIONSBLOCKHANDLER_H
+#define ARDO_TASKS_FCREGIONSBLOCKHANDLER_H
+
+#include "taskwindow/taskhandler.h"
+
+#include <cstdint>
+
+class FCMusicRegion;
+class FCMeasureNumberRegions;
+
+class FCRegionsBlockHandler : public FCMeasureNumberTaskBlockHandler {
+public:
+    using FCMeasureNumberTaskBlockHandler::FCMeasureNumberTaskBlockHandler;
+
+    // Reads the host's selection and runs the task; false when the host gives no selection,
+    // for an id that is not a region task, or when the task changed nothing.
+    bool Execute() override;
+    void DescribeControls(FCTaskControlInfos* placements) override;
+    void ShowValues() override;
+    void ReadValues() override;
+
+    // The task routines. Each answers true when it changed the document (the browsing
+    // tasks: when they set a selection).
+    bool CreateRegion(FCMusicRegion* selection);
+    bool JoinAdjacent(FCMusicRegion* selection);
+    bool InheritAdjacentSettings(FCMusicRegion* selection);
+    bool DeleteRegions(FCMusicRegion* selection);
+    bool CoverHoles(FCMusicRegion* selection);
+    bool OffsetNumbering(FCMusicRegion* selection);
+    bool OffsetLocation(FCMusicRegion* selection);
+    bool SelectAdjacentRegion(FCMusicRegion* selection, bool forwards);
+
+    // Whether the selection's last measure is at or beyond the document's last measure.
+    // False when the host gives no whole-document region.
+    static bool SelectionReachesDocumentEnd(const FCMusicRegion* selection);
+    // The largest region identifier of the list, never below 0; a new identifier is one more.
+    static int16_t GetHighestRegionID(const FCMeasureNumberRegions* regions);
+    // Re-points the separate measure numbers of every cell of the range (staff slots and
+    // measures, inclusive) that belong to region fromID to region toID. The caller makes the
+    // score the host's current part.
+    static void MoveSeparateNumbers(const FCMusicRegion* range, int16_t fromID, int16_t toID);
+};
+
+#endif
