@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class FCUI;
+class FCMeasureNumberWindow;
 
 // Until the host announces itself the plug-in behaves as for the interface it is written for.
 constexpr uint32_t kDefaultHostVersion = 0x12050000;
@@ -15,6 +16,8 @@ void SetHostVersion(uint32_t version);
 
 // The user-interface object of the first invocation, or null.
 FCUI* GetPluginUI();
+// The task window, from the first invocation until termination, or null.
+FCMeasureNumberWindow* GetTaskWindow();
 
 // Puts every process-wide value back as at library load (host version, objects, host
 // function lookups). Tests that link the plug-in into one process use it between sessions.
