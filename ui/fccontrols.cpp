@@ -1,0 +1,290 @@
+#include "ui/fccontrols.h"
+
+#include "shell/hostfunctions.h"
+#include "shell/plugin.h"
+#include "ui/fcresourcewindow.h"
+
+#include <vector>
+
+namespace {
+
+// Host versions from this one on take and give dialog strings as UTF-16.
+constexpr uint32_t kUnicodeHostVersion = 0x11000000;
+
+const uint16_t kEmptyText[1] = {0};
+
+const uint16_t* UnitsOf(const FCString* text) {
+    if (text == nullptr || text->GetBuffer() == nullptr) return kEmptyText;
+    return text->GetBuffer();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// FCControl
+
+FCControl::FCControl(int id) : id_(static_cast<int16_t>(id)) {}
+
+HWND FCControl::GetOwnerHandle() const { return owner_ != nullptr ? owner_->GetWindowHandle() : nullptr; }
+
+HWND FCControl::GetItemHandle() const {
+    HWND owner = GetOwnerHandle();
+    return owner != nullptr ? GetDlgItem(owner, id_) : nullptr;
+}
+
+bool FCControl::DeferredLayoutActive() const { return owner_ != nullptr && owner_->IsDeferredLayout(); }
+
+bool FCControl::GetClientRectOfItem(RECT* rect) const {
+    *rect = RECT{0, 0, 0, 0};
+    HWND item = GetItemHandle();
+    if (item == nullptr || !GetWindowRect(item, rect)) return false;
+    POINT corner = {rect->left, rect->top};
+    ScreenToClient(GetOwnerHandle(), &corner);
+    rect->right += corner.x - rect->left;
+    rect->bottom += corner.y - rect->top;
+    rect->left = corner.x;
+    rect->top = corner.y;
+    return true;
+}
+
+void FCControl::Redraw() { InvalidateRect(GetItemHandle(), nullptr, FALSE); }
+
+void FCControl::SetEnable(bool enable) { host::FX_EnableDlgItem(GetOwnerHandle(), id_, enable ? 1 : 0); }
+
+bool FCControl::GetEnable() { return IsWindowEnabled(GetItemHandle()) != 0; }
+
+void FCControl::SetVisible(bool visible) { ShowWindow(GetItemHandle(), visible ? SW_SHOW : SW_HIDE); }
+
+void FCControl::SetText(const FCString* text) {
+    if (GetHostVersion() >= kUnicodeHostVersion) {
+        host::FX_SetDlgString_UTF16(GetOwnerHandle(), id_, UnitsOf(text));
+        return;
+    }
+    FCString narrow;
+    if (text != nullptr) narrow.SetString(text);
+    host::FX_SetDlgString(GetOwnerHandle(), id_, narrow.GetCString());
+}
+
+void FCControl::GetText(FCString* text) {
+    if (text == nullptr) return;
+    if (GetHostVersion() >= kUnicodeHostVersion) {
+        std::vector<uint16_t> buffer(kDlgStringBuffer, 0);
+        host::FX_GetDlgString_UTF16(GetOwnerHandle(), id_, buffer.data(), kDlgStringBuffer);
+        // The last place is the terminator's, whatever the host left there.
+        buffer[kDlgStringBuffer - 1] = 0;
+        text->SetUTF16(buffer.data());
+        return;
+    }
+    std::vector<char> buffer(kDlgStringBuffer, 0);
+    host::FX_GetDlgString(GetOwnerHandle(), id_, buffer.data(), kDlgStringBuffer);
+    buffer[kDlgStringBuffer - 1] = 0;
+    text->SetCString(buffer.data());
+}
+
+void FCControl::MoveTo(int left, int top) {
+    if (DeferredLayoutActive()) {
+        pendingLeft_ = left;
+        pendingTop_ = top;
+        movePending_ = true;
+        return;
+    }
+    SetWindowPos(GetItemHandle(), nullptr, left, top, 0, 0, kPosFlagsMove);
+}
+
+void FCControl::ResizeNow(int width, int height) {
+    SetWindowPos(GetItemHandle(), nullptr, 0, 0, width, height, kPosFlagsResize);
+}
+
+void FCControl::MoveBy(int dx, int dy) {
+    RECT rect;
+    GetClientRectOfItem(&rect);
+    MoveTo(rect.left + dx, rect.top + dy);
+}
+
+void FCControl::ResizeBy(int dx, int dy) {
+    RECT rect;
+    GetClientRectOfItem(&rect);
+    int width = rect.right - rect.left + dx;
+    int height = rect.bottom - rect.top + dy;
+    if (DeferredLayoutActive()) {
+        pendingWidth_ = width;
+        pendingHeight_ = height;
+        resizePending_ = true;
+        return;
+    }
+    ResizeNow(width, height);
+}
+
+int FCControl::GetLeft() {
+    if (movePending_) return pendingLeft_;
+    RECT rect;
+    GetClientRectOfItem(&rect);
+    return rect.left;
+}
+
+int FCControl::GetTop() {
+    if (movePending_) return pendingTop_;
+    RECT rect;
+    GetClientRectOfItem(&rect);
+    return rect.top;
+}
+
+int FCControl::GetWidth() {
+    RECT rect;
+    GetClientRectOfItem(&rect);
+    return rect.right - rect.left;
+}
+
+int FCControl::GetHeight() {
+    RECT rect;
+    GetClientRectOfItem(&rect);
+    return rect.bottom - rect.top;
+}
+
+void FCControl::SetIntegerValue(int value) { host::FX_SetDlgItemVal(GetOwnerHandle(), id_, kDlgValueInteger, value); }
+
+int FCControl::GetIntegerValue(int minimum, int maximum) {
+    int value = host::FX_GetDlgItemVal(GetOwnerHandle(), id_, kDlgValueInteger);
+    if (minimum < maximum) {
+        if (value < minimum) value = minimum;
+        if (value > maximum) value = maximum;
+    }
+    return value;
+}
+
+// ---------------------------------------------------------------------------------------
+// FCCtrlCheckbox
+
+void FCCtrlCheckbox::SetCheck(int16_t value) { host::FX_SetDlgItemVal(GetOwnerHandle(), GetID(), kDlgValueCheck, value); }
+
+int FCCtrlCheckbox::GetCheck() { return host::FX_GetDlgItemVal(GetOwnerHandle(), GetID(), kDlgValueCheck); }
+
+// ---------------------------------------------------------------------------------------
+// FCTreeNode
+
+FCTreeNode::FCTreeNode(const FCString* text, FCCtrlTree* tree, FCTreeNode* parent) : tree_(tree), parent_(parent) {
+    if (text != nullptr) text_.SetString(text);
+}
+
+FCTreeNode::~FCTreeNode() {
+    // Children first, the last and deepest first: their items would otherwise vanish with
+    // this one and their handles be sent to the tree view after that.
+    while (GetCount() > 0) delete DetachLastChild();
+    if (tree_ != nullptr && item_ != nullptr && opening_ == tree_->CurrentOpening())
+        SendMessageW(tree_->GetItemHandle(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item_));
+    item_ = nullptr;
+}
+
+void FCTreeNode::SetText(const FCString* text) {
+    text_.SetCString("");
+    if (text != nullptr) text_.SetString(text);
+    if (tree_ == nullptr || item_ == nullptr || opening_ != tree_->CurrentOpening()) return;
+    TVITEMW item = {};
+    item.mask = TVIF_TEXT;
+    item.hItem = item_;
+    item.pszText = reinterpret_cast<LPWSTR>(const_cast<uint16_t*>(UnitsOf(&text_)));
+    item.cchTextMax = static_cast<int>(text_.GetLength());
+    tree_->SendUnicodeMessage(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+// ---------------------------------------------------------------------------------------
+// FCCtrlTree
+
+FCCtrlTree::FCCtrlTree(int id) : FCControl(id), root_(new FCTreeNode(nullptr, nullptr, nullptr)) {}
+
+FCCtrlTree::~FCCtrlTree() {
+    ClearNodes(root_);
+    delete root_;
+}
+
+uint32_t FCCtrlTree::CurrentOpening() const { return GetOwner() != nullptr ? GetOwner()->GetOpeningSerial() : 0; }
+
+LRESULT FCCtrlTree::SendUnicodeMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND view = GetItemHandle();
+    if (view == nullptr) return 0;
+    LRESULT wasUnicode = SendMessageW(view, CCM_SETUNICODEFORMAT, 1, 0);
+    LRESULT result = SendMessageW(view, message, wParam, lParam);
+    SendMessageW(view, CCM_SETUNICODEFORMAT, wasUnicode != 0 ? 1 : 0, 0);
+    return result;
+}
+
+FCTreeNode* FCCtrlTree::AddNode(FCTreeNode* parent, const FCString* text) {
+    if (parent != nullptr && !IsInTree(parent, root_)) return nullptr;
+    FCTreeNode* under = parent != nullptr ? parent : root_;
+    FCTreeNode* node = new FCTreeNode(text, this, under);
+    TVINSERTSTRUCTW insert = {};
+    insert.hParent = parent != nullptr ? parent->GetItemHandle() : nullptr;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+    insert.item.hItem = nullptr;
+    insert.item.pszText = reinterpret_cast<LPWSTR>(const_cast<uint16_t*>(UnitsOf(node->GetText())));
+    insert.item.cchTextMax = static_cast<int>(node->GetText()->GetLength());
+    insert.item.lParam = reinterpret_cast<LPARAM>(node);
+    HTREEITEM item =
+        reinterpret_cast<HTREEITEM>(SendUnicodeMessage(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    if (item == nullptr) {
+        delete node;
+        return nullptr;
+    }
+    node->SetItem(item, CurrentOpening());
+    under->AppendChild(node);
+    return node;
+}
+
+bool FCCtrlTree::IsInTree(const FCTreeNode* node, const FCTreeNode* start) const {
+    if (node == nullptr) return false;
+    if (start == nullptr) start = root_;
+    for (int32_t i = 0; i < start->GetCount(); ++i) {
+        const FCTreeNode* child = start->GetChildAt(i);
+        if (child == node || IsInTree(node, child)) return true;
+    }
+    return false;
+}
+
+FCTreeNode* FCCtrlTree::FindNodeByHandle(HTREEITEM item, FCTreeNode* start) const {
+    if (start == nullptr) start = root_;
+    for (int32_t i = 0; i < start->GetCount(); ++i) {
+        FCTreeNode* child = start->GetChildAt(i);
+        if (child->GetItemHandle() == item) return child;
+        if (FCTreeNode* found = FindNodeByHandle(item, child)) return found;
+    }
+    return nullptr;
+}
+
+FCTreeNode* FCCtrlTree::FindNodeById(int32_t id, FCTreeNode* start) const {
+    if (start == nullptr) start = root_;
+    for (int32_t i = 0; i < start->GetCount(); ++i) {
+        FCTreeNode* child = start->GetChildAt(i);
+        if (child->GetIdentifier() == id) return child;
+        if (FCTreeNode* found = FindNodeById(id, child)) return found;
+    }
+    return nullptr;
+}
+
+FCTreeNode* FCCtrlTree::GetSelectedNode() {
+    HTREEITEM selected = reinterpret_cast<HTREEITEM>(SendMessageW(GetItemHandle(), TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (selected == nullptr) return nullptr;
+    uint32_t opening = CurrentOpening();
+    for (int32_t i = 0; i < root_->GetCount(); ++i) {
+        FCTreeNode* top = root_->GetChildAt(i);
+        FCTreeNode* found = top->GetItemHandle() == selected ? top : FindNodeByHandle(selected, top);
+        // A node left from an earlier opening holds a handle of a tree view that is gone.
+        if (found != nullptr && found->opening_ == opening) return found;
+    }
+    return nullptr;
+}
+
+void FCCtrlTree::ClearNodes(FCTreeNode* node) {
+    if (node == nullptr) return;
+    while (node->GetCount() > 0) {
+        FCTreeNode* child = node->GetChildAt(node->GetCount() - 1);
+        ClearNodes(child);
+        delete node->DetachLastChild();
+    }
+}
+
+bool FCCtrlTree::SelectNode(FCTreeNode* node) {
+    if (node == nullptr || node->GetItemHandle() == nullptr || node->opening_ != CurrentOpening()) return false;
+    SendMessageW(GetItemHandle(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node->GetItemHandle()));
+    return true;
+}

@@ -1,0 +1,65 @@
+#include "ui/fcui.h"
+
+#include "framework/fcstring.h"
+#include "ui/fcresourcewindow.h"
+
+namespace {
+
+const uint16_t kNoText[1] = {0};
+
+LPCWSTR WideOf(const FCString& text) {
+    const uint16_t* units = text.GetBuffer() != nullptr ? text.GetBuffer() : kNoText;
+    return reinterpret_cast<LPCWSTR>(units);
+}
+
+}  // namespace
+
+void FCUI::ShowBox(const FCString* text, const FCString* caption, UINT type, const char* defaultCaption) {
+    if (text == nullptr) return;
+    FCString shownCaption;
+    if (caption != nullptr) shownCaption.SetString(caption);
+    if (defaultCaption != nullptr && shownCaption.GetLength() == 0) shownCaption.SetCString(defaultCaption);
+    FCString shownText;
+    shownText.SetString(text);
+    // The box takes the activation from the task window; that must not shade it.
+    gShadeChangesAllowed = false;
+    MessageBoxW(parent_, WideOf(shownText), WideOf(shownCaption), type);
+    gShadeChangesAllowed = true;
+}
+
+void FCUI::ShowErrorBox(const FCString* text, const FCString* caption) {
+    ShowBox(text, caption, MB_OK | MB_ICONERROR, "Error");
+}
+
+void FCUI::ShowPlainBox(const FCString* text, const FCString* caption) { ShowBox(text, caption, MB_OK, nullptr); }
+
+void FCUI::ShowInfoBox(const FCString* text, const FCString* caption) {
+    ShowBox(text, caption, MB_OK | MB_ICONINFORMATION, "Information");
+}
+
+void FCUI::ShowErrorBox(const char* text, const char* caption) {
+    if (text == nullptr) return;
+    FCString wideText(text);
+    FCString wideCaption(caption);
+    ShowErrorBox(&wideText, &wideCaption);
+}
+
+void FCUI::ShowPlainBox(const char* text, const char* caption) {
+    if (text == nullptr) return;
+    FCString wideText(text);
+    FCString wideCaption(caption);
+    ShowPlainBox(&wideText, &wideCaption);
+}
+
+void FCUI::ShowInfoBox(const char* text, const char* caption) {
+    if (text == nullptr) return;
+    FCString wideText(text);
+    FCString wideCaption(caption);
+    ShowInfoBox(&wideText, &wideCaption);
+}
+
+void FCUI::AlertNoRegionSelected() {
+    FCString text("Please select a region of the document you want to process before using this task.");
+    FCString caption("No region selected");
+    ShowErrorBox(&text, &caption);
+}
