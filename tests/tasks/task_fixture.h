@@ -34,6 +34,7 @@ struct DocSpec {
     uint32_t version = 0x12050000;
     int measures = 40;
     int staves = 1;
+    std::vector<int> staffNumbers;  // in slot order; empty: 1 .. staves
     std::vector<RegionSpec> regions;
     std::vector<SeparateSpec> separate;
     int selFirst = 0, selLast = 0;  // 0: nothing selected
@@ -45,7 +46,9 @@ inline std::string ToJson(const DocSpec& d) {
     std::snprintf(buffer, sizeof buffer, "0x%08X", d.version);
     std::string j = "{\"hostVersion\": \"" + std::string(buffer) + "\", \"document\": 1, \"measures\": " +
                     std::to_string(d.measures) + ", \"staves\": [";
-    for (int i = 1; i <= d.staves; i++) j += (i > 1 ? ", " : "") + std::to_string(i);
+    if (d.staffNumbers.empty())
+        for (int i = 1; i <= d.staves; i++) j += (i > 1 ? ", " : "") + std::to_string(i);
+    for (size_t i = 0; i < d.staffNumbers.size(); i++) j += (i ? ", " : "") + std::to_string(d.staffNumbers[i]);
     j += "], \"regions\": [";
     for (size_t i = 0; i < d.regions.size(); i++) {
         const RegionSpec& r = d.regions[i];

@@ -1,0 +1,280 @@
+// The Regions group handler's shared operations and its task controls, through the real host.
+#include "framework/fcmeasurenumberregion.h"
+#include "framework/fcmusicregion.h"
+#include "host/core/fxapi.h"
+#include "shell/hostfunctions.h"
+#include "taskwindow/taskcontrolinfo.h"
+#include "taskwindow/tasksettings.h"
+#include "tasks/fcregionsblockhandler.h"
+#include "task_fixture.h"
+#include "ui/fccontrols.h"
+#include "ui/fcresourcewindow.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const uint32_t kVersions[] = {0x0E000000u, 0x10000000u, 0x11000000u, 0x12050000u};
+
+TEST(RegionsHandler, HighestRegionIdStartsFromZero) {
+    struct Case {
+        std::vector<RegionSpec> regions;
+        int16_t highest;
+    } cases[] = {
+        {{{3, 1, 10}, {7, 11, 20}, {2, 21, 30}}, 7},
+        {{}, 0},
+        {{{-3, 1, 10}, {-1, 11, 20}}, 0},
+        {{{0, 1, 10}}, 0},
+    };
+    for (uint32_t version : kVersions) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << std::hex << version << std::dec << " highest " << c.highest);
+            DocSpec spec;
+            spec.version = version;
+            spec.regions = c.regions;
+            TaskHost host(spec);
+            FCMeasureNumberRegions regions;
+            regions.LoadAll();
+            EXPECT_EQ(regions.GetCount(), static_cast<int32_t>(c.regions.size()));
+            EXPECT_EQ(FCRegionsBlockHandler::GetHighestRegionID(&regions), c.highest);
+        }
+    }
+    EXPECT_EQ(FCRegionsBlockHandler::GetHighestRegionID(nullptr), 0);
+}
+
+TEST(RegionsHandler, SelectionReachesTheDocumentEndAtItsLastMeasure) {
+    struct Case {
+        int s, e;
+        bool reaches;
+    } cases[] = {{30, 40, true}, {40, 40, true}, {30, 39, false}, {1, 1, false}};
+    for (const Case& c : cases) {
+        DocSpec spec;
+        spec.selFirst = c.s;
+        spec.selLast = c.e;
+        TaskHost host(spec);
+        FCMusicRegion selection;
+        ASSERT_TRUE(selection.LoadSelection());
+        EXPECT_EQ(FCRegionsBlockHandler::SelectionReachesDocumentEnd(&selection), c.reaches) << c.s << ".." << c.e;
+    }
+    // Past the end counts too (a region structure the tasks made themselves).
+    DocSpec spec;
+    TaskHost host(spec);
+    FCMusicRegion selection;
+    selection.SetEndMeasure(41);
+    EXPECT_TRUE(FCRegionsBlockHandler::SelectionReachesDocumentEnd(&selection));
+}
+
+TEST(RegionsHandler, WithoutTheHostsRegionsTheDocumentEndIsNotReached) {
+    DocSpec spec;
+    spec.selFirst = 30;
+    spec.selLast = 40;
+    TaskHost host(spec, {"FX_GetCurERegions"});
+    FCMusicRegion selection;
+    selection.SetEndMeasure(40);
+    EXPECT_FALSE(FCRegionsBlockHandler::SelectionReachesDocumentEnd(&selection));
+}
+
+// The region identifier and the rest of a separate measure number record, by cell.
+struct SeparateRecord {
+    int16_t region;
+    mnhost::Bytes rest;
+};
+SeparateRecord ReadSeparate(const mnhost::Document& doc, int staff, int measure, int instance) {
+    const mnhost::Bytes* b = doc.FindRecord(mnhost::kTagSeparateNumber, mnhost::RecordKey{static_cast<int16_t>(staff),
+                                                                                         static_cast<int16_t>(measure),
+                                                                                         static_cast<int16_t>(instance)});
+    if (b == nullptr || b->size() < 30) return {-999, {}};
+    return {static_cast<int16_t>((*b)[0] | ((*b)[1] << 8)), mnhost::Bytes(b->begin() + 2, b->end())};
+}
+
+TEST(RegionsHandler, MoveSeparateNumbersRepointsOnlyTheRangesNumbersOfOneRegion) {
+    DocSpec spec;
+    spec.measures = 10;
+    spec.staffNumbers = {4, 2, 7};  // slot 1 is staff 4, slot 2 staff 2, slot 3 staff 7
+    spec.regions = {{1, 1, 10}, {2, 1, 10}};
+    spec.separate = {
+        {4, 5, 1}, {4, 5, 2}, {4, 5, 1},  // three in one cell: two of region 1
+        {2, 6, 1},                        // slot 2, last measure of the range
+        {7, 5, 1},                        // slot 3: outside the range's slots
+        {4, 7, 1}, {2, 4, 1},             // outside its measures
+    };
+    TaskHost host(spec);
+    const mnhost::Document original = host.doc;
+
+    FCMusicRegion range;
+    ASSERT_TRUE(range.LoadWholeDocument());
+    range.SetStartSlot(1);
+    range.SetEndSlot(2);
+    range.SetStartMeasure(5);
+    range.SetEndMeasure(6);
+    FCRegionsBlockHandler::MoveSeparateNumbers(&range, 1, 9);
+
+    struct Expect {
+        int staff, measure, instance, region;
+    } expected[] = {
+        {4, 5, 0, 9}, {4, 5, 1, 2}, {4, 5, 2, 9}, {2, 6, 0, 9}, {7, 5, 0, 1}, {4, 7, 0, 1}, {2, 4, 0, 1},
+    };
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(testing::Message() << "staff " << e.staff << " measure " << e.measure << " #" << e.instance);
+        SeparateRecord now = ReadSeparate(host.doc, e.staff, e.measure, e.instance);
+        SeparateRecord before = ReadSeparate(original, e.staff, e.measure, e.instance);
+        EXPECT_EQ(now.region, e.region);
+        EXPECT_EQ(now.rest, before.rest);  // nothing else of the record changes
+    }
+    // Only the three re-pointed records were written; nothing was created or deleted.
+    EXPECT_EQ(host.session.CallsTo("FX_SaveEData"), 3);
+    EXPECT_EQ(host.session.CallsTo("FX_CreateEData"), 0);
+    EXPECT_EQ(host.session.CallsTo("FX_DeleteEData"), 0);
+    EXPECT_EQ(host.doc.records[mnhost::kTagSeparateNumber].size(), original.records.at(mnhost::kTagSeparateNumber).size());
+    EXPECT_TRUE(host.session.hostComplaints.empty());
+}
+
+TEST(RegionsHandler, ExecuteDoesNothingWithoutTheHostsSelectionOrForAnotherGroupsId) {
+    DocSpec spec;
+    spec.regions = {{1, 1, 40}};
+    spec.selFirst = 5;
+    spec.selLast = 10;
+    for (int32_t task : std::vector<int32_t>{kTaskOffsetNumbering, kTaskCreate}) {
+        TaskHost host(spec, {"FX_GetCurERegions"});
+        FCUI ui(nullptr);
+        FCRegionsBlockHandler handler(task, &ui);
+        EXPECT_FALSE(host.RunInBlock(&handler, task));
+        EXPECT_EQ(host.session.outcome, "cancelled");
+        EXPECT_EQ(host.session.CallsTo("FX_LoadEData"), 0);
+        EXPECT_TRUE(host.Unchanged());
+    }
+    for (int32_t task : std::vector<int32_t>{0, kTaskCountRegions, kTaskRemovePositioning, 1025}) {
+        TaskHost host(spec);
+        FCUI ui(nullptr);
+        FCRegionsBlockHandler handler(task, &ui);
+        EXPECT_FALSE(handler.Execute()) << task;
+        EXPECT_EQ(host.session.CallsTo("FX_LoadEData"), 0);
+        EXPECT_TRUE(host.session.notices.empty());
+        EXPECT_TRUE(host.Unchanged());
+    }
+}
+
+struct Placement {
+    FCControl* control;
+    int32_t x, width, vertical;
+};
+
+TEST(RegionsHandler, DescribeControlsPlacesTheLabelAndFieldOfTheParameterisedTasks) {
+    FCCtrlStatic label1(103);
+    FCCtrlEdit field1(106);
+    FCTaskControls controls;
+    controls.label1 = &label1;
+    controls.field1 = &field1;
+    struct Case {
+        int32_t task;
+        std::vector<Placement> placements;
+    } cases[] = {
+        {kTaskCreate, {{&label1, 0, 55, 10}, {&field1, 55, 30, kPlaceCentredOnPrevious}}},
+        {kTaskOffsetNumbering, {{&label1, 0, 45, 10}, {&field1, 45, 25, kPlaceCentredOnPrevious}}},
+        {kTaskOffsetLocation, {{&label1, 0, 90, 10}, {&field1, 0, 25, kPlaceBelowPrevious}}},
+        {kTaskJoinAdjacent, {}},
+        {kTaskSelectNext, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.task);
+        FCRegionsBlockHandler handler(c.task, nullptr);
+        handler.SetControls(controls);
+        FCTaskControlInfos infos;
+        handler.DescribeControls(&infos);
+        ASSERT_EQ(infos.GetCount(), static_cast<int32_t>(c.placements.size()));
+        for (size_t i = 0; i < c.placements.size(); i++) {
+            const FCTaskControlInfo* info = infos.GetInfoAt(static_cast<int32_t>(i));
+            EXPECT_EQ(info->GetControl(), c.placements[i].control);
+            EXPECT_EQ(info->GetX(), c.placements[i].x);
+            EXPECT_EQ(info->GetWidth(), c.placements[i].width);
+            EXPECT_EQ(info->GetVertical(), c.placements[i].vertical);
+        }
+    }
+}
+
+// The task window's dialog with the two controls the region tasks use.
+class RegionsControls : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetPluginForTests();
+        ResetTaskSettings();
+        session_.dialogs = &side_;
+        session_.Offer();
+        module_ = LoadLibraryA(ARDO_PLUGIN_PATH);
+        ASSERT_NE(module_, nullptr);
+        side_.pluginModule = module_;
+        user_ = std::make_unique<mnhost::User>(session_, side_);
+        window_ = std::make_unique<FCResourceWindow>(20128);
+        label_ = static_cast<FCCtrlStatic*>(window_->AddControl(new FCCtrlStatic(103)));
+        field_ = static_cast<FCCtrlEdit*>(window_->AddControl(new FCCtrlEdit(106)));
+        host::FX_Dialog(window_->GetResourceID(), &FCResourceWindow::DialogCallback, side_.mainWindow, window_.get());
+        ASSERT_NE(window_->GetWindowHandle(), nullptr);
+        label_->SetVisible(true);
+        field_->SetVisible(true);
+        controls_.label1 = label_;
+        controls_.field1 = field_;
+    }
+    void TearDown() override {
+        window_.reset();
+        user_.reset();
+        session_.Withdraw();
+        if (module_ != nullptr) FreeLibrary(module_);
+        ResetPluginForTests();
+    }
+
+    // Shows the task's values, then types each text and reads it back into the settings.
+    void ShowThenRead(int32_t task, const char* label, int32_t* setting, int32_t shown,
+                      const std::vector<std::pair<std::string, int32_t>>& typed) {
+        SCOPED_TRACE(task);
+        FCRegionsBlockHandler handler(task, nullptr);
+        handler.SetControls(controls_);
+        *setting = shown;
+        handler.ShowValues();
+        EXPECT_EQ(user_->TextOf(103), label);
+        EXPECT_EQ(user_->TextOf(106), std::to_string(shown));
+        for (const auto& t : typed) {
+            ASSERT_TRUE(user_->Type(106, t.first));
+            handler.ReadValues();
+            EXPECT_EQ(*setting, t.second) << "typed " << t.first;
+        }
+    }
+
+    mnhost::Session session_;
+    mnhost::DialogSide side_;
+    std::unique_ptr<mnhost::User> user_;
+    HMODULE module_ = nullptr;
+    std::unique_ptr<FCResourceWindow> window_;
+    FCCtrlStatic* label_ = nullptr;
+    FCCtrlEdit* field_ = nullptr;
+    FCTaskControls controls_;
+};
+
+TEST_F(RegionsControls, ShowAndReadTheStartNumberAndTheOffsetsWithinTheirRanges) {
+    TaskSettings& s = GetTaskSettings();
+    ShowThenRead(kTaskCreate, "Start number:", &s.createStartNumber, 7,
+                 {{"42", 42}, {"0", 1}, {"-5", 1}, {"10000", 10000}, {"10001", 10000}});
+    ShowThenRead(kTaskOffsetNumbering, "+/- offset:", &s.numberingOffset, -3,
+                 {{"5", 5}, {"250", 100}, {"-250", -100}, {"-100", -100}});
+    ShowThenRead(kTaskOffsetLocation, "Location measure +/- offset:", &s.locationOffset, 2,
+                 {{"-2", -2}, {"101", 100}, {"-101", -100}});
+    // Each task read only its own setting.
+    EXPECT_EQ(s.createStartNumber, 10000);
+    EXPECT_EQ(s.numberingOffset, -100);
+}
+
+TEST_F(RegionsControls, TasksWithoutParametersLeaveControlsAndSettingsAlone) {
+    label_->SetText(nullptr);
+    ASSERT_TRUE(user_->Type(106, "55"));
+    FCRegionsBlockHandler handler(kTaskJoinAdjacent, nullptr);
+    handler.SetControls(controls_);
+    handler.ShowValues();
+    handler.ReadValues();
+    EXPECT_EQ(user_->TextOf(103), "");
+    EXPECT_EQ(user_->TextOf(106), "55");
+    TaskSettings defaults;
+    EXPECT_EQ(GetTaskSettings().createStartNumber, defaults.createStartNumber);
+    EXPECT_EQ(GetTaskSettings().numberingOffset, defaults.numberingOffset);
+    EXPECT_EQ(GetTaskSettings().locationOffset, defaults.locationOffset);
+}
+
+}  // namespace
