@@ -261,6 +261,7 @@ int32_t WINAPI FX_CancelFinaleEdit(uint32_t) {
         if (doc.selection.present &&
             (doc.selection.lastMeasure > doc.measureCount || doc.selection.lastSlot > static_cast<int>(doc.staves.size())))
             doc.selection = before.selection;
+        if (!doc.HasPart(doc.currentPart)) doc.currentPart = before.currentPart;
     }
     session->outcome = "cancelled";
     session->editOpen = false;
