@@ -6,6 +6,7 @@
 #include "host/core/document.h"
 #include "host/core/session.h"
 #include "shell/exports.h"
+#include "shell/hostfunctions.h"
 #include "shell/plugin.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@ struct TestHost {
     explicit TestHost(const std::string& json, const std::set<std::string>& without = {}) {
         std::string error;
         EXPECT_TRUE(mnhost::ParseDocument(json, "t.json", &doc, &error)) << error;
+        // A new session is a new host: the plug-in looks its functions up afresh.
+        host::ResetHostBridge();
         FinaleExtensionVersion(doc.hostVersion);
         session.hostVersion = doc.hostVersion;
         session.document = &doc;
