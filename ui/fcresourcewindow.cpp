@@ -227,7 +227,9 @@ void FCResourceWindow::ApplyShade(bool shaded) {
 }
 
 void FCResourceWindow::SetShade(bool shaded) {
-    if (handle_ == nullptr || shaded_ == shaded || !gShadeChangesAllowed) return;
+    // A window that is being closed loses the activation on its way out; shading it then
+    // would leave the object shaded with no window, and the next opening collapsed.
+    if (handle_ == nullptr || closed_ || shaded_ == shaded || !gShadeChangesAllowed) return;
     ApplyShade(shaded);
 }
 

@@ -106,6 +106,37 @@ TEST_F(ResourceWindow, ShadingCollapsesToTheCaptionIgnoresSizesAndComesBackWitho
     EXPECT_EQ(AskLimits(w).ptMinTrackSize.y, Height(r));
 }
 
+// A window that collapses while inactive, as the task window does with its shade option.
+class ShadingWindow : public ProbeWindow {
+public:
+    void HandleActivate(bool active) override {
+        ProbeWindow::HandleActivate(active);
+        SetShade(!active);
+    }
+};
+
+TEST_F(ResourceWindow, ClosingDoesNotLeaveTheWindowShaded) {
+    auto* w = new ShadingWindow();
+    window_.reset(w);
+    HWND handle = Open(w);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(user_->ActivateOther());
+    EXPECT_TRUE(w->IsShaded());
+    ASSERT_TRUE(user_->ActivateDialog());
+    EXPECT_FALSE(w->IsShaded());
+
+    // Ending the dialog takes the activation from it on the way out.
+    ASSERT_TRUE(user_->ClickCloseBox());
+    EXPECT_FALSE(IsWindow(handle));
+    EXPECT_FALSE(w->IsShaded());
+
+    // So the next opening starts at its full height.
+    HWND again = Open(w);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(w->IsShaded());
+    EXPECT_EQ(Height(WindowRect(again)), w->GetMinTrackHeight());
+}
+
 TEST_F(ResourceWindow, ShadingNeedsAWindow) {
     ProbeWindow* w = MakeWindow();
     w->SetShade(true);
