@@ -234,6 +234,38 @@ TEST_F(ResourceWindow, RestoreGeometryClampsToTheMinimumMovesOnlyOrDoesNothing) 
     EXPECT_EQ(Height(larger), Height(r) + 40);
 }
 
+// Restores its geometry while it is initialised, as the task window does.
+class RestoringWindow : public ProbeWindow {
+public:
+    void InitWindow() override {
+        ProbeWindow::InitWindow();
+        SetMaxTrackHeight(GetMaxTrackHeight() + 100);
+        restoredAtInit = RestoreGeometry();
+        pendingAtInit = IsFirstShowPending();
+    }
+    bool restoredAtInit = false;
+    bool pendingAtInit = false;
+};
+
+TEST_F(ResourceWindow, TheFirstShowReappliesTheGeometryRestoredAtInitialisation) {
+    auto* w = new RestoringWindow();
+    window_.reset(w);
+    w->SetStoredPosition(33, 44);
+    w->SetStoredSize(10, 5000);
+    HWND handle = Open(w);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_TRUE(w->restoredAtInit);
+    EXPECT_TRUE(w->pendingAtInit);
+    EXPECT_FALSE(w->IsFirstShowPending());
+    EXPECT_FALSE(w->IsGeometryRestored());
+    RECT r = WindowRect(handle);
+    EXPECT_EQ(r.left, 33);
+    EXPECT_EQ(r.top, 44);
+    EXPECT_EQ(Width(r), w->GetMinTrackWidth());
+    // No upper clamp in the stored value; the window itself keeps to its tracking limits.
+    EXPECT_EQ(w->GetStoredHeight(), 5000);
+}
+
 TEST_F(ResourceWindow, RestoringAShadedWindowKeepsItShadedOverTheRestoredSize) {
     ProbeWindow* w = MakeWindow();
     HWND handle = Open(w);
