@@ -13,7 +13,10 @@ FCFontInfo::FCFontInfo() { SetName(kDefaultName); }
 
 void FCFontInfo::SetName(const char* name) {
     std::memset(name_, 0, sizeof name_);
-    if (name != nullptr) std::strncpy(name_, name, sizeof name_ - 1);
+    if (name == nullptr) return;
+    size_t n = 0;
+    while (n < sizeof name_ - 1 && name[n] != 0) n++;
+    std::memcpy(name_, name, n);
 }
 
 void FCFontInfo::SetNameByFontID(int16_t number) {
