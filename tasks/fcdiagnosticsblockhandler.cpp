@@ -16,9 +16,6 @@ const char kReportCaption[] = "Measure number region report";
 const char kNoHolesText[] = "No measure number region holes were found in the selected measures.";
 const char kNoOverlapsText[] = "No sections with measure number region overlaps were found in the selected measures.";
 
-int32_t FirstMeasureOf(FCMeasureNumberRegion* region) { return region->GetStartMeasure(); }
-int32_t LastMeasureOf(FCMeasureNumberRegion* region) { return region->GetEndMeasure(); }
-
 }  // namespace
 
 bool FCDiagnosticsBlockHandler::Execute() {
@@ -55,9 +52,9 @@ bool FCDiagnosticsBlockHandler::CountRegions(FCMusicRegion* selection) {
     int32_t full = 0;
     int32_t partial = 0;
     for (int32_t i = 0; i < regions.GetCount(); i++) {
-        FCMeasureNumberRegion* region = regions.GetItemAt(i);
-        const int32_t f = FirstMeasureOf(region);
-        const int32_t l = LastMeasureOf(region);
+        const FCMeasureNumberRegion* region = regions.GetItemAt(i);
+        const int32_t f = region->GetStartMeasure();
+        const int32_t l = region->GetEndMeasure();
         if (RegionFullyCovered(f, l, s, e, reachesEnd))
             full++;
         else if (RegionCoversMeasure(f, l, s) || RegionCoversMeasure(f, l, e))
@@ -94,8 +91,7 @@ bool FCDiagnosticsBlockHandler::FindFirstStretch(const FCMeasureNumberRegions* r
     for (int32_t m = s; m <= e; m++) {
         int32_t covering = 0;
         for (int32_t i = 0; i < regions->GetCount() && covering < enough; i++) {
-            FCMeasureNumberRegion* region = regions->GetItemAt(i);
-            if (RegionCoversMeasure(FirstMeasureOf(region), LastMeasureOf(region), m)) covering++;
+            if (RegionCoversMeasure(regions->GetItemAt(i), m)) covering++;
         }
         const bool inStretch = overlaps ? covering >= enough : covering == 0;
         if (inStretch) {

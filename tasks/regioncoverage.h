@@ -6,6 +6,9 @@
 #ifndef ARDO_TASKS_REGIONCOVERAGE_H
 #define ARDO_TASKS_REGIONCOVERAGE_H
 
+#include "framework/fcmeasurenumberregion.h"
+#include "framework/fcmusicregion.h"
+
 #include <cstdint>
 
 // The region covers measure m.
@@ -24,5 +27,27 @@ bool RegionContains(int32_t first, int32_t last, int32_t s, int32_t e);
 bool RegionFollows(int32_t lastOfA, int32_t firstOfB);
 // How many measures the selection s .. e holds.
 int32_t SelectionMeasureCount(int32_t s, int32_t e);
+
+// The same tests on a loaded region (its first measure and GetEndMeasure, the last one) and a
+// selection (its first and last measure).
+inline bool RegionCoversMeasure(const FCMeasureNumberRegion* region, int32_t m) {
+    return RegionCoversMeasure(region->GetStartMeasure(), region->GetEndMeasure(), m);
+}
+inline bool RegionFullyCovered(const FCMeasureNumberRegion* region, const FCMusicRegion* selection,
+                               bool reachesDocumentEnd) {
+    return RegionFullyCovered(region->GetStartMeasure(), region->GetEndMeasure(), selection->GetStartMeasure(),
+                              selection->GetEndMeasure(), reachesDocumentEnd);
+}
+inline bool RegionOverlaps(const FCMeasureNumberRegion* region, const FCMusicRegion* selection) {
+    return RegionOverlaps(region->GetStartMeasure(), region->GetEndMeasure(), selection->GetStartMeasure(),
+                          selection->GetEndMeasure());
+}
+inline bool RegionContains(const FCMeasureNumberRegion* region, const FCMusicRegion* selection) {
+    return RegionContains(region->GetStartMeasure(), region->GetEndMeasure(), selection->GetStartMeasure(),
+                          selection->GetEndMeasure());
+}
+inline bool RegionFollows(const FCMeasureNumberRegion* a, const FCMeasureNumberRegion* b) {
+    return RegionFollows(a->GetEndMeasure(), b->GetStartMeasure());
+}
 
 #endif

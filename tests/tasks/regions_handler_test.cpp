@@ -6,6 +6,7 @@
 #include "taskwindow/taskcontrolinfo.h"
 #include "taskwindow/tasksettings.h"
 #include "tasks/fcregionsblockhandler.h"
+#include "tasks/regioncoverage.h"
 #include "task_fixture.h"
 #include "ui/fccontrols.h"
 #include "ui/fcresourcewindow.h"
@@ -40,6 +41,35 @@ TEST(RegionsHandler, HighestRegionIdStartsFromZero) {
         }
     }
     EXPECT_EQ(FCRegionsBlockHandler::GetHighestRegionID(nullptr), 0);
+}
+
+TEST(RegionsHandler, CoverageOfLoadedRegionsUsesTheirLastMeasure) {
+    for (uint32_t version : kVersions) {
+        SCOPED_TRACE(testing::Message() << std::hex << version);
+        DocSpec spec;
+        spec.version = version;
+        spec.regions = {{1, 5, 10}, {2, 11, 20}, {3, 22, 30}};
+        spec.selFirst = 7;
+        spec.selLast = 12;
+        TaskHost host(spec);
+        FCMeasureNumberRegions regions;
+        ASSERT_EQ(regions.LoadAll(), 3);
+        FCMusicRegion selection;
+        ASSERT_TRUE(selection.LoadSelection());
+        const FCMeasureNumberRegion* a = regions.GetItemAt(0);
+        const FCMeasureNumberRegion* b = regions.GetItemAt(1);
+        const FCMeasureNumberRegion* c = regions.GetItemAt(2);
+        EXPECT_TRUE(RegionCoversMeasure(a, 10));
+        EXPECT_FALSE(RegionCoversMeasure(a, 11));
+        EXPECT_FALSE(RegionFullyCovered(a, &selection, true));  // starts before 7
+        EXPECT_TRUE(RegionOverlaps(a, &selection));
+        EXPECT_FALSE(RegionContains(a, &selection));
+        EXPECT_FALSE(RegionFullyCovered(b, &selection, false));
+        EXPECT_TRUE(RegionFullyCovered(b, &selection, true));
+        EXPECT_FALSE(RegionOverlaps(c, &selection));
+        EXPECT_TRUE(RegionFollows(a, b));
+        EXPECT_FALSE(RegionFollows(b, c));
+    }
 }
 
 TEST(RegionsHandler, SelectionReachesTheDocumentEndAtItsLastMeasure) {
