@@ -1,0 +1,151 @@
+// Each task's controls in the open window: which items show, their texts and popup entries,
+// and where they stand inside the task area that the invisible marker item spans.
+#include "tests/taskwindow/window_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace twtest {
+namespace {
+
+constexpr int kBelow = -1;  // just below the previous control
+constexpr int kRow = -2;    // centred on the previous control's row
+
+struct Place {
+    int item;
+    int x, width, vertical;  // percent of the area; vertical: percent, kBelow or kRow
+};
+
+struct TaskLayout {
+    const char* task;
+    std::vector<Place> places;
+    std::vector<std::pair<int, std::string>> texts;  // labels and fields as shown
+    std::vector<std::pair<int, std::vector<std::string>>> popups;
+    std::vector<std::pair<int, int>> picked;  // popup, entry from 1
+};
+
+const std::vector<std::string> kStyles = {"1, 2, 3, 4", "a, b, c...aa, bb, cc", "A, B, C...AA, BB, CC",
+                                          "a, b, c...aa, ab, ac", "A, B, C...AA, AB, AC"};
+const std::vector<std::string> kScopes = {"Score and Linked Parts", "Score", "Linked Parts"};
+const std::vector<std::string> kYesNo = {"No", "Yes", "Don't Affect"};
+
+const std::vector<TaskLayout>& Layouts() {
+    static const std::vector<TaskLayout> layouts = {
+        {"Create", {{kLabel1, 0, 55, 10}, {kField1, 55, 30, kRow}}, {{kLabel1, "Start number:"}, {kField1, "1"}}, {}, {}},
+        {"Offset Numbering", {{kLabel1, 0, 45, 10}, {kField1, 45, 25, kRow}}, {{kLabel1, "+/- offset:"}, {kField1, "0"}}, {}, {}},
+        {"Offset Location",
+         {{kLabel1, 0, 90, 10}, {kField1, 0, 25, kBelow}},
+         {{kLabel1, "Location measure +/- offset:"}, {kField1, "0"}}, {}, {}},
+        {"Numbering Style", {{kLabel1, 0, 90, 10}, {kPopup1, 0, 90, kBelow}}, {{kLabel1, "Style:"}},
+         {{kPopup1, kStyles}}, {{kPopup1, 1}}},
+        {"Prefix/Suffix",
+         {{kLabel1, 0, 35, 10}, {kField1, 35, 30, kRow}, {kLabel2, 0, 35, 30}, {kField2, 35, 30, kRow}},
+         {{kLabel1, "Prefix:"}, {kField1, ""}, {kLabel2, "Suffix:"}, {kField2, ""}}, {}, {}},
+        {"Default Font", {{kLabel1, 0, 100, 10}, {kPopup1, 0, 100, kBelow}}, {{kLabel1, "Number Style Scope:"}},
+         {{kPopup1, kScopes}}, {{kPopup1, 1}}},
+        {"Font Size",
+         {{kLabel1, 0, 40, 10}, {kField1, 40, 25, kRow}, {kLabel2, 0, 100, 40}, {kPopup1, 0, 100, kBelow}},
+         {{kLabel1, "Font Size:"}, {kField1, "12"}, {kLabel2, "Number Style Scope:"}}, {{kPopup1, kScopes}},
+         {{kPopup1, 1}}},
+        {"Relative Font Size",
+         {{kLabel1, 0, 70, 10}, {kField1, 0, 25, 20}, {kLabel2, 28, 15, kRow}, {kLabel3, 0, 100, 50},
+          {kPopup1, 0, 100, kBelow}},
+         {{kLabel1, "Relative Font Size:"}, {kField1, "100"}, {kLabel2, "%"}, {kLabel3, "Number Style Scope:"}},
+         {{kPopup1, kScopes}}, {{kPopup1, 1}}},
+        {"Font Style",
+         {{kLabel1, 0, 40, 10}, {kPopup1, 40, 60, kRow}, {kLabel2, 0, 40, 30}, {kPopup2, 40, 60, kRow},
+          {kLabel3, 0, 100, 70}, {kPopup3, 0, 100, kBelow}},
+         {{kLabel1, "Bold:"}, {kLabel2, "Italic:"}, {kLabel3, "Number Style Scope:"}},
+         {{kPopup1, kYesNo}, {kPopup2, kYesNo}, {kPopup3, kScopes}}, {{kPopup1, 3}, {kPopup2, 3}, {kPopup3, 1}}},
+    };
+    return layouts;
+}
+
+const char* const kTasksWithoutControls[] = {"Join Adjacent", "Inherit Adjacent Settings", "Delete", "Cover Holes",
+                                             "Select Previous", "Select Next", "Remove Positioning",
+                                             "Reset Defaults", "Align to Top", "Align to Bottom", "Align All to Top",
+                                             "Align All to Bottom", "Count Regions", "Find Hole", "Find Overlap"};
+
+// Where the placement rule puts each control: the area is the marker's horizontal extent,
+// from the tasks label's top down to the marker's top less the label's height.
+void ExpectPlaced(WindowSession& s, const TaskLayout& layout) {
+    RECT marker = s.Rect(kAreaMarker), label = s.Rect(kTasksLabel);
+    int left = marker.left, top = label.top;
+    int width = marker.right - marker.left, height = (marker.top - (label.bottom - label.top)) - top;
+    RECT previous{0, 0, 0, 0};
+    for (const Place& p : layout.places) {
+        RECT r = s.Rect(p.item);
+        int h = r.bottom - r.top;
+        int y = p.vertical == kBelow  ? previous.top + (previous.bottom - previous.top) + 1
+                : p.vertical == kRow  ? previous.top + ((previous.bottom - previous.top) - h) / 2
+                                      : top + height * p.vertical / 100;
+        EXPECT_EQ(r.left, left + width * p.x / 100) << layout.task << " item " << p.item;
+        EXPECT_EQ(r.right - r.left, width * p.width / 100) << layout.task << " item " << p.item;
+        EXPECT_EQ(r.top, y) << layout.task << " item " << p.item;
+        previous = r;
+    }
+}
+
+TEST(TaskControls, EachTaskShowsItsControlsLabelledAndPlaced) {
+    WindowSession s;
+    ASSERT_TRUE(s.Open()) << s.error;
+    for (const TaskLayout& layout : Layouts()) {
+        SCOPED_TRACE(layout.task);
+        ASSERT_TRUE(s.Select(layout.task));
+        std::vector<int> expected;
+        for (int id : kTaskControls)
+            for (const Place& p : layout.places)
+                if (p.item == id) expected.push_back(id);
+        EXPECT_EQ(s.ShownTaskControls(), expected);
+        for (const auto& t : layout.texts) EXPECT_EQ(s.Text(t.first), t.second) << "item " << t.first;
+        for (const auto& p : layout.popups) EXPECT_EQ(s.Entries(p.first), p.second) << "popup " << p.first;
+        for (const auto& p : layout.picked) EXPECT_EQ(s.Picked(p.first), p.second) << "popup " << p.first;
+        ExpectPlaced(s, layout);
+    }
+}
+
+TEST(TaskControls, TasksWithoutParametersAndGroupsShowNoControls) {
+    WindowSession s;
+    ASSERT_TRUE(s.Open()) << s.error;
+    // Each check follows a task with controls, so hiding them is what is seen.
+    for (const char* task : kTasksWithoutControls) {
+        ASSERT_TRUE(s.Select("Font Style"));
+        ASSERT_TRUE(s.Select(task));
+        EXPECT_TRUE(s.ShownTaskControls().empty()) << task;
+    }
+    ASSERT_TRUE(s.Select("Prefix/Suffix"));
+    ASSERT_TRUE(s.Select("Diagnostics"));
+    EXPECT_TRUE(s.ShownTaskControls().empty());
+    EXPECT_EQ(s.Text(kDescription),
+              "Tasks for measure number diagnostics. These tasks don't change any data in the document.");
+}
+
+TEST(TaskControls, TheDescriptionFollowsTheSelectedTask) {
+    WindowSession s;
+    ASSERT_TRUE(s.Open()) << s.error;
+    ASSERT_TRUE(s.Select("Offset Numbering"));
+    EXPECT_EQ(s.Text(kDescription),
+              "Changes the relative numbering of the regions that are fully covered by the selection. The value can "
+              "be both negative and positive.");
+    ASSERT_TRUE(s.Select("Find Hole"));
+    EXPECT_EQ(s.Text(kDescription),
+              "Reports the number of measures in the selection that aren't covered by a measure number region.");
+}
+
+TEST(TaskControls, TheTreeListsTheGroupsWithTheirTasksInOrder) {
+    WindowSession s;
+    ASSERT_TRUE(s.Open()) << s.error;
+    std::vector<std::string> top, appearance;
+    std::string group;
+    for (const auto& e : s.User().TreeItems()) {
+        if (e.depth == 0) top.push_back(group = e.text);
+        else if (group == "Appearance") appearance.push_back(e.text);
+    }
+    EXPECT_EQ(top, (std::vector<std::string>{"Regions", "Manual Edits", "Positions", "Appearance", "Diagnostics"}));
+    EXPECT_EQ(appearance, (std::vector<std::string>{"Numbering Style", "Prefix/Suffix", "Default Font", "Font Size",
+                                                    "Relative Font Size", "Font Style"}));
+    EXPECT_EQ(s.User().TreeItems().size(), 29u);
+}
+
+}  // namespace
+}  // namespace twtest
