@@ -1,0 +1,258 @@
+// What the task window remembers: the selected node across closing and reopening, the
+// values read back from the controls (clamped) on a task change and on Apply, and the
+// preferences file written at termination with the window's geometry.
+#include "tests/taskwindow/window_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace twtest {
+namespace {
+
+const char* const kKeysInOrder[] = {
+    "ARDOMNUM_WINDOWX", "ARDOMNUM_WINDOWY", "ARDOMNUM_WINDOWWIDTH", "ARDOMNUM_WINDOWHEIGHT", "ARDOMNUM_TASK",
+    "ARDOMNUM_CREATE_STARTNUMBER", "ARDOMNUM_NUMBERINGOFFSET", "ARDOMNUM_PREFIX", "ARDOMNUM_SUFFIX",
+    "ARDOMNUM_NUMBERINGSTYLE", "ARDOMNUM_DEFAULTFONT_STYLESCOPE", "ARDOMNUM_FONTSIZE", "ARDOMNUM_FONTSIZE_STYLESCOPE",
+    "ARDOMNUM_RELATIVEFONTSIZE", "ARDOMNUM_RELATIVEFONTSIZE_STYLESCOPE", "ARDOMNUM_FONTSTYLE_USEBOLD",
+    "ARDOMNUM_FONTSTYLE_USEITALIC", "ARDOMNUM_FONTSTYLE_STYLESCOPE"};
+
+// The tree's group above the selected node, or empty for a top-level one.
+std::string ParentOfSelected(WindowSession& s) {
+    HTREEITEM selected = s.User().SelectedTreeItem();
+    std::string group;
+    for (const auto& e : s.User().TreeItems()) {
+        if (e.item == selected) return e.depth == 0 ? std::string() : group;
+        if (e.depth == 0) group = e.text;
+    }
+    return "(none selected)";
+}
+
+TEST(RememberedNode, ReopeningSelectsTheTaskThatWasSelectedAtClosing) {
+    WindowSession s;
+    ASSERT_TRUE(s.Open()) << s.error;
+    ASSERT_TRUE(s.Select("Font Style"));
+    ASSERT_TRUE(s.run->Close());
+    ASSERT_EQ(s.Dialog(), nullptr);
+    s.run->Invoke();
+    ASSERT_NE(s.Dialog(), nullptr);
+    EXPECT_EQ(s.SelectedNode(), "Font Style");
+    EXPECT_EQ(ParentOfSelected(s), "Appearance");
+    EXPECT_EQ(s.ShownTaskControls(), (std::vector<int>{kLabel1, kPopup1, kLabel2, kPopup2, kLabel3, kPopup3}));
+    EXPECT_EQ(s.Text(kLabel1), "Bold:");
+    EXPECT_EQ(s.Session().CallsTo("FX_Dialog"), 2);
+}
+
+TEST(RememberedNode, AGroupNodeRemembersItsIdAndHidesTheTaskControlsOnReopening) {
+    WindowSession s;
+    ASSERT_TRUE(s.Open()) << s.error;
+    ASSERT_TRUE(s.Select("Font Size"));
+    ASSERT_TRUE(s.Select("Appearance"));
+    ASSERT_TRUE(s.User().PressEscape());
+    s.run->Invoke();
+    EXPECT_EQ(s.SelectedNode(), "Appearance");
+    EXPECT_EQ(ParentOfSelected(s), "");
+    EXPECT_TRUE(s.ShownTaskControls().empty());
+    EXPECT_EQ(s.Text(kDescription), "Tasks for changing the visual look of the measure numbers.");
+    s.run->Terminate();
+    EXPECT_EQ(s.prefs.Map(kPrefsFile)["ARDOMNUM_TASK"], "4");
+}
+
+TEST(RememberedNode, TheSavedTaskIsTheOneFromTheLastClosingNotTheOneSelectedAtTermination) {
+    WindowSession s;
+    ASSERT_TRUE(s.Open()) << s.error;
+    ASSERT_TRUE(s.Select("Find Hole"));
+    ASSERT_TRUE(s.User().ClickCloseBox());
+    s.run->Invoke();
+    ASSERT_TRUE(s.Select("Create"));
+    s.run->Terminate();
+    EXPECT_EQ(s.prefs.Map(kPrefsFile)["ARDOMNUM_TASK"], "1023");
+}
+
+// A value typed into a task's field, and what the settings hold after the step that follows.
+struct TypedValue {
+    const char* task;
+    int field;
+    const char* typed;
+    // "switch" to another task, "apply", or, where nothing is read back, "close" or
+    // "apply-unselected" (Apply with nothing selected in the score stops at the notice).
+    const char* step;
+    const char* key;
+    const char* saved;
+};
+
+TEST(StoredValues, TypedValuesAreStoredClampedOnATaskChangeAndOnApplyButNotOnClosing) {
+    const TypedValue cases[] = {
+        {"Font Size", 1, "60", "switch", "ARDOMNUM_FONTSIZE", "48"},
+        {"Font Size", 1, "2", "apply", "ARDOMNUM_FONTSIZE", "4"},
+        {"Font Size", 1, "30", "close", "ARDOMNUM_FONTSIZE", "12"},
+        {"Font Size", 1, "30", "apply-unselected", "ARDOMNUM_FONTSIZE", "12"},
+        {"Relative Font Size", 1, "20", "switch", "ARDOMNUM_RELATIVEFONTSIZE", "40"},
+        {"Relative Font Size", 1, "500", "apply", "ARDOMNUM_RELATIVEFONTSIZE", "300"},
+        {"Create", 1, "0", "switch", "ARDOMNUM_CREATE_STARTNUMBER", "1"},
+        {"Create", 1, "20000", "switch", "ARDOMNUM_CREATE_STARTNUMBER", "10000"},
+        {"Offset Numbering", 1, "-250", "switch", "ARDOMNUM_NUMBERINGOFFSET", "-100"},
+        {"Offset Numbering", 1, "250", "apply", "ARDOMNUM_NUMBERINGOFFSET", "100"},
+        {"Prefix/Suffix", 1, "  bar \t", "switch", "ARDOMNUM_PREFIX", "bar"},
+        {"Prefix/Suffix", 2, " -a", "apply", "ARDOMNUM_SUFFIX", "-a"},
+    };
+    for (const TypedValue& c : cases) {
+        SCOPED_TRACE(std::string(c.task) + " " + c.typed + " " + c.step);
+        WindowSession s;
+        ASSERT_TRUE(s.Open()) << s.error;
+        ASSERT_TRUE(s.Select(c.task));
+        ASSERT_TRUE(s.run->TypeField(c.field, c.typed));
+        std::string step = c.step;
+        if (step == "switch") {
+            ASSERT_TRUE(s.Select("Count Regions"));
+        } else if (step == "apply") {
+            ASSERT_TRUE(s.run->Apply());
+        } else if (step == "apply-unselected") {
+            s.run->ClearSelection();
+            ASSERT_TRUE(s.run->Apply());
+            EXPECT_EQ(s.Session().notices.size(), 1u);
+        }
+        ASSERT_TRUE(s.run->Close());
+        s.run->Terminate();
+        EXPECT_EQ(s.prefs.Map(kPrefsFile)[c.key], c.saved);
+    }
+}
+
+TEST(StoredValues, FileValuesOutsideTheRangesAndListsAreShownAndClampedOnReadingBack) {
+    WindowSession s;
+    s.prefs.Write(kPrefsFile, "ARDOMNUM_FONTSIZE=99\nARDOMNUM_NUMBERINGSTYLE=9\nARDOMNUM_FONTSTYLE_USEBOLD=7\n");
+    ASSERT_TRUE(s.Open()) << s.error;
+    ASSERT_TRUE(s.Select("Font Size"));
+    EXPECT_EQ(s.Text(kField1), "99");
+    ASSERT_TRUE(s.Select("Numbering Style"));
+    EXPECT_EQ(s.Picked(kPopup1), 1);
+    EXPECT_EQ(s.Text(kPopup1), "1, 2, 3, 4");
+    ASSERT_TRUE(s.Select("Font Style"));
+    EXPECT_EQ(s.Picked(kPopup1), 1);
+    EXPECT_EQ(s.Text(kPopup1), "No");
+    ASSERT_TRUE(s.Select("Count Regions"));
+    s.run->Terminate();
+    auto saved = s.prefs.Map(kPrefsFile);
+    EXPECT_EQ(saved["ARDOMNUM_FONTSIZE"], "48");
+    EXPECT_EQ(saved["ARDOMNUM_NUMBERINGSTYLE"], "0");
+    EXPECT_EQ(saved["ARDOMNUM_FONTSTYLE_USEBOLD"], "0");
+}
+
+TEST(StoredValues, ChangingAPopupStoresNothingUntilTheNextTaskChange) {
+    WindowSession s;
+    ASSERT_TRUE(s.Open()) << s.error;
+    ASSERT_TRUE(s.Select("Numbering Style"));
+    ASSERT_TRUE(s.run->PickPopup(1, 5));
+    ASSERT_TRUE(s.run->Close());
+    s.run->Invoke();  // reopens on Numbering Style, shown from the settings
+    EXPECT_EQ(s.Picked(kPopup1), 1);
+    ASSERT_TRUE(s.run->PickPopup(1, 4));
+    ASSERT_TRUE(s.Select("Default Font"));
+    s.run->Terminate();
+    EXPECT_EQ(s.prefs.Map(kPrefsFile)["ARDOMNUM_NUMBERINGSTYLE"], "3");
+}
+
+TEST(SettingsFile, ANewFileHoldsTheEighteenKeysInOrderAndOtherWritersKeysSurvive) {
+    {
+        WindowSession s;
+        ASSERT_TRUE(s.Open()) << s.error;
+        s.run->Terminate();
+        auto pairs = s.prefs.Pairs(kPrefsFile);
+        ASSERT_EQ(pairs.size(), 18u);
+        for (size_t i = 0; i < pairs.size(); ++i) EXPECT_EQ(pairs[i].first, kKeysInOrder[i]);
+        // Never closed and nothing in the file: no geometry.
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(pairs[i].second, "-1") << pairs[i].first;
+        EXPECT_EQ(pairs[11].second, "12");
+        EXPECT_EQ(pairs[15].second, "2");
+    }
+    {
+        WindowSession s;
+        s.prefs.Write(kPrefsFile, "OTHER_PLUGIN=abc\nARDOMNUM_FONTSIZE=20\n");
+        ASSERT_TRUE(s.Open()) << s.error;
+        s.run->Terminate();
+        auto pairs = s.prefs.Pairs(kPrefsFile);
+        ASSERT_EQ(pairs.size(), 19u);
+        EXPECT_EQ(pairs[0], (std::pair<std::string, std::string>{"OTHER_PLUGIN", "abc"}));
+        EXPECT_EQ(pairs[1], (std::pair<std::string, std::string>{"ARDOMNUM_FONTSIZE", "20"}));
+    }
+}
+
+TEST(SettingsFile, TerminatingWithoutEverInvokingWritesNoFile) {
+    WindowSession s;
+    ASSERT_TRUE(s.Start()) << s.error;
+    ASSERT_TRUE(s.run->Load(&s.error)) << s.error;
+    s.run->Terminate();
+    s.run->Unload();
+    EXPECT_FALSE(s.prefs.Has(kPrefsFile));
+    EXPECT_EQ(s.Session().CallsTo("FX_GetFinalePath"), 0);
+}
+
+TEST(Geometry, TheClosedWindowsGeometryIsSavedAndRestoredAtTheNextLoad) {
+    RECT closedAt{0, 0, 0, 0};
+    std::string file;
+    {
+        WindowSession s;
+        ASSERT_TRUE(s.Open()) << s.error;
+        RECT frame = s.WindowRect();
+        ASSERT_TRUE(s.User().Resize(frame.right - frame.left + 25, frame.bottom - frame.top + 15));
+        SetWindowPos(s.Dialog(), nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        s.User().Pump();
+        closedAt = s.WindowRect();
+        ASSERT_TRUE(s.run->Close());
+        s.run->Terminate();
+        auto saved = s.prefs.Map(kPrefsFile);
+        EXPECT_EQ(saved["ARDOMNUM_WINDOWX"], "40");
+        EXPECT_EQ(saved["ARDOMNUM_WINDOWY"], "50");
+        EXPECT_EQ(saved["ARDOMNUM_WINDOWWIDTH"], std::to_string(closedAt.right - closedAt.left));
+        EXPECT_EQ(saved["ARDOMNUM_WINDOWHEIGHT"], std::to_string(closedAt.bottom - closedAt.top));
+        file = s.prefs.Read(kPrefsFile);
+    }
+    WindowSession s;
+    s.prefs.Write(kPrefsFile, file);
+    ASSERT_TRUE(s.Open()) << s.error;
+    RECT reopened = s.WindowRect();
+    EXPECT_EQ(reopened.left, closedAt.left);
+    EXPECT_EQ(reopened.top, closedAt.top);
+    EXPECT_EQ(reopened.right, closedAt.right);
+    EXPECT_EQ(reopened.bottom, closedAt.bottom);
+}
+
+struct GeometryFile {
+    const char* file;
+    bool restored;
+    RECT expected;  // when restored; a size below the design size is raised to it
+};
+
+TEST(Geometry, AllFourKeysOrNone) {
+    WindowSession plain;
+    ASSERT_TRUE(plain.Open()) << plain.error;
+    RECT design = plain.WindowRect();
+    int w = design.right - design.left, h = design.bottom - design.top;
+    plain.run->Terminate();
+
+    const GeometryFile cases[] = {
+        {"ARDOMNUM_WINDOWX=30\nARDOMNUM_WINDOWY=40\nARDOMNUM_WINDOWWIDTH=420\nARDOMNUM_WINDOWHEIGHT=300\n", true,
+         RECT{30, 40, 30 + 420, 40 + 300}},
+        {"ARDOMNUM_WINDOWX=-1\nARDOMNUM_WINDOWY=-1\nARDOMNUM_WINDOWWIDTH=-1\nARDOMNUM_WINDOWHEIGHT=-1\n", true,
+         RECT{-1, -1, -1 + w, -1 + h}},
+        {"ARDOMNUM_WINDOWX=30\nARDOMNUM_WINDOWY=40\nARDOMNUM_WINDOWWIDTH=420\nARDOMNUM_TASK=1019\n", false, design},
+    };
+    for (const GeometryFile& c : cases) {
+        SCOPED_TRACE(c.file);
+        WindowSession s;
+        s.prefs.Write(kPrefsFile, c.file);
+        ASSERT_TRUE(s.Open()) << s.error;
+        RECT r = s.WindowRect();
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.right, c.expected.right);
+        EXPECT_EQ(r.bottom, c.expected.bottom);
+        if (!c.restored) {
+            EXPECT_EQ(s.SelectedNode(), "Font Size") << "the other keys still load";
+            s.run->Terminate();
+            EXPECT_EQ(s.prefs.Map(kPrefsFile)["ARDOMNUM_WINDOWX"], "-1");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace twtest
