@@ -223,11 +223,14 @@ struct GeometryFile {
 };
 
 TEST(Geometry, AllFourKeysOrNone) {
-    WindowSession plain;
-    ASSERT_TRUE(plain.Open()) << plain.error;
-    RECT design = plain.WindowRect();
+    RECT design{0, 0, 0, 0};
+    {
+        // One session at a time: the host offers its functions to the current one only.
+        WindowSession plain;
+        ASSERT_TRUE(plain.Open()) << plain.error;
+        design = plain.WindowRect();
+    }
     int w = design.right - design.left, h = design.bottom - design.top;
-    plain.run->Terminate();
 
     const GeometryFile cases[] = {
         {"ARDOMNUM_WINDOWX=30\nARDOMNUM_WINDOWY=40\nARDOMNUM_WINDOWWIDTH=420\nARDOMNUM_WINDOWHEIGHT=300\n", true,
