@@ -37,9 +37,6 @@ set_target_properties(ardomeasurenumbers PROPERTIES PREFIX "" SUFFIX ".fxt"
 add_library(ardo_plugin_exports STATIC ${CMAKE_SOURCE_DIR}/shell/exports.cpp ${ARDO_RESOURCE_CPP})
 target_compile_options(ardo_plugin_exports PRIVATE ${ARDO_WARNINGS})
 target_link_libraries(ardo_plugin_exports PUBLIC ardo_plugin_core)
-# The core reads the process-wide state that lives with the entry points (the host version):
-# a program that links the core finds it there, whatever it calls itself.
-target_link_libraries(ardo_plugin_core INTERFACE ardo_plugin_exports)
 
 # The host: its core as a library (mnhost and the tests use it) and the program.
 add_library(mnhost_core STATIC ${ARDO_HOST_SOURCES})

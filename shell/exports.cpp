@@ -1,10 +1,6 @@
 #include "shell/exports.h"
 
-#include "shell/hostfunctions.h"
 #include "shell/plugin.h"
-#include "taskwindow/fcmeasurenumberwindow.h"
-#include "taskwindow/tasksettings.h"
-#include "ui/fcui.h"
 
 #include <cstring>
 
@@ -13,10 +9,6 @@ const char kMenuItemDescription[] = "Tools for manipulating measure number regio
 const char kMenuItemShortTitle[] = "Measure Numbers";
 
 namespace {
-
-uint32_t gHostVersion = kDefaultHostVersion;
-FCUI* gUI = nullptr;
-FCMeasureNumberWindow* gWindow = nullptr;
 
 constexpr size_t kFieldBytes = 64;
 constexpr size_t kFieldUnits = 128;
@@ -44,25 +36,10 @@ void FillField16(unsigned char* field, const char* text) {
 
 }  // namespace
 
-uint32_t GetHostVersion() { return gHostVersion; }
-
-void SetHostVersion(uint32_t version) { gHostVersion = version; }
-
-FCUI* GetPluginUI() { return gUI; }
-
-FCMeasureNumberWindow* GetTaskWindow() { return gWindow; }
-
-void ResetPluginForTests() {
-    FinaleExtensionTerminate(0);
-    gHostVersion = kDefaultHostVersion;
-    ResetTaskSettings();
-    host::ResetHostBridge();
-}
-
 extern "C" {
 
 uint32_t WINAPI FinaleExtensionVersion(uint32_t hostVersion) {
-    gHostVersion = hostVersion;
+    SetHostVersion(hostVersion);
     return 0x0F000000;
 }
 
@@ -92,35 +69,11 @@ int32_t WINAPI FinaleExtensionEnumerate_UTF16(int32_t, int32_t index, void* reco
 }
 
 int32_t WINAPI FinaleExtensionInvoke(HWND parent, int32_t, int32_t, int32_t) {
-    if (gUI == nullptr) gUI = new FCUI(parent);
-    if (gWindow == nullptr) {
-        // Constructing the window reads the settings file: once per plug-in lifetime.
-        gWindow = new FCMeasureNumberWindow(gUI);
-        gWindow->CreateControls();
-        gWindow->BuildPlacements();
-    }
-    if (gWindow->GetWindowHandle() != nullptr) {
-        ShowWindow(gWindow->GetWindowHandle(), SW_SHOWNORMAL);
-        if (gWindow->GetWindowHandle() != nullptr) SetActiveWindow(gWindow->GetWindowHandle());
-    } else {
-        // Modeless: the call returns while the window stays open; its handle arrives with
-        // WM_INITDIALOG.
-        host::FX_Dialog(kTaskWindowResourceID, &FCResourceWindow::DialogCallback, gUI->GetParentWindow(), gWindow);
-    }
+    OpenTaskWindow(parent);
     return 0;
 }
 
-void WINAPI FinaleExtensionTerminate(int32_t) {
-    if (gWindow != nullptr) {
-        TaskWindowGeometry geometry;
-        gWindow->GetGeometry(&geometry);
-        SaveTaskSettings(geometry);
-        delete gWindow;
-        gWindow = nullptr;
-    }
-    delete gUI;
-    gUI = nullptr;
-}
+void WINAPI FinaleExtensionTerminate(int32_t) { TerminatePlugin(); }
 
 int32_t WINAPI FinaleExtensionGetMenuStatus(int32_t) { return 1; }
 

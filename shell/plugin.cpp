@@ -1,0 +1,59 @@
+#include "shell/plugin.h"
+
+#include "shell/hostfunctions.h"
+#include "taskwindow/fcmeasurenumberwindow.h"
+#include "taskwindow/tasksettings.h"
+#include "ui/fcui.h"
+
+namespace {
+
+uint32_t gHostVersion = kDefaultHostVersion;
+FCUI* gUI = nullptr;
+FCMeasureNumberWindow* gWindow = nullptr;
+
+}  // namespace
+
+uint32_t GetHostVersion() { return gHostVersion; }
+
+void SetHostVersion(uint32_t version) { gHostVersion = version; }
+
+FCUI* GetPluginUI() { return gUI; }
+
+FCMeasureNumberWindow* GetTaskWindow() { return gWindow; }
+
+void OpenTaskWindow(HWND parent) {
+    if (gUI == nullptr) gUI = new FCUI(parent);
+    if (gWindow == nullptr) {
+        // Constructing the window reads the settings file: once per plug-in lifetime.
+        gWindow = new FCMeasureNumberWindow(gUI);
+        gWindow->CreateControls();
+        gWindow->BuildPlacements();
+    }
+    if (gWindow->GetWindowHandle() != nullptr) {
+        ShowWindow(gWindow->GetWindowHandle(), SW_SHOWNORMAL);
+        if (gWindow->GetWindowHandle() != nullptr) SetActiveWindow(gWindow->GetWindowHandle());
+    } else {
+        // Modeless: the call returns while the window stays open; its handle arrives with
+        // WM_INITDIALOG.
+        host::FX_Dialog(kTaskWindowResourceID, &FCResourceWindow::DialogCallback, gUI->GetParentWindow(), gWindow);
+    }
+}
+
+void TerminatePlugin() {
+    if (gWindow != nullptr) {
+        TaskWindowGeometry geometry;
+        gWindow->GetGeometry(&geometry);
+        SaveTaskSettings(geometry);
+        delete gWindow;
+        gWindow = nullptr;
+    }
+    delete gUI;
+    gUI = nullptr;
+}
+
+void ResetPluginForTests() {
+    TerminatePlugin();
+    gHostVersion = kDefaultHostVersion;
+    ResetTaskSettings();
+    host::ResetHostBridge();
+}
