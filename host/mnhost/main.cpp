@@ -2,6 +2,7 @@
 // the user's, and reports what happened.
 #include "host/core/info.h"
 #include "host/core/plugin.h"
+#include "host/core/runner.h"
 #include "host/core/session.h"
 #include "host/mnhost/run_commands.h"
 #include "host/core/show.h"
@@ -22,23 +23,9 @@ std::string Hex(uint32_t value) {
     return text;
 }
 
-// Hexadecimal with 0x, or decimal.
-bool ParseVersion(const std::string& text, uint32_t* value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    unsigned long long parsed = 0;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        parsed = std::strtoull(text.c_str() + 2, &end, 16);
-    else
-        parsed = std::strtoull(text.c_str(), &end, 10);
-    if (end == nullptr || *end != 0 || parsed > 0xFFFFFFFFull || text[0] == '-') return false;
-    *value = static_cast<uint32_t>(parsed);
-    return true;
-}
-
 int RunInfo(const std::string& plugin, const std::string& versionText, bool json) {
     uint32_t version = mnhost::kDefaultHostVersion;
-    if (!versionText.empty() && !ParseVersion(versionText, &version)) {
+    if (!versionText.empty() && !mnhost::ParseHostVersion(versionText, &version)) {
         std::cerr << "mnhost: --host-version: '" << versionText << "' is not a version (0x... or decimal)\n";
         return 2;
     }
