@@ -140,6 +140,9 @@ bool HostRun::Load(std::string* error) {
 
 void HostRun::Invoke() {
     if (!plugin_.IsLoaded()) return;
+    // An invocation after a termination brings the plug-in back to life: it has to be
+    // terminated again before it is unloaded, or its window would outlive its code.
+    terminated_ = false;
     plugin_.Invoke(side_->mainWindow);
     user_->Pump();
 }
