@@ -104,6 +104,23 @@ TEST(TaskControls, EachTaskShowsItsControlsLabelledAndPlaced) {
     }
 }
 
+TEST(TaskControls, AHostBelowVersion0x11000000GetsTheSameTextsThroughTheEightBitCalls) {
+    WindowSession s(std::string("{\"hostVersion\": \"0x10000000\", ") + (kDocument + 1));
+    ASSERT_TRUE(s.Open()) << s.error;
+    ASSERT_TRUE(s.Select("Relative Font Size"));
+    EXPECT_EQ(s.Text(kLabel1), "Relative Font Size:");
+    EXPECT_EQ(s.Text(kField1), "100");
+    ASSERT_TRUE(s.Select("Prefix/Suffix"));
+    EXPECT_EQ(s.Text(kLabel2), "Suffix:");
+    ASSERT_TRUE(s.run->TypeField(1, " No. "));
+    ASSERT_TRUE(s.Select("Create"));
+    ASSERT_TRUE(s.Select("Prefix/Suffix"));
+    EXPECT_EQ(s.Text(kField1), "No.");
+    EXPECT_GT(s.Session().CallsTo("FX_SetDlgString"), 0);
+    EXPECT_EQ(s.Session().CallsTo("FX_SetDlgString_UTF16"), 0);
+    EXPECT_EQ(s.Session().CallsTo("FX_GetDlgString_UTF16"), 0);
+}
+
 TEST(TaskControls, TasksWithoutParametersAndGroupsShowNoControls) {
     WindowSession s;
     ASSERT_TRUE(s.Open()) << s.error;
