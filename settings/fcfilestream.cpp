@@ -64,6 +64,10 @@ void FCFileStream::BuildTemporaryPath(FCString* path) const {
 
 bool FCFileStream::Open(const char* mode, bool forWriting) {
     Close();
+    // A host that names no folder gives no place for the settings: the bare separator would
+    // put them at the root of the drive, so no file is read or written at all.
+    bool noFolder = GetHostVersion() < kUnicodeFolderVersion ? folder_[0] == 0 : (folder_[0] == 0 && folder_[1] == 0);
+    if (noFolder) return false;
     FCString path;
     if (forWriting)
         BuildTemporaryPath(&path);

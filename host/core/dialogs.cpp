@@ -77,6 +77,18 @@ DialogSide::~DialogSide() {
     }
 }
 
+int DialogSide::ReleasePluginDialogs() {
+    std::vector<HWND> windows;
+    for (const auto& d : open) {
+        d->callback = nullptr;
+        windows.push_back(d->window);
+    }
+    for (HWND w : windows)
+        if (IsWindow(w)) DestroyWindow(w);
+    open.clear();
+    return static_cast<int>(windows.size());
+}
+
 void DialogSide::SetHostEnabled(bool enabled) {
     if (mainWindow != nullptr) EnableWindow(mainWindow, enabled ? TRUE : FALSE);
 }

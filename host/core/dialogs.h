@@ -52,6 +52,9 @@ struct DialogSide {
     // Stands for a modal dialog of the host: the main window is disabled (or enabled again),
     // and it tells the plug-in's dialogs.
     void SetHostEnabled(bool enabled);
+    // Closes the dialogs a plug-in left open, without calling back into it: its window
+    // objects are gone once it has terminated. Answers how many there were.
+    int ReleasePluginDialogs();
     OpenDialog* Find(HWND window) const;
     // The dialog opened last that is still open, or null.
     HWND FrontDialog() const;

@@ -28,7 +28,8 @@ INT_PTR CALLBACK HostDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
     }
     if (dialog == nullptr) return FALSE;
-    INT_PTR result = dialog->callback(window, message, wParam, lParam, dialog->userData);
+    // A dialog the plug-in left behind when it terminated hears nothing more from the host.
+    INT_PTR result = dialog->callback != nullptr ? dialog->callback(window, message, wParam, lParam, dialog->userData) : FALSE;
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, DWLP_USER, 0);
         DialogSide* side = dialog->side;

@@ -151,6 +151,10 @@ void HostRun::Terminate() {
     if (!plugin_.IsLoaded() || terminated_) return;
     plugin_.Terminate();
     terminated_ = true;
+    int left = side_->ReleasePluginDialogs();
+    if (left > 0)
+        session_.hostComplaints.push_back("the plug-in left " + std::to_string(left) +
+                                          " dialog(s) open when it terminated; the host closed them");
     user_->Pump();
 }
 

@@ -122,14 +122,22 @@ int RunOnce(const RunArguments& a, const std::string& plugin) {
     mnhost::Selection chosen = run->GetDocument().selection;
     if (!run->Load(&error)) return Internal(error);
     run->Invoke();
-    if (!run->SelectTask(*task)) return Internal("the window shows no tree item '" + std::string(task->name) + "'");
-    for (int i = 0; i < 3; ++i)
-        if (a.fieldGiven[i] && !run->TypeField(i + 1, a.fields[i]))
-            return BadInput("--field" + std::to_string(i + 1) + ": the task shows no edit field " + std::to_string(i + 1));
-    for (int i = 0; i < 3; ++i)
-        if (a.popups[i] > 0 && !run->PickPopup(i + 1, a.popups[i]))
-            return BadInput("--popup" + std::to_string(i + 1) + ": the task shows no popup " + std::to_string(i + 1) +
-                            " with an entry " + std::to_string(a.popups[i]));
+    // Without its window (the host took FX_Dialog away, say) the user can do nothing in it;
+    // the session still runs to its end and reports what happened.
+    if (run->GetUser()->Dialog() == nullptr) {
+        std::cerr << "mnhost: the plug-in's window did not open\n";
+        run->SelectTask(*task);  // nothing to click; the report still names the task
+    } else {
+        if (!run->SelectTask(*task)) return Internal("the window shows no tree item '" + std::string(task->name) + "'");
+        for (int i = 0; i < 3; ++i)
+            if (a.fieldGiven[i] && !run->TypeField(i + 1, a.fields[i]))
+                return BadInput("--field" + std::to_string(i + 1) + ": the task shows no edit field " +
+                                std::to_string(i + 1));
+        for (int i = 0; i < 3; ++i)
+            if (a.popups[i] > 0 && !run->PickPopup(i + 1, a.popups[i]))
+                return BadInput("--popup" + std::to_string(i + 1) + ": the task shows no popup " +
+                                std::to_string(i + 1) + " with an entry " + std::to_string(a.popups[i]));
+    }
     // The user selects in the score last, right before pressing Apply.
     run->GetDocument().selection = chosen;
     run->Apply();

@@ -1,0 +1,68 @@
+// Sessions with the host's support taken away run to their end without a crash.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+Outcome Mnhost(const std::string& arguments) {
+    std::string command = std::string(ARDO_MNHOST_PATH) + " " + arguments + " 2>/dev/null";
+    Outcome result;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t n;
+    while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+    int raw = pipe ? pclose(pipe) : -1;
+    result.status = raw >= 0 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+const std::string kDocument = std::string(ARDO_SOURCE_DIR) + "/examples/holes-and-overlaps.json";
+
+nlohmann::json RunFindHole(const std::string& extra) {
+    Outcome o = Mnhost("run " + kDocument + " --task \"Find Hole\" --measures 1-40 --json " + extra);
+    EXPECT_EQ(o.status, 0) << extra;
+    return o.status == 0 ? nlohmann::json::parse(o.out) : nlohmann::json();
+}
+
+TEST(SessionLevers, WithoutEndDialogTheLeftoverWindowIsClosedByTheHost) {
+    // The window cannot end its dialog; after termination the host must not call back into
+    // the destroyed window object.
+    nlohmann::json report = RunFindHole("--without FX_EndDialog");
+    ASSERT_FALSE(report.is_null());
+    EXPECT_EQ(report["outcome"], "ended");
+    EXPECT_EQ(report["selection"]["measures"], nlohmann::json::array({11, 14}));
+}
+
+TEST(SessionLevers, WithoutDialogNothingOpensAndNothingRuns) {
+    nlohmann::json report = RunFindHole("--without FX_Dialog");
+    ASSERT_FALSE(report.is_null());
+    EXPECT_EQ(report["task"]["id"], 1023);
+    EXPECT_EQ(report["outcome"], "not-run");
+    EXPECT_TRUE(report["notices"].empty());
+    EXPECT_EQ(report["selection"]["measures"], nlohmann::json::array({1, 40}));
+}
+
+TEST(SessionLevers, WithoutTheSettingsFolderNoSettingsFileIsWrittenAnywhere) {
+    // An empty folder would make the path a bare separator and the file name: the root.
+    struct stat before {};
+    if (stat("/ardopluginprefs.txt", &before) == 0) GTEST_SKIP() << "a settings file already lies at the root";
+    nlohmann::json report = RunFindHole("--without FX_GetFinalePath");
+    ASSERT_FALSE(report.is_null());
+    EXPECT_EQ(report["outcome"], "ended") << "the task itself does not need the settings";
+    struct stat after {};
+    EXPECT_NE(stat("/ardopluginprefs.txt", &after), 0);
+    std::remove("/ardopluginprefs.txt");
+}
+
+}  // namespace
