@@ -1,0 +1,357 @@
+// The Diagnostics tasks as a user runs them: the real mnhost program loads the plug-in, opens
+// its window, selects the task, sets the selection, presses Apply, answers the message boxes
+// and closes. The session report shows what the user saw and what the host was left with.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using nlohmann::json;
+
+// A folder of its own for each test case's documents and captured output.
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/ardo-diagrun-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (made) path_ = made;
+    }
+    ~TempDir() {
+        if (path_.empty()) return;
+        for (const std::string& f : files_) std::remove(f.c_str());
+        rmdir(path_.c_str());
+    }
+    std::string File(const std::string& name) {
+        std::string f = path_ + "/" + name;
+        files_.push_back(f);
+        return f;
+    }
+    bool ok() const { return !path_.empty(); }
+
+private:
+    std::string path_;
+    std::vector<std::string> files_;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Output {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs mnhost with exactly these arguments (no shell in between, so task names with spaces
+// need no quoting), standard output and error going to files in the temp folder.
+Output Mnhost(TempDir& dir, const std::vector<std::string>& args) {
+    const std::string outPath = dir.File("out.txt"), errPath = dir.File("err.txt");
+    std::vector<std::string> all{ARDO_MNHOST_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    Output o;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int raw = 0;
+        if (waitpid(pid, &raw, 0) == pid) o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    o.out = ReadFile(outPath);
+    o.err = ReadFile(errPath);
+    return o;
+}
+
+std::string Hex(uint32_t v) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", v);
+    return hex;
+}
+
+struct Span {
+    int first, last;
+};
+
+// A 40-measure document on staves 2, 3 and 4 (so the score scrolls with staff 2, the lowest
+// that exists), written in the record layout of the given host version. The regions carry
+// settings that differ from the defaults and there is one separate number, so that an
+// unchanged document means every field of every record came back as it was. The list starts
+// at record 1, as the plug-in reads it, and leaves gaps after it.
+json Document(uint32_t version, const std::vector<Span>& regions) {
+    const bool oldest = version < 0x0F000000u;
+    json doc = {{"hostVersion", Hex(version)},
+                {"document", 1},
+                {"measures", 40},
+                {"staves", {2, 3, 4}},
+                {"parts", {0, 1}},
+                {"fonts", {{"1", "Times New Roman"}, {"2", "Arial"}}},
+                {"selection", {{"measures", {1, 40}}, {"slots", {1, 3}}}}};
+    json list = json::array();
+    int id = 1;
+    for (const Span& s : regions) {
+        json r = {{"record", 2 * id - 1}, {"id", id}, {"first", s.first}, {"last", s.last},
+                  {"startNumber", s.first + 100}, {"style", id % 3}, {"prefix", "m"}, {"suffix", id % 2 ? "." : ""}};
+        if (oldest) {
+            r["score"] = {{"fonts", {{2, 9 + id, 1}}}, {"positions", {30 + id}}, {"enclosures", {"0102030405060708090a0b0c"}}};
+        } else {
+            json block = {{"fonts", {{2, 10, 0}, {1, 12, 2}, {2, 8 + id, 1}}},
+                          {"showFlags", 8192 + id},
+                          {"positions", {44, 40 + id}},
+                          {"enclosures", {"000000000000000000000000", "0102030405060708090a0b0c"}}};
+            r["score"] = block;
+            block["positions"] = {20, 21};
+            r["parts"] = block;
+            r["partsFollowScore"] = id % 2 == 0;
+        }
+        list.push_back(r);
+        ++id;
+    }
+    doc["regions"] = list;
+    if (!regions.empty())
+        doc["separateNumbers"] = {{{"staff", 3}, {"measure", regions[0].first}, {"region", 1}, {"h", 5}, {"v", -12}, {"flags", 0}}};
+    return doc;
+}
+
+struct Session {
+    Output run;
+    json report;       // the session report of `mnhost run --json`
+    json input;        // the document as the host read it (`mnhost show --json`)
+    std::string error; // why the session could not be read, if it could not
+};
+
+// Writes the document, has the host read it back, then runs one session on it.
+Session RunSession(const json& doc, const std::vector<std::string>& runArgs) {
+    Session s;
+    TempDir dir;
+    if (!dir.ok()) {
+        s.error = "no temporary folder";
+        return s;
+    }
+    const std::string path = dir.File("doc.json");
+    std::ofstream(path) << doc.dump(2);
+
+    Output shown = Mnhost(dir, {"show", path, "--json"});
+    if (shown.status != 0) {
+        s.error = "show failed: " + shown.err;
+        return s;
+    }
+    s.input = json::parse(shown.out, nullptr, false);
+
+    std::vector<std::string> args{"run", path};
+    args.insert(args.end(), runArgs.begin(), runArgs.end());
+    args.push_back("--json");
+    s.run = Mnhost(dir, args);
+    s.report = json::parse(s.run.out, nullptr, false);
+    if (s.run.status != 0) s.error = "run exited " + std::to_string(s.run.status) + ": " + s.run.err;
+    else if (s.report.is_discarded() || !s.report.is_object()) s.error = "no JSON report: " + s.run.out;
+    else if (s.input.is_discarded()) s.error = "no JSON from show: " + shown.out;
+    return s;
+}
+
+json SelectionJson(int first, int last, int slotFirst, int slotLast) {
+    return {{"measures", {first, last}}, {"slots", {slotFirst, slotLast}}};
+}
+
+// No diagnosis changes a record: the document after the session is the one the host read,
+// apart from the selection, which is the host's selection at the end.
+void ExpectDocumentUnchanged(const Session& s) {
+    json before = s.input, after = s.report["document"];
+    EXPECT_EQ(after["selection"], s.report["selection"]);
+    before.erase("selection");
+    after.erase("selection");
+    EXPECT_EQ(after, before) << "document changed by a diagnosis";
+}
+
+json Notice(const char* icon, const char* caption, const std::string& text) {
+    return json::array({{{"icon", icon}, {"caption", caption}, {"text", text}}});
+}
+
+// What a session that selected nothing leaves: the block cancelled without a beep, no undo
+// step, no redraw, no scrolling, the selection as the user made it, and exactly one notice.
+void ExpectNothingSelected(const Session& s, const std::string& task, const json& notices, const json& selection) {
+    EXPECT_EQ(s.report["task"]["name"], task);
+    EXPECT_EQ(s.report["outcome"], "cancelled");
+    EXPECT_EQ(s.report["undo"], json::array());
+    EXPECT_EQ(s.report["beeps"], 0);
+    EXPECT_EQ(s.report["redraws"], 0);
+    EXPECT_TRUE(s.report["scrolledTo"].is_null());
+    EXPECT_EQ(s.report["selection"], selection);
+    EXPECT_EQ(s.report["notices"], notices);
+    ExpectDocumentUnchanged(s);
+}
+
+// What a session that found a stretch leaves: the block ended as one undo step named after
+// the task, one redraw, the score scrolled to the stretch, the stretch selected on the same
+// staff slots, and no notice.
+void ExpectSelected(const Session& s, const std::string& task, int first, int last, int slotFirst, int slotLast) {
+    EXPECT_EQ(s.report["task"]["name"], task);
+    EXPECT_EQ(s.report["outcome"], "ended");
+    EXPECT_EQ(s.report["undo"], json::array({task}));
+    EXPECT_EQ(s.report["beeps"], 0);
+    EXPECT_EQ(s.report["redraws"], 1);
+    EXPECT_EQ(s.report["scrolledTo"], (json{{"measure", first}, {"staff", 2}}));
+    EXPECT_EQ(s.report["selection"], SelectionJson(first, last, slotFirst, slotLast));
+    EXPECT_EQ(s.report["notices"], json::array());
+    ExpectDocumentUnchanged(s);
+}
+
+std::string Measures(int s, int e) { return std::to_string(s) + "-" + std::to_string(e); }
+
+const std::string kTail = " measure number region(s).";
+const std::string kNoRegionsInSelection = "The selection contains no measure number regions.";
+
+class DiagnosticsRun : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(DiagnosticsRun, CountRegions) {
+    struct Case {
+        const char* what;
+        std::vector<Span> regions;
+        int s, e;
+        std::string caption, text;
+    } cases[] = {
+        {"two inside, one touching neither end", {{5, 8}, {10, 12}, {20, 30}}, 4, 15,
+         "Measure number region report", "The selection fully contains 2" + kTail},
+        {"over both ends, over the first, from inside past the end", {{1, 10}, {8, 20}, {11, 30}, {35, 40}}, 9, 11,
+         "Measure number region report", "The selection partially covers 3" + kTail},
+        {"both sentences, an empty line between", {{1, 4}, {5, 8}, {10, 12}}, 4, 15, "Measure number region report",
+         "The selection fully contains 2" + kTail + "\n\nThe selection also partially covers 1" + kTail},
+        {"to the document end: a region far beyond it is contained", {{1, 24}, {30, 999}}, 25, 40,
+         "Measure number region report", "The selection fully contains 1" + kTail},
+        {"one measure short of the end: only partly", {{1, 24}, {30, 999}}, 25, 39, "Measure number region report",
+         "The selection partially covers 1" + kTail},
+        {"regions only outside the selection", {{1, 5}, {30, 40}}, 10, 20, "No measure number regions",
+         kNoRegionsInSelection},
+        {"no regions", {}, 10, 20, "No measure number regions", kNoRegionsInSelection},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s = RunSession(Document(GetParam(), c.regions),
+                               {"--task", "Count Regions", "--measures", Measures(c.s, c.e), "--slots", "2-3",
+                                "--host-version", Hex(GetParam())});
+        ASSERT_EQ(s.error, "");
+        ExpectNothingSelected(s, "Count Regions", Notice("none", c.caption.c_str(), c.text), SelectionJson(c.s, c.e, 2, 3));
+    }
+}
+
+TEST_P(DiagnosticsRun, FindHoleAndFindOverlap) {
+    const std::string noHoles = "No measure number region holes were found in the selected measures.";
+    const std::string noOverlaps = "No sections with measure number region overlaps were found in the selected measures.";
+    const std::string tooFew = "There are less than 2 regions in the document, which would never lead to region overlaps.";
+    const std::vector<Span> oneHole{{1, 10}, {15, 40}};
+    const std::vector<Span> stacked{{1, 7}, {5, 9}, {5, 12}, {13, 40}};  // three on 5..7, two on 8..9
+    struct Case {
+        const char* task;
+        const char* what;
+        std::vector<Span> regions;
+        int s, e;
+        int first, last;  // the stretch selected; 0 when a notice comes instead
+        const char* icon;
+        const char* caption;
+        std::string text;
+    } cases[] = {
+        {"Find Hole", "a hole inside", oneHole, 1, 40, 11, 14, "", "", ""},
+        {"Find Hole", "a hole starting before the selection", oneHole, 12, 20, 12, 14, "", "", ""},
+        {"Find Hole", "a hole running past the selection", oneHole, 5, 12, 11, 12, "", "", ""},
+        {"Find Hole", "two holes: the first", {{1, 5}, {8, 10}, {13, 40}}, 1, 40, 6, 7, "", "", ""},
+        {"Find Hole", "uncovered from the first measure", {{20, 40}}, 1, 40, 1, 19, "", "", ""},
+        {"Find Hole", "overlapping regions leave no hole", {{1, 20}, {15, 40}}, 1, 40, 0, 0, "info", "No holes found",
+         noHoles},
+        {"Find Hole", "a hole outside the selection", oneHole, 15, 30, 0, 0, "info", "No holes found", noHoles},
+        {"Find Hole", "no regions", {}, 1, 40, 0, 0, "none", "No measure number regions",
+         "The document contains no measure number regions."},
+        {"Find Overlap", "three and two overlapping as one stretch", stacked, 1, 40, 5, 9, "", "", ""},
+        {"Find Overlap", "an overlap starting before the selection", stacked, 6, 20, 6, 9, "", "", ""},
+        {"Find Overlap", "an overlap running past the selection", stacked, 1, 8, 5, 8, "", "", ""},
+        {"Find Overlap", "two overlaps with a hole between: the first", {{1, 10}, {10, 12}, {15, 20}, {18, 40}}, 1, 40,
+         10, 10, "", "", ""},
+        {"Find Overlap", "adjacent regions do not overlap", {{1, 10}, {11, 20}, {25, 40}}, 1, 40, 0, 0, "info",
+         "No overlaps found", noOverlaps},
+        {"Find Overlap", "an overlap outside the selection", stacked, 13, 40, 0, 0, "info", "No overlaps found",
+         noOverlaps},
+        {"Find Overlap", "one region", {{1, 40}}, 1, 40, 0, 0, "none", "Too few number regions", tooFew},
+        {"Find Overlap", "no regions", {}, 1, 40, 0, 0, "none", "Too few number regions", tooFew},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.task) + ": " + c.what);
+        Session s = RunSession(Document(GetParam(), c.regions),
+                               {"--task", c.task, "--measures", Measures(c.s, c.e), "--slots", "2-3",
+                                "--host-version", Hex(GetParam())});
+        ASSERT_EQ(s.error, "");
+        if (c.first)
+            ExpectSelected(s, c.task, c.first, c.last, 2, 3);
+        else
+            ExpectNothingSelected(s, c.task, Notice(c.icon, c.caption, c.text), SelectionJson(c.s, c.e, 2, 3));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLayout, DiagnosticsRun, testing::Values(0x0E000000u, 0x10000000u, 0x11000000u, 0x12050000u),
+                         [](const testing::TestParamInfo<uint32_t>& info) { return "v" + Hex(info.param).substr(2); });
+
+// A host that lacks one of the functions the tasks rely on: the session still completes, and
+// the task does what it can without it.
+TEST(DiagnosticsRunWithout, MissingHostFunctions) {
+    const std::string noSelection = "Please select a region of the document you want to process before using this task.";
+    const json asSelected = SelectionJson(1, 40, 2, 3);
+    struct Case {
+        const char* task;
+        const char* without;
+        const char* outcome;
+        json selection, scrolledTo, undo;
+        int redraws;
+        json notices;
+    } cases[] = {
+        // Apply reads an all-zero selection, so it stops before any edit block.
+        {"Count Regions", "FX_GetCurERegions", "not-run", asSelected, nullptr, json::array(), 0,
+         Notice("error", "No region selected", noSelection)},
+        {"Find Hole", "FX_GetCurERegions", "not-run", asSelected, nullptr, json::array(), 0,
+         Notice("error", "No region selected", noSelection)},
+        {"Find Overlap", "FX_GetCurERegions", "not-run", asSelected, nullptr, json::array(), 0,
+         Notice("error", "No region selected", noSelection)},
+        // The stretch is found and shown, but the host's selection stays.
+        {"Find Hole", "FX_SetCurERegion", "ended", asSelected, {{"measure", 11}, {"staff", 2}}, {"Find Hole"}, 1,
+         json::array()},
+        {"Find Overlap", "FX_SetCurERegion", "ended", asSelected, {{"measure", 20}, {"staff", 2}}, {"Find Overlap"},
+         1, json::array()},
+        // The stretch is selected, but the score is not moved.
+        {"Find Hole", "FX_ScrollTo", "ended", SelectionJson(11, 14, 2, 3), nullptr, {"Find Hole"}, 1, json::array()},
+        {"Find Overlap", "FX_ScrollTo", "ended", SelectionJson(20, 25, 2, 3), nullptr, {"Find Overlap"}, 1,
+         json::array()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.task) + " without " + c.without);
+        Session s = RunSession(Document(0x12050000u, {{1, 10}, {15, 25}, {20, 40}}),
+                               {"--task", c.task, "--measures", "1-40", "--slots", "2-3", "--without", c.without});
+        ASSERT_EQ(s.error, "");
+        EXPECT_EQ(s.report["outcome"], c.outcome);
+        EXPECT_EQ(s.report["undo"], c.undo);
+        EXPECT_EQ(s.report["beeps"], 0);
+        EXPECT_EQ(s.report["redraws"], c.redraws);
+        EXPECT_EQ(s.report["selection"], c.selection);
+        EXPECT_EQ(s.report["scrolledTo"], c.scrolledTo);
+        EXPECT_EQ(s.report["notices"], c.notices);
+        ExpectDocumentUnchanged(s);
+    }
+}
+
+}  // namespace
