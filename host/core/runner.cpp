@@ -237,7 +237,7 @@ std::string HostRun::ReportText() const {
     out << "\n";
     out << "Beeps:      " << session_.beeps << "\n";
     for (const Notice& n : session_.notices) {
-        out << "Notice (" << n.icon << ") \"" << n.caption << "\":\n";
+        out << "Notice (" << (n.icon == "none" ? std::string("no icon") : n.icon + " icon") << ") \"" << n.caption << "\":\n";
         std::istringstream lines(n.text);
         std::string line;
         while (std::getline(lines, line)) out << "    " << line << "\n";
