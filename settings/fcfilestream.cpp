@@ -73,6 +73,12 @@ bool FCFileStream::Open(const char* mode, bool forWriting) {
         BuildTemporaryPath(&path);
     else
         BuildPath(&path);
+    // The path reaches fopen as 8-bit text, one byte per character: a folder with a
+    // character above 255 would name another place (a zero low byte even cuts the path
+    // short, so the temporary file and the settings file would both be some other file).
+    const uint16_t* units = path.GetBuffer();
+    for (uint32_t i = 0; units != nullptr && i < path.GetLength(); ++i)
+        if (units[i] > 0xFF) return false;
     file_ = std::fopen(path.GetCString(), mode);
     writing_ = forWriting && file_ != nullptr;
     writeFailed_ = false;

@@ -102,15 +102,39 @@ FCSettingsPair* FCSettingsPairs::SetPair(const char* key, int32_t value) {
     return SetPair(&keyText, &valueText);
 }
 
+namespace {
+
+// Appends the text as it can stand in a line of the file. Each character is written as its
+// low byte; a character whose low byte would end the line (line feed, carriage return), end
+// the text (zero) or end the file when read in text mode (0x1A) is written as "?" instead,
+// so that no text can split its own pair or run into the next one.
+void AppendForFile(FCString* line, const FCString* text) {
+    uint32_t n = text->GetLength();
+    const uint16_t* units = text->GetBuffer();
+    if (n == 0 || units == nullptr) return;
+    uint16_t* safe = new uint16_t[n + 1];
+    for (uint32_t i = 0; i < n; ++i) {
+        uint16_t low = units[i] & 0xFF;
+        safe[i] = (low == 0 || low == '\n' || low == '\r' || low == 0x1A) ? uint16_t('?') : units[i];
+    }
+    safe[n] = 0;
+    FCString part;
+    part.SetUTF16(safe);
+    delete[] safe;
+    line->AppendString(&part);
+}
+
+}  // namespace
+
 bool FCSettingsPairs::SaveToPrefsFile() const {
     FCTextFileStream* stream = CreateSettingsStream(true);
     bool ok = stream->OpenForWriting();
     for (int32_t i = 0; ok && i < GetCount(); ++i) {
         FCSettingsPair* pair = GetItemAt(i);
         FCString line;
-        line.SetString(pair->GetKey());
+        AppendForFile(&line, pair->GetKey());
         line.AppendCString("=");
-        line.AppendString(pair->GetValue());
+        AppendForFile(&line, pair->GetValue());
         line.AppendCString("\n");
         ok = stream->WriteString(&line);
     }

@@ -329,3 +329,46 @@ TEST(SettingsRewrite, AFolderThatIsNotThereTakesNoWrite) {
 }
 
 }  // namespace
+
+// --- Characters that the 8-bit file cannot carry ------------------------------------------
+
+TEST(SettingsRewrite, NoTextCanEndItsLineOrTheFile) {
+    // Reduced to their low byte, these would be a zero (cutting the line and its line end
+    // off, so the next pair runs on), a line feed or carriage return (a new line that may hold
+    // a pair of its own) and 0x1A (the end of the file to a reader in text mode).
+    SettingsFolder folder;
+    folder.Write("ardopluginprefs.txt", "OTHER_WRITER=kept\n");
+    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    ASSERT_NE(pairs, nullptr);
+    const uint16_t prefix[] = {'a', 0x4E00, 'b', 0x010A, 'X', '=', '1', 0x010D, 0x011A, 'c', 0};
+    FCString key("ARDOMNUM_PREFIX");
+    FCString value;
+    value.SetUTF16(prefix);
+    pairs->SetPair(&key, &value);
+    pairs->SetPair("ARDOMNUM_SUFFIX", "s");
+    EXPECT_TRUE(pairs->SaveToPrefsFile());
+    delete pairs;
+    EXPECT_EQ(folder.Read("ardopluginprefs.txt"), "OTHER_WRITER=kept\nARDOMNUM_PREFIX=a?b?X=1??c\nARDOMNUM_SUFFIX=s\n");
+    pairs = ReadSettingsFile(true);
+    ASSERT_NE(pairs, nullptr);
+    EXPECT_EQ(pairs->GetCount(), 3);
+    delete pairs;
+}
+
+TEST(SettingsFolderText, AFolderWithACharacterAbove255OpensNothing) {
+    // One byte per character cannot name such a folder: a zero low byte would even cut the
+    // path to "/tmp/.../a", another file, which must stay as it is.
+    SettingsFolder folder;
+    folder.Write("a", "precious");
+    FCTextFileStream* stream = CreateSettingsStream(true);
+    std::string base = folder.Folder() + "/a";
+    uint16_t* units = static_cast<uint16_t*>(stream->FolderBuffer());
+    size_t i = 0;
+    for (; i < base.size(); ++i) units[i] = static_cast<unsigned char>(base[i]);
+    units[i++] = 0x4E00;
+    units[i] = 0;
+    EXPECT_FALSE(stream->OpenForWriting());
+    EXPECT_FALSE(stream->OpenForReading());
+    delete stream;
+    EXPECT_EQ(folder.Read("a"), "precious");
+}
