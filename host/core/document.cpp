@@ -177,6 +177,9 @@ bool Document::Create(uint32_t tag, RecordKey* key, const uint8_t* data, uint32_
         made = RecordKey{static_cast<int16_t>(highest + 1), 0, 0};
     } else if (table.count(made)) {
         return false;
+    } else if ((tag == kTagRegion || tag == kTagPart || tag == kTagEnclosure) && made.a < 1) {
+        // These records are numbered from 1; the document file could not hold another.
+        return false;
     }
     table[made] = Bytes(data, data + size);
     key->a = made.a;
@@ -190,6 +193,13 @@ bool Document::Remove(uint32_t tag, const RecordKey& key) {
         // Measures are numbered without gaps: only the last one can go.
         if (key.a != measureCount) return false;
         measures.erase(key.a);
+        // The manual edits in the measure go with it.
+        auto details = records.find(kTagSeparateNumber);
+        if (details != records.end()) {
+            for (auto it = details->second.begin(); it != details->second.end();)
+                it = it->first.b == key.a ? details->second.erase(it) : std::next(it);
+            if (details->second.empty()) records.erase(details);
+        }
         --measureCount;
         if (selection.present) {
             if (selection.firstMeasure > measureCount)
@@ -201,6 +211,13 @@ bool Document::Remove(uint32_t tag, const RecordKey& key) {
     }
     if (tag == kTagStaff) {
         staves.erase(staves.begin() + (StaffSlot(key.a) - 1));
+        // The manual edits on the staff go with it.
+        auto details = records.find(kTagSeparateNumber);
+        if (details != records.end()) {
+            for (auto it = details->second.begin(); it != details->second.end();)
+                it = it->first.a == key.a ? details->second.erase(it) : std::next(it);
+            if (details->second.empty()) records.erase(details);
+        }
         const int16_t slots = static_cast<int16_t>(staves.size());
         if (selection.present) {
             if (selection.firstSlot > slots)

@@ -122,6 +122,8 @@ public:
         errno = 0;
         long long v = std::strtoll(key.c_str(), &end, 10);
         if (*end != 0 || errno != 0 || key[0] == '+' || key[0] == ' ') return Fail(field, "'" + key + "' is not a number");
+        // One spelling per number, so that "01" and "1" cannot both name measure 1.
+        if (std::to_string(v) != key) return Fail(field, "'" + key + "' is not written as " + std::to_string(v));
         if (v < min || v > max) return Range(field, key, min, max);
         *out = v;
         return true;
@@ -147,7 +149,13 @@ private:
 };
 
 bool ParseVersionText(const std::string& text, uint32_t* out) {
-    if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ') return false;
+    if (text.empty()) return false;
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    for (size_t i = hex ? 2 : 0; i < text.size(); ++i) {
+        const char c = text[i];
+        // Digits only: strtoull would pass over spaces and a sign.
+        if (!((c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))))) return false;
+    }
     char* end = nullptr;
     errno = 0;
     unsigned long long v = 0;
@@ -490,16 +498,55 @@ ojson BlockJson(const RegionBlock& b, bool oldest) {
 
 }  // namespace
 
+namespace {
+
+// Reads a JSON text's events without building it, noting the first key an object repeats.
+struct DuplicateKeyFinder {
+    std::vector<std::set<std::string>> open;
+    std::string duplicate;
+
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(json::number_integer_t) { return true; }
+    bool number_unsigned(json::number_unsigned_t) { return true; }
+    bool number_float(json::number_float_t, const json::string_t&) { return true; }
+    bool string(json::string_t&) { return true; }
+    bool binary(json::binary_t&) { return true; }
+    bool start_object(std::size_t) {
+        open.emplace_back();
+        return true;
+    }
+    bool key(json::string_t& name) {
+        if (!open.empty() && !open.back().insert(name).second && duplicate.empty()) duplicate = name;
+        return duplicate.empty();
+    }
+    bool end_object() {
+        if (!open.empty()) open.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) { return true; }
+    bool end_array() { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+};
+
+}  // namespace
+
 bool ParseDocument(const std::string& text, const std::string& fileName, Document* doc, std::string* error) {
     Reader reader(fileName, error);
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         std::string what = e.what();
-        auto at = what.find("parse error");
-        return reader.Fail("document", "not valid JSON (" + (at == std::string::npos ? what : what.substr(at)) + ")");
+        auto at = what.find("] ");
+        return reader.Fail("document", "not valid JSON (" + (at == std::string::npos ? what : what.substr(at + 2)) + ")");
     }
+    // A key given twice in one object would silently take its last value: a second, light
+    // pass over the text looks for one.
+    DuplicateKeyFinder finder;
+    json::sax_parse(text, &finder);
+    const std::string& duplicate = finder.duplicate;
+    if (!duplicate.empty()) return reader.Fail(duplicate, "is given twice in one object");
     Document parsed;
     if (!Parse(reader, root, &parsed)) return false;
     *doc = std::move(parsed);

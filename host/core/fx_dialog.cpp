@@ -66,8 +66,9 @@ std::u16string ItemText(HWND item) {
 }  // namespace
 
 int32_t WINAPI FX_Dialog(int32_t resourceId, FxDialogCallback callback, HWND parent, int32_t, void* userData,
-                         uint32_t) {
+                         uint32_t version) {
     MNHOST_COUNT("FX_Dialog");
+    MNHOST_CHECK_INTERFACE("FX_Dialog", version);
     DialogSide* side = CurrentDialogSide();
     if (side == nullptr || side->pluginModule == nullptr || callback == nullptr) return 0;
     auto dialog = std::make_unique<OpenDialog>();
@@ -93,24 +94,27 @@ int32_t WINAPI FX_Dialog(int32_t resourceId, FxDialogCallback callback, HWND par
     return 1;
 }
 
-int32_t WINAPI FX_EndDialog(HWND window, uint32_t) {
+int32_t WINAPI FX_EndDialog(HWND window, uint32_t version) {
     MNHOST_COUNT("FX_EndDialog");
+    MNHOST_CHECK_INTERFACE("FX_EndDialog", version);
     DialogSide* side = CurrentDialogSide();
     if (side == nullptr || side->Find(window) == nullptr || !IsWindow(window)) return 0;
     DestroyWindow(window);  // a modeless dialog ends by being destroyed
     return 1;
 }
 
-int32_t WINAPI FX_EnableDlgItem(HWND window, int32_t itemId, int32_t enable, uint32_t) {
+int32_t WINAPI FX_EnableDlgItem(HWND window, int32_t itemId, int32_t enable, uint32_t version) {
     MNHOST_COUNT("FX_EnableDlgItem");
+    MNHOST_CHECK_INTERFACE("FX_EnableDlgItem", version);
     HWND item = window != nullptr ? GetDlgItem(window, itemId) : nullptr;
     if (item == nullptr) return 0;
     EnableWindow(item, enable != 0 ? TRUE : FALSE);
     return 1;
 }
 
-int32_t WINAPI FX_GetDlgItemVal(HWND window, int32_t itemId, int32_t kind, uint32_t) {
+int32_t WINAPI FX_GetDlgItemVal(HWND window, int32_t itemId, int32_t kind, uint32_t version) {
     MNHOST_COUNT("FX_GetDlgItemVal");
+    MNHOST_CHECK_INTERFACE("FX_GetDlgItemVal", version);
     HWND item = window != nullptr ? GetDlgItem(window, itemId) : nullptr;
     if (item == nullptr) return 0;
     switch (kind) {
@@ -131,8 +135,9 @@ int32_t WINAPI FX_GetDlgItemVal(HWND window, int32_t itemId, int32_t kind, uint3
     }
 }
 
-int32_t WINAPI FX_SetDlgItemVal(HWND window, int32_t itemId, int32_t kind, int32_t value, uint32_t) {
+int32_t WINAPI FX_SetDlgItemVal(HWND window, int32_t itemId, int32_t kind, int32_t value, uint32_t version) {
     MNHOST_COUNT("FX_SetDlgItemVal");
+    MNHOST_CHECK_INTERFACE("FX_SetDlgItemVal", version);
     HWND item = window != nullptr ? GetDlgItem(window, itemId) : nullptr;
     if (item == nullptr) return 0;
     switch (kind) {
@@ -150,8 +155,9 @@ int32_t WINAPI FX_SetDlgItemVal(HWND window, int32_t itemId, int32_t kind, int32
     }
 }
 
-int32_t WINAPI FX_GetDlgItemUser(HWND window, int32_t itemId, int32_t, double* value, uint32_t) {
+int32_t WINAPI FX_GetDlgItemUser(HWND window, int32_t itemId, int32_t, double* value, uint32_t version) {
     MNHOST_COUNT("FX_GetDlgItemUser");
+    MNHOST_CHECK_INTERFACE("FX_GetDlgItemUser", version);
     DialogSide* side = CurrentDialogSide();
     if (value == nullptr) return 0;
     *value = 0.0;
@@ -161,16 +167,18 @@ int32_t WINAPI FX_GetDlgItemUser(HWND window, int32_t itemId, int32_t, double* v
     return 1;
 }
 
-int32_t WINAPI FX_SetDlgItemUser(HWND window, int32_t itemId, int32_t, double value, uint32_t) {
+int32_t WINAPI FX_SetDlgItemUser(HWND window, int32_t itemId, int32_t, double value, uint32_t version) {
     MNHOST_COUNT("FX_SetDlgItemUser");
+    MNHOST_CHECK_INTERFACE("FX_SetDlgItemUser", version);
     DialogSide* side = CurrentDialogSide();
     if (side == nullptr || window == nullptr || GetDlgItem(window, itemId) == nullptr) return 0;
     side->itemUser[{window, itemId}] = value;
     return 1;
 }
 
-int32_t WINAPI FX_GetDlgString(HWND window, int32_t itemId, char* buffer, int32_t length, uint32_t) {
+int32_t WINAPI FX_GetDlgString(HWND window, int32_t itemId, char* buffer, int32_t length, uint32_t version) {
     MNHOST_COUNT("FX_GetDlgString");
+    MNHOST_CHECK_INTERFACE("FX_GetDlgString", version);
     if (buffer == nullptr || length <= 0) return 0;
     buffer[0] = 0;
     HWND item = window != nullptr ? GetDlgItem(window, itemId) : nullptr;
@@ -182,8 +190,9 @@ int32_t WINAPI FX_GetDlgString(HWND window, int32_t itemId, char* buffer, int32_
     return 1;
 }
 
-int32_t WINAPI FX_GetDlgString_UTF16(HWND window, int32_t itemId, uint16_t* buffer, int32_t length, uint32_t) {
+int32_t WINAPI FX_GetDlgString_UTF16(HWND window, int32_t itemId, uint16_t* buffer, int32_t length, uint32_t version) {
     MNHOST_COUNT("FX_GetDlgString_UTF16");
+    MNHOST_CHECK_INTERFACE("FX_GetDlgString_UTF16", version);
     if (buffer == nullptr || length <= 0) return 0;
     buffer[0] = 0;
     HWND item = window != nullptr ? GetDlgItem(window, itemId) : nullptr;
@@ -195,8 +204,9 @@ int32_t WINAPI FX_GetDlgString_UTF16(HWND window, int32_t itemId, uint16_t* buff
     return 1;
 }
 
-int32_t WINAPI FX_SetDlgString(HWND window, int32_t itemId, const char* text, uint32_t) {
+int32_t WINAPI FX_SetDlgString(HWND window, int32_t itemId, const char* text, uint32_t version) {
     MNHOST_COUNT("FX_SetDlgString");
+    MNHOST_CHECK_INTERFACE("FX_SetDlgString", version);
     HWND item = window != nullptr ? GetDlgItem(window, itemId) : nullptr;
     if (item == nullptr || text == nullptr) return 0;
     std::u16string wide;
@@ -204,15 +214,17 @@ int32_t WINAPI FX_SetDlgString(HWND window, int32_t itemId, const char* text, ui
     return SetWindowTextW(item, reinterpret_cast<LPCWSTR>(wide.c_str())) ? 1 : 0;
 }
 
-int32_t WINAPI FX_SetDlgString_UTF16(HWND window, int32_t itemId, const uint16_t* text, uint32_t) {
+int32_t WINAPI FX_SetDlgString_UTF16(HWND window, int32_t itemId, const uint16_t* text, uint32_t version) {
     MNHOST_COUNT("FX_SetDlgString_UTF16");
+    MNHOST_CHECK_INTERFACE("FX_SetDlgString_UTF16", version);
     HWND item = window != nullptr ? GetDlgItem(window, itemId) : nullptr;
     if (item == nullptr || text == nullptr) return 0;
     return SetWindowTextW(item, reinterpret_cast<LPCWSTR>(text)) ? 1 : 0;
 }
 
-HWND WINAPI FX_GetCurrentWindow(uint32_t) {
+HWND WINAPI FX_GetCurrentWindow(uint32_t version) {
     MNHOST_COUNT("FX_GetCurrentWindow");
+    MNHOST_CHECK_INTERFACE("FX_GetCurrentWindow", version);
     DialogSide* side = CurrentDialogSide();
     return side == nullptr ? nullptr : side->documentWindow;
 }

@@ -16,8 +16,9 @@ constexpr uint32_t kNewKindVersion = 0x10000000;
 
 }  // namespace
 
-int32_t WINAPI FX_GetFinalePath(int32_t kind, void* buffer520, uint32_t) {
+int32_t WINAPI FX_GetFinalePath(int32_t kind, void* buffer520, uint32_t version) {
     MNHOST_COUNT("FX_GetFinalePath");
+    MNHOST_CHECK_INTERFACE("FX_GetFinalePath", version);
     mnhost::Session* session = mnhost::CurrentSession();
     if (session == nullptr || buffer520 == nullptr) return 0;
     int32_t expectedKind = session->hostVersion < kNewKindVersion ? 7 : 15;

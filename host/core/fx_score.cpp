@@ -73,8 +73,9 @@ int32_t StartEdit(const char* function, const std::string& name) {
 
 }  // namespace
 
-int16_t WINAPI FX_GetCurERegions(uint32_t* value, void* selection, void* wholeDocument, uint32_t) {
+int16_t WINAPI FX_GetCurERegions(uint32_t* value, void* selection, void* wholeDocument, uint32_t version) {
     MNHOST_COUNT("FX_GetCurERegions");
+    MNHOST_CHECK_INTERFACE("FX_GetCurERegions", version);
     mnhost::Document* doc = OpenDocument();
     if (doc == nullptr) return 0;
     if (value) *value = 0;
@@ -91,8 +92,9 @@ int16_t WINAPI FX_GetCurERegions(uint32_t* value, void* selection, void* wholeDo
     return 1;
 }
 
-int32_t WINAPI FX_SetCurERegion(const void* region, uint32_t) {
+int32_t WINAPI FX_SetCurERegion(const void* region, uint32_t version) {
     MNHOST_COUNT("FX_SetCurERegion");
+    MNHOST_CHECK_INTERFACE("FX_SetCurERegion", version);
     mnhost::Document* doc = OpenDocument();
     if (doc == nullptr || region == nullptr) return 0;
     const uint8_t* r = static_cast<const uint8_t*>(region);
@@ -124,16 +126,18 @@ int32_t WINAPI FX_SetCurERegion(const void* region, uint32_t) {
     return 1;
 }
 
-int32_t WINAPI FX_RedrawMusic(const void*, uint32_t) {
+int32_t WINAPI FX_RedrawMusic(const void*, uint32_t version) {
     MNHOST_COUNT("FX_RedrawMusic");
+    MNHOST_CHECK_INTERFACE("FX_RedrawMusic", version);
     mnhost::Session* session = mnhost::CurrentSession();
     if (session == nullptr) return 0;
     session->redraws++;
     return 1;
 }
 
-int32_t WINAPI FX_ScrollTo(int32_t measure, int32_t staff, uint32_t) {
+int32_t WINAPI FX_ScrollTo(int32_t measure, int32_t staff, uint32_t version) {
     MNHOST_COUNT("FX_ScrollTo");
+    MNHOST_CHECK_INTERFACE("FX_ScrollTo", version);
     mnhost::Session* session = mnhost::CurrentSession();
     if (session == nullptr) return 0;
     session->scrolled = true;
@@ -142,16 +146,18 @@ int32_t WINAPI FX_ScrollTo(int32_t measure, int32_t staff, uint32_t) {
     return 1;
 }
 
-int16_t WINAPI FX_SlotToInst(int32_t slot, int32_t reference, uint32_t) {
+int16_t WINAPI FX_SlotToInst(int32_t slot, int32_t reference, uint32_t version) {
     MNHOST_COUNT("FX_SlotToInst");
+    MNHOST_CHECK_INTERFACE("FX_SlotToInst", version);
     mnhost::Document* doc = OpenDocument();
     if (doc == nullptr || reference != 0) return 0;
     if (slot < 1 || slot > static_cast<int32_t>(doc->staves.size())) return 0;
     return doc->staves[slot - 1].number;
 }
 
-int16_t WINAPI FX_FontNameToNum(const char* name, uint32_t) {
+int16_t WINAPI FX_FontNameToNum(const char* name, uint32_t version) {
     MNHOST_COUNT("FX_FontNameToNum");
+    MNHOST_CHECK_INTERFACE("FX_FontNameToNum", version);
     mnhost::Document* doc = OpenDocument();
     if (doc == nullptr || name == nullptr || name[0] == 0) return -1;
     const std::string text = Latin1ToUtf8(name, 256);
@@ -167,8 +173,9 @@ int16_t WINAPI FX_FontNameToNum(const char* name, uint32_t) {
     return number;
 }
 
-int16_t WINAPI FX_FontNumToName(int32_t number, char* buffer256, uint32_t) {
+int16_t WINAPI FX_FontNumToName(int32_t number, char* buffer256, uint32_t version) {
     MNHOST_COUNT("FX_FontNumToName");
+    MNHOST_CHECK_INTERFACE("FX_FontNumToName", version);
     mnhost::Document* doc = OpenDocument();
     if (doc == nullptr || buffer256 == nullptr || number < -32768 || number > 32767) return 0;
     auto it = doc->fonts.find(static_cast<int16_t>(number));
@@ -181,20 +188,23 @@ int16_t WINAPI FX_FontNumToName(int32_t number, char* buffer256, uint32_t) {
     return 1;
 }
 
-int16_t WINAPI FX_GetCurrentEnigmaDocument(uint32_t) {
+int16_t WINAPI FX_GetCurrentEnigmaDocument(uint32_t version) {
     MNHOST_COUNT("FX_GetCurrentEnigmaDocument");
+    MNHOST_CHECK_INTERFACE("FX_GetCurrentEnigmaDocument", version);
     mnhost::Document* doc = OpenDocument();
     return doc ? doc->id : 0;
 }
 
-int32_t WINAPI FX_GetCurrentPartID(uint32_t) {
+int32_t WINAPI FX_GetCurrentPartID(uint32_t version) {
     MNHOST_COUNT("FX_GetCurrentPartID");
+    MNHOST_CHECK_INTERFACE("FX_GetCurrentPartID", version);
     mnhost::Document* doc = OpenDocument();
     return doc ? doc->currentPart : 0;
 }
 
-int32_t WINAPI FX_SetCurrentPartID(int32_t part, uint32_t) {
+int32_t WINAPI FX_SetCurrentPartID(int32_t part, uint32_t version) {
     MNHOST_COUNT("FX_SetCurrentPartID");
+    MNHOST_CHECK_INTERFACE("FX_SetCurrentPartID", version);
     mnhost::Document* doc = OpenDocument();
     if (doc == nullptr) return 0;
     if (part < -32768 || part > 32767 || !doc->HasPart(static_cast<int16_t>(part))) {
@@ -205,8 +215,9 @@ int32_t WINAPI FX_SetCurrentPartID(int32_t part, uint32_t) {
     return 1;
 }
 
-int32_t WINAPI FX_StartFinaleEdit(const char* name, uint32_t) {
+int32_t WINAPI FX_StartFinaleEdit(const char* name, uint32_t version) {
     MNHOST_COUNT("FX_StartFinaleEdit");
+    MNHOST_CHECK_INTERFACE("FX_StartFinaleEdit", version);
     if (name == nullptr) {
         Complain("FX_StartFinaleEdit: refused, no undo name");
         return 0;
@@ -214,8 +225,9 @@ int32_t WINAPI FX_StartFinaleEdit(const char* name, uint32_t) {
     return StartEdit("FX_StartFinaleEdit", Latin1ToUtf8(name, kNameLimit));
 }
 
-int32_t WINAPI FX_StartFinaleEdit_UTF16(const uint16_t* name, uint32_t) {
+int32_t WINAPI FX_StartFinaleEdit_UTF16(const uint16_t* name, uint32_t version) {
     MNHOST_COUNT("FX_StartFinaleEdit_UTF16");
+    MNHOST_CHECK_INTERFACE("FX_StartFinaleEdit_UTF16", version);
     if (name == nullptr) {
         Complain("FX_StartFinaleEdit_UTF16: refused, no undo name");
         return 0;
@@ -225,8 +237,9 @@ int32_t WINAPI FX_StartFinaleEdit_UTF16(const uint16_t* name, uint32_t) {
     return StartEdit("FX_StartFinaleEdit_UTF16", mnhost::Utf16ToUtf8(units));
 }
 
-int32_t WINAPI FX_EndFinaleEdit(uint32_t) {
+int32_t WINAPI FX_EndFinaleEdit(uint32_t version) {
     MNHOST_COUNT("FX_EndFinaleEdit");
+    MNHOST_CHECK_INTERFACE("FX_EndFinaleEdit", version);
     mnhost::Session* session = mnhost::CurrentSession();
     if (session == nullptr) return 0;
     if (!session->editOpen) {
@@ -241,19 +254,14 @@ int32_t WINAPI FX_EndFinaleEdit(uint32_t) {
     return 1;
 }
 
-int32_t WINAPI FX_CancelFinaleEdit(uint32_t) {
-    MNHOST_COUNT("FX_CancelFinaleEdit");
-    mnhost::Session* session = mnhost::CurrentSession();
-    if (session == nullptr) return 0;
-    if (!session->editOpen) {
-        Complain("FX_CancelFinaleEdit: refused, no edit block is open");
-        return 0;
-    }
+namespace mnhost {
+
+void CancelEditBlock(Session* session) {
     // The records go back; the view (selection, current part) and the font table stay, as
     // undoing in a notation program leaves them.
     if (session->document && session->editSnapshot) {
-        mnhost::Document& doc = *session->document;
-        const mnhost::Document& before = *session->editSnapshot;
+        Document& doc = *session->document;
+        const Document& before = *session->editSnapshot;
         doc.measureCount = before.measureCount;
         doc.measures = before.measures;
         doc.staves = before.staves;
@@ -267,5 +275,19 @@ int32_t WINAPI FX_CancelFinaleEdit(uint32_t) {
     session->editOpen = false;
     session->editName.clear();
     session->editSnapshot.reset();
+}
+
+}  // namespace mnhost
+
+int32_t WINAPI FX_CancelFinaleEdit(uint32_t version) {
+    MNHOST_COUNT("FX_CancelFinaleEdit");
+    MNHOST_CHECK_INTERFACE("FX_CancelFinaleEdit", version);
+    mnhost::Session* session = mnhost::CurrentSession();
+    if (session == nullptr) return 0;
+    if (!session->editOpen) {
+        Complain("FX_CancelFinaleEdit: refused, no edit block is open");
+        return 0;
+    }
+    mnhost::CancelEditBlock(session);
     return 1;
 }

@@ -41,7 +41,13 @@ bool ParseRange(const std::string& text, int* first, int* last) {
 }
 
 bool ParseHostVersion(const std::string& text, uint32_t* value) {
-    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    if (text.empty() || text.size() > (hex ? 10 : 10)) return false;
+    for (size_t i = hex ? 2 : 0; i < text.size(); ++i) {
+        char c = text[i];
+        bool digit = (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+        if (!digit) return false;  // no signs or spaces, which strtoull would pass over
+    }
     char* end = nullptr;
     unsigned long long parsed = 0;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
@@ -58,6 +64,8 @@ HostRun::HostRun(Document document, SessionOptions options)
 
 HostRun::~HostRun() {
     if (!terminated_ && plugin_.IsLoaded()) plugin_.Terminate();
+    // Whatever the plug-in left open must not call back into its code once it is unloaded.
+    if (side_) side_->ReleasePluginDialogs();
     plugin_.Unload();
     user_.reset();
     session_.Withdraw();
@@ -155,6 +163,11 @@ void HostRun::Terminate() {
     if (left > 0)
         session_.hostComplaints.push_back("the plug-in left " + std::to_string(left) +
                                           " dialog(s) open when it terminated; the host closed them");
+    if (session_.editOpen) {
+        session_.hostComplaints.push_back("the plug-in left the edit block \"" + session_.editName +
+                                          "\" open when it terminated; the host cancelled it");
+        CancelEditBlock(&session_);
+    }
     user_->Pump();
 }
 

@@ -6,6 +6,7 @@
 #include <ardo_platform.h>
 #endif
 
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -104,5 +105,16 @@ int Session::TotalCalls() const {
 }
 
 Session* CurrentSession() { return gCurrent; }
+
+bool InterfaceVersionFits(const char* function, uint32_t version) {
+    if (version == kDefaultHostVersion) return true;
+    if (gCurrent != nullptr) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s: refused, interface version 0x%08X is not 0x%08X", function,
+                      static_cast<unsigned>(version), static_cast<unsigned>(kDefaultHostVersion));
+        gCurrent->hostComplaints.push_back(text);
+    }
+    return false;
+}
 
 }  // namespace mnhost

@@ -79,12 +79,25 @@ private:
 // The session the FX_ functions serve, or null between sessions.
 Session* CurrentSession();
 
+// Cancels the session's open edit block: the document goes back as it was when it opened.
+void CancelEditBlock(Session* session);
+
 }  // namespace mnhost
 
 #endif
+
+// Checks the interface version that a call other than a record call passes last; any other
+// value means the caller does not speak this host's interface (on the 32-bit host a call
+// with a missing or extra argument shows up here). Refused calls are complaints.
+namespace mnhost {
+bool InterfaceVersionFits(const char* function, uint32_t version);
+}
 
 // Every FX_ function starts by counting its call in the current session.
 #define MNHOST_COUNT(name)                                                 \
     do {                                                                   \
         if (::mnhost::Session* s_ = ::mnhost::CurrentSession()) s_->CountCall(name); \
     } while (0)
+
+#define MNHOST_CHECK_INTERFACE(name, version) \
+    if (!::mnhost::InterfaceVersionFits(name, version)) return 0

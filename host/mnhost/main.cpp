@@ -47,7 +47,6 @@ int RunInfo(const std::string& plugin, const std::string& versionText, bool json
         for (const auto& e : report.enumerate)
             list.push_back({{"index", e.index}, {"form", e.form}, {"filled", e.filled}});
         out["enumerate"] = list;
-        out["hostCalls"] = report.hostCalls;
         std::cout << out.dump(2) << "\n";
     } else {
         std::cout << "Menu item:      " << report.menuText << "\n"
@@ -67,6 +66,8 @@ int RunInfo(const std::string& plugin, const std::string& versionText, bool json
 
 int main(int argc, char** argv) {
     CLI::App app{"mnhost: the development host for the Ardo Measure Numbers plug-in"};
+    // Bad command lines get the one line every other bad input gets.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) { return std::string("mnhost: ") + e.what() + "\n"; });
     app.require_subcommand(1);
     app.fallthrough();
     std::string plugin = mnhost::DefaultPluginPath();

@@ -2,6 +2,7 @@
 
 #include "host/core/runner.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -19,6 +20,7 @@ struct RunArguments {
     std::string fields[3];
     bool fieldGiven[3] = {false, false, false};
     int popups[3] = {0, 0, 0};
+    bool popupGiven[3] = {false, false, false};
     std::string hostVersion;
     int part = 0;
     bool partGiven = false;
@@ -44,6 +46,13 @@ int Internal(const std::string& message) {
 int Prepare(const RunArguments& a, const std::string& plugin, std::unique_ptr<mnhost::HostRun>* run) {
     mnhost::Document document;
     std::string error;
+    if (!a.out.empty()) {
+        std::filesystem::path out(a.out);
+        std::filesystem::path folder = out.has_parent_path() ? out.parent_path() : std::filesystem::path(".");
+        std::error_code failed;
+        if (!std::filesystem::is_directory(folder, failed) || std::filesystem::is_directory(out, failed))
+            return BadInput("--out: " + a.out + " cannot be written (no such folder, or it is a folder)");
+    }
     if (!mnhost::LoadDocumentFile(a.document, &document, &error)) return BadInput(error);
     mnhost::SessionOptions options;
     options.pluginPath = plugin;
@@ -114,7 +123,7 @@ int RunOnce(const RunArguments& a, const std::string& plugin) {
     const mnhost::TaskName* task = mnhost::FindTaskName(a.task);
     if (task == nullptr) return BadInput("--task: '" + a.task + "' is neither a task nor a group of the plug-in");
     for (int i = 0; i < 3; ++i)
-        if (a.popups[i] < 0) return BadInput("--popup" + std::to_string(i + 1) + ": entries count from 1");
+        if (a.popupGiven[i] && a.popups[i] < 1) return BadInput("--popup" + std::to_string(i + 1) + ": entries count from 1");
     std::unique_ptr<mnhost::HostRun> run;
     if (int status = Prepare(a, plugin, &run)) return status;
     std::string error;
@@ -134,7 +143,7 @@ int RunOnce(const RunArguments& a, const std::string& plugin) {
                 return BadInput("--field" + std::to_string(i + 1) + ": the task shows no edit field " +
                                 std::to_string(i + 1));
         for (int i = 0; i < 3; ++i)
-            if (a.popups[i] > 0 && !run->PickPopup(i + 1, a.popups[i]))
+            if (a.popupGiven[i] && !run->PickPopup(i + 1, a.popups[i]))
                 return BadInput("--popup" + std::to_string(i + 1) + ": the task shows no popup " +
                                 std::to_string(i + 1) + " with an entry " + std::to_string(a.popups[i]));
     }
@@ -181,6 +190,8 @@ bool SplitWords(const std::string& line, std::vector<std::string>* words) {
 }
 
 int RunScript(const RunArguments& a, const std::string& plugin) {
+    std::error_code notFile;
+    if (!std::filesystem::is_regular_file(a.script, notFile)) return BadInput(a.script + ": cannot read the script");
     std::ifstream file(a.script);
     if (!file) return BadInput(a.script + ": cannot read the script");
     std::vector<std::vector<std::string>> steps;
@@ -259,7 +270,9 @@ int RunScript(const RunArguments& a, const std::string& plugin) {
         } else if (verb == "unload" && wants(0)) {
             run->Unload();
         } else {
-            return BadInput(where + "unknown step '" + line + "'");
+            std::string step;
+            for (const std::string& word : w) step += (step.empty() ? "" : " ") + word;
+            return BadInput(where + "unknown step '" + step + "'");
         }
         if (!ok) std::cerr << "mnhost: " << where << "the user could not do '" << verb << "'\n";
     }
@@ -273,7 +286,9 @@ void AddCommonOptions(CLI::App* command, RunArguments* a) {
         a->partGiven = true;
     });
     command->add_option("--prefs", a->prefs, "the settings folder (default: a new temporary folder)");
-    command->add_option("--without", a->without, "a host function the host does not offer (repeatable)");
+    // One name per --without: the option may repeat, but never takes the document with it.
+    command->add_option("--without", a->without, "a host function the host does not offer (repeatable)")
+        ->allow_extra_args(false);
     command->add_flag("--refuse-edit", a->refuseEdit, "FX_StartFinaleEdit answers 0");
     command->add_option("--out", a->out, "write the document as it stands after the session");
     command->add_flag("--json", a->json, "print the session report as JSON");
@@ -293,7 +308,8 @@ std::function<int()> AddRunCommands(CLI::App& app, const std::string& plugin) {
         std::string n = std::to_string(i + 1);
         run->add_option("--field" + n, runArgs->fields[i], "typed into the task's edit field " + n)
             ->each([runArgs, i](const std::string&) { runArgs->fieldGiven[i] = true; });
-        run->add_option("--popup" + n, runArgs->popups[i], "pick the N-th entry (from 1) of popup " + n);
+        run->add_option("--popup" + n, runArgs->popups[i], "pick the N-th entry (from 1) of popup " + n)
+            ->each([runArgs, i](const std::string&) { runArgs->popupGiven[i] = true; });
     }
     AddCommonOptions(run, runArgs.get());
 

@@ -1,0 +1,150 @@
+// The host as a strict stand-in: bad command lines and documents are refused with one line,
+// records the document file could not hold are refused, and what a plug-in leaves behind
+// at termination is put right.
+#include "host/core/document.h"
+#include "host/core/fxapi.h"
+#include "host/core/runner.h"
+#include "host/core/session.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Result Mnhost(const std::string& arguments) {
+    const std::string errFile = "/tmp/mnhost-strict-" + std::to_string(getpid()) + ".err";
+    std::string command = std::string(ARDO_MNHOST_PATH) + " " + arguments + " 2>" + errFile;
+    Result r;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t n;
+    while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+    int raw = pipe ? pclose(pipe) : -1;
+    r.status = raw >= 0 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(errFile);
+    std::getline(in, r.err, '\0');
+    std::remove(errFile.c_str());
+    return r;
+}
+
+std::string Write(const std::string& name, const std::string& text) {
+    std::string path = "/tmp/mnhost-strict-" + std::to_string(getpid()) + "-" + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+const std::string kDoc = std::string(ARDO_SOURCE_DIR) + "/examples/holes-and-overlaps.json";
+
+TEST(HostStrictness, BadInputIsOneLineAndExitTwo) {
+    struct Case {
+        std::string arguments;
+        std::string mentions;
+    } cases[] = {
+        {"show " + Write("overflow.json", R"({"measures":1e400})"), "overflow"},
+        {"show " + Write("twice.json", R"({"measures":3,"measures":5})"), "measures: is given twice"},
+        {"show " + Write("version.json", R"({"hostVersion":"0x +11000000"})"), "hostVersion"},
+        {"show " + Write("key.json", R"({"measures":3,"measureFlags":{"01":1,"1":2}})"), "measureFlags.01"},
+        {"run " + kDoc + " --task 1023 --popup1 0", "--popup1"},
+        {"run " + kDoc + " --task 1023 --popup1 abc", "--popup1"},
+        {"run " + kDoc + " --task 1023 --host-version \"0x 12\"", "--host-version"},
+        {"run " + kDoc + " --task 1023 --out /nonexistent-folder/out.json", "--out"},
+        {"run " + kDoc + " --task 1023 --bogus", "--bogus"},
+        {"script " + kDoc + " /tmp", "cannot read the script"},
+        {"script " + kDoc + " " + Write("steps.txt", "load\nfrobnicate 1\n"), "unknown step 'frobnicate 1'"},
+    };
+    for (const Case& c : cases) {
+        Result r = Mnhost(c.arguments);
+        EXPECT_EQ(r.status, 2) << c.arguments << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.arguments << "\n" << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.arguments;
+    }
+}
+
+TEST(HostStrictness, WithoutTakesOneNameAndLeavesTheDocumentWhereItStands) {
+    Result r = Mnhost("run --without FX_ScrollTo " + kDoc + " --task 1023 --measures 1-40 --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    nlohmann::json report = nlohmann::json::parse(r.out);
+    EXPECT_TRUE(report["scrolledTo"].is_null());
+    EXPECT_EQ(report["selection"]["measures"], nlohmann::json::array({11, 14}));
+}
+
+struct OpenDocument {
+    mnhost::Document doc;
+    mnhost::Session session;
+    explicit OpenDocument(const std::string& json) {
+        std::string error;
+        EXPECT_TRUE(mnhost::ParseDocument(json, "t.json", &doc, &error)) << error;
+        session.document = &doc;
+        session.Offer();
+    }
+};
+
+TEST(HostStrictness, RecordsTheDocumentCannotHoldAreRefused) {
+    OpenDocument open(R"({"measures": 4, "staves": [1, 2],
+        "separateNumbers": [{"staff": 1, "measure": 2, "region": 1}, {"staff": 2, "measure": 4, "region": 1}]})");
+    uint8_t region[350] = {};
+    int16_t key[3] = {-5, 0, 0};
+    EXPECT_EQ(FX_CreateEData(mnhost::kTagRegion, key, region, sizeof region, 0x11000000), 0) << "regions count from 1";
+    key[0] = 0;
+    EXPECT_EQ(FX_CreateEData(mnhost::kTagRegion, key, region, sizeof region, 0x11000000), 0);
+    // Taking a staff or the last measure away takes the manual edits in it too, so the
+    // document still reads back.
+    int16_t staff[2] = {1, 0};
+    EXPECT_NE(FX_DeleteEData(mnhost::kTagStaff, staff, 0x12000000), 0);
+    int16_t measure[2] = {4, 0};
+    EXPECT_NE(FX_DeleteEData(mnhost::kTagMeasure, measure, 0x12000000), 0);
+    mnhost::Document reread;
+    std::string error;
+    EXPECT_TRUE(mnhost::ParseDocument(mnhost::DocumentToJson(open.doc), "again.json", &reread, &error)) << error;
+    EXPECT_TRUE(nlohmann::json::parse(mnhost::DocumentToJson(reread))["separateNumbers"].empty());
+}
+
+TEST(HostStrictness, CallsWithAnotherInterfaceVersionAreRefused) {
+    OpenDocument open(R"({"measures": 4, "parts": [0, 1]})");
+    EXPECT_EQ(FX_SetCurrentPartID(1, 0xDEAD), 0);
+    EXPECT_EQ(open.doc.currentPart, 0);
+    uint32_t value = 0;
+    uint8_t selection[20], whole[20];
+    EXPECT_EQ(FX_GetCurERegions(&value, selection, whole, 0), 0);
+    ASSERT_EQ(open.session.hostComplaints.size(), 2u);
+    EXPECT_NE(open.session.hostComplaints[0].find("FX_SetCurrentPartID"), std::string::npos);
+    EXPECT_EQ(FX_SetCurrentPartID(1, 0x12050000), 1);
+}
+
+TEST(HostStrictness, AnEditBlockLeftOpenAtTerminationIsCancelled) {
+    mnhost::Document doc;
+    std::string error;
+    ASSERT_TRUE(mnhost::LoadDocumentFile(kDoc, &doc, &error)) << error;
+    const std::string before = mnhost::DocumentToJson(doc);
+    mnhost::SessionOptions options;
+    options.pluginPath = ARDO_PLUGIN_PATH;
+    mnhost::HostRun run(std::move(doc), options);
+    ASSERT_TRUE(run.Start(&error)) << error;
+    ASSERT_TRUE(run.Load(&error)) << error;
+    // As a plug-in that opens a block, changes a record and never ends the block.
+    const char name[] = "Left open";
+    ASSERT_NE(FX_StartFinaleEdit(name, 0x12050000), 0);
+    int16_t key[2] = {1, 0};
+    ASSERT_NE(FX_DeleteEData(mnhost::kTagRegion, key, 0x11000000), 0);
+    run.Terminate();
+    EXPECT_EQ(run.GetSession().outcome, "cancelled");
+    EXPECT_TRUE(run.GetSession().undo.empty());
+    EXPECT_EQ(mnhost::DocumentToJson(run.GetDocument()), before);
+    ASSERT_FALSE(run.GetSession().hostComplaints.empty());
+    EXPECT_NE(run.GetSession().hostComplaints.back().find("Left open"), std::string::npos);
+}
+
+}  // namespace
