@@ -1,18 +1,15 @@
 // The Diagnostics tasks as a user runs them: the real mnhost program loads the plug-in, opens
 // its window, selects the task, sets the selection, presses Apply, answers the message boxes
 // and closes. The session report shows what the user saw and what the host was left with.
+#include "tests/support/mnhost_process.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,42 +43,6 @@ private:
     std::string path_;
     std::vector<std::string> files_;
 };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-struct Output {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs mnhost with exactly these arguments (no shell in between, so task names with spaces
-// need no quoting), standard output and error going to files in the temp folder.
-Output Mnhost(TempDir& dir, const std::vector<std::string>& args) {
-    const std::string outPath = dir.File("out.txt"), errPath = dir.File("err.txt");
-    std::vector<std::string> all{ARDO_MNHOST_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    Output o;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int raw = 0;
-        if (waitpid(pid, &raw, 0) == pid) o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    o.out = ReadFile(outPath);
-    o.err = ReadFile(errPath);
-    return o;
-}
 
 std::string Hex(uint32_t v) {
     char hex[16];
@@ -134,7 +95,7 @@ json Document(uint32_t version, const std::vector<Span>& regions) {
 }
 
 struct Session {
-    Output run;
+    MnhostResult run;
     json report;       // the session report of `mnhost run --json`
     json input;        // the document as the host read it (`mnhost show --json`)
     std::string error; // why the session could not be read, if it could not
@@ -151,7 +112,7 @@ Session RunSession(const json& doc, const std::vector<std::string>& runArgs) {
     const std::string path = dir.File("doc.json");
     std::ofstream(path) << doc.dump(2);
 
-    Output shown = Mnhost(dir, {"show", path, "--json"});
+    MnhostResult shown = RunMnhost({"show", path, "--json"});
     if (shown.status != 0) {
         s.error = "show failed: " + shown.err;
         return s;
@@ -161,7 +122,7 @@ Session RunSession(const json& doc, const std::vector<std::string>& runArgs) {
     std::vector<std::string> args{"run", path};
     args.insert(args.end(), runArgs.begin(), runArgs.end());
     args.push_back("--json");
-    s.run = Mnhost(dir, args);
+    s.run = RunMnhost(args);
     s.report = json::parse(s.run.out, nullptr, false);
     if (s.run.status != 0) s.error = "run exited " + std::to_string(s.run.status) + ": " + s.run.err;
     else if (s.report.is_discarded() || !s.report.is_object()) s.error = "no JSON report: " + s.run.out;

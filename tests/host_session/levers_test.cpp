@@ -1,4 +1,6 @@
 // Sessions with the host's support taken away run to their end without a crash.
+#include "tests/support/mnhost_process.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -10,27 +12,10 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
-
-Outcome Mnhost(const std::string& arguments) {
-    std::string command = std::string(ARDO_MNHOST_PATH) + " " + arguments + " 2>/dev/null";
-    Outcome result;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-    int raw = pipe ? pclose(pipe) : -1;
-    result.status = raw >= 0 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
-
 const std::string kDocument = std::string(ARDO_SOURCE_DIR) + "/examples/holes-and-overlaps.json";
 
 nlohmann::json RunFindHole(const std::string& extra) {
-    Outcome o = Mnhost("run " + kDocument + " --task \"Find Hole\" --measures 1-40 --json " + extra);
+    MnhostResult o = RunMnhostLine("run " + kDocument + " --task \"Find Hole\" --measures 1-40 --json " + extra);
     EXPECT_EQ(o.status, 0) << extra;
     return o.status == 0 ? nlohmann::json::parse(o.out) : nlohmann::json();
 }

@@ -5,6 +5,7 @@
 #include "host/core/fxapi.h"
 #include "host/core/runner.h"
 #include "host/core/session.h"
+#include "tests/support/mnhost_process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,28 +17,6 @@
 #include <string>
 
 namespace {
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Result Mnhost(const std::string& arguments) {
-    const std::string errFile = "/tmp/mnhost-strict-" + std::to_string(getpid()) + ".err";
-    std::string command = std::string(ARDO_MNHOST_PATH) + " " + arguments + " 2>" + errFile;
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-    int raw = pipe ? pclose(pipe) : -1;
-    r.status = raw >= 0 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(errFile);
-    std::getline(in, r.err, '\0');
-    std::remove(errFile.c_str());
-    return r;
-}
 
 std::string Write(const std::string& name, const std::string& text) {
     std::string path = "/tmp/mnhost-strict-" + std::to_string(getpid()) + "-" + name;
@@ -65,7 +44,7 @@ TEST(HostStrictness, BadInputIsOneLineAndExitTwo) {
         {"script " + kDoc + " " + Write("steps.txt", "load\nfrobnicate 1\n"), "unknown step 'frobnicate 1'"},
     };
     for (const Case& c : cases) {
-        Result r = Mnhost(c.arguments);
+        MnhostResult r = RunMnhostLine(c.arguments);
         EXPECT_EQ(r.status, 2) << c.arguments << "\n" << r.err;
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.arguments << "\n" << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
@@ -74,7 +53,7 @@ TEST(HostStrictness, BadInputIsOneLineAndExitTwo) {
 }
 
 TEST(HostStrictness, WithoutTakesOneNameAndLeavesTheDocumentWhereItStands) {
-    Result r = Mnhost("run --without FX_ScrollTo " + kDoc + " --task 1023 --measures 1-40 --json");
+    MnhostResult r = RunMnhostLine("run --without FX_ScrollTo " + kDoc + " --task 1023 --measures 1-40 --json");
     ASSERT_EQ(r.status, 0) << r.err;
     nlohmann::json report = nlohmann::json::parse(r.out);
     EXPECT_TRUE(report["scrolledTo"].is_null());

@@ -1,5 +1,6 @@
 // The host loads the built plug-in library and reads what it announces.
 #include "host/core/info.h"
+#include "tests/support/mnhost_process.h"
 
 #include <gtest/gtest.h>
 
@@ -28,28 +29,24 @@ TEST(MnhostInfo, ReadsTheMenuItemFromTheLoadedLibrary) {
     EXPECT_EQ(report.hostCalls, 0) << "announcing and enumerating call no host function";
 }
 
-std::string RunMnhost(const std::string& arguments, int* status) {
-    std::string command = std::string(ARDO_MNHOST_PATH) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[512];
-    while (pipe && fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    int raw = pipe ? pclose(pipe) : -1;
-    *status = raw >= 0 ? WEXITSTATUS(raw) : -1;
-    return output;
+// Standard output and error together, as a user sees them.
+std::string RunMnhostSeen(const std::string& arguments, int* status) {
+    MnhostResult r = RunMnhostLine(arguments);
+    *status = r.status;
+    return r.out + r.err;
 }
 
 TEST(MnhostInfo, CommandLinePrintsJsonAndRejectsBadVersions) {
     int status = 0;
-    std::string out = RunMnhost("info --json --host-version 0x0E000000", &status);
+    std::string out = RunMnhostSeen("info --json --host-version 0x0E000000", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("\"menuText\": \"Ardo Measure Numbers...\""), std::string::npos) << out;
     EXPECT_NE(out.find("\"versionAnswer\": \"0x0F000000\""), std::string::npos) << out;
     EXPECT_NE(out.find("\"shortTitle\": \"Measure Numbers\""), std::string::npos) << out;
-    out = RunMnhost("info --host-version banana", &status);
+    out = RunMnhostSeen("info --host-version banana", &status);
     EXPECT_EQ(status, 2);
     EXPECT_NE(out.find("--host-version"), std::string::npos) << out;
-    out = RunMnhost("info --plugin /nonexistent/plugin.fxt", &status);
+    out = RunMnhostSeen("info --plugin /nonexistent/plugin.fxt", &status);
     EXPECT_EQ(status, 1) << out;
 }
 

@@ -1,6 +1,7 @@
 // Whole sessions: the mnhost program running one task or a script with the built plug-in,
 // read from its JSON report, and the host's view of the plug-in's calls around Apply and
 // repeated invocations.
+#include "tests/support/mnhost_process.h"
 #include "tests/taskwindow/window_fixture.h"
 
 #include <nlohmann/json.hpp>
@@ -29,14 +30,9 @@ const char kNoRegionText[] =
 
 // Runs mnhost; answers its standard output, the exit status in *status.
 std::string Mnhost(const std::string& arguments, int* status) {
-    std::string command = std::string(ARDO_MNHOST_PATH) + " " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    int raw = pipe != nullptr ? pclose(pipe) : -1;
-    *status = raw >= 0 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return output;
+    MnhostResult r = RunMnhostLine(arguments);
+    *status = r.status;
+    return r.out;
 }
 
 json RunReport(const TempFolder& folder, const char* document, const std::string& options) {
