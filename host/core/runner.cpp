@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +59,70 @@ bool ParseHostVersion(const std::string& text, uint32_t* value) {
     *value = static_cast<uint32_t>(parsed);
     return true;
 }
+
+namespace {
+
+bool OldestLayout(uint32_t version) { return version < 0x0F000000; }
+
+// The show bits of the newer layouts' block flags and the oldest layout's flags word that
+// stand for the same thing.
+const std::pair<unsigned, unsigned> kShowBits[] = {{0x2000, 0x0008}, {0x4000, 0x0004}, {0x0100, 0x8000}, {0x0040, 0x1000}};
+const unsigned kStyleBits = 0x00E0;
+
+// The document as a host of another version would hold it: each region's fields are laid
+// out anew in that version's record layout (bytes the host does not interpret cannot follow
+// across layouts). Between the oldest layout, with one settings block and one flags word,
+// and the newer ones, the block is shared or the score block taken, and the show bits move
+// between the two flags words.
+bool ConvertDocument(Document* document, uint32_t version, std::string* error) {
+    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(DocumentToJson(*document));
+    const bool fromOldest = OldestLayout(document->hostVersion), toOldest = OldestLayout(version);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", version);
+    doc["hostVersion"] = hex;
+    for (auto& region : doc["regions"]) {
+        region.erase("raw");
+        nlohmann::ordered_json& score = region["score"];
+        if (toOldest && !fromOldest) {
+            unsigned flags = region.value("styleFlags", 0u) & kStyleBits;
+            unsigned show = score.value("showFlags", 0u);
+            for (const auto& bits : kShowBits)
+                if (show & bits.first) flags |= bits.second;
+            score.erase("showFlags");
+            for (const char* key : {"fonts", "positions", "enclosures"})
+                if (score.contains(key) && score[key].size() > 1) score[key] = nlohmann::ordered_json::array({score[key][0]});
+            // Last: erasing from the region moves its members, the score block among them.
+            region["styleFlags"] = flags;
+            region.erase("parts");
+            region.erase("partsFollowScore");
+        } else if (fromOldest && !toOldest) {
+            unsigned old = region.value("styleFlags", 0u);
+            unsigned show = 0;
+            for (const auto& bits : kShowBits)
+                if (old & bits.second) show |= bits.first;
+            region["styleFlags"] = (old & kStyleBits) | 0x0002;  // one set of settings: the parts follow
+            region["partsFollowScore"] = true;
+            nlohmann::ordered_json block = score;
+            if (block.contains("fonts") && block["fonts"].size() == 1)
+                block["fonts"] = nlohmann::ordered_json::array({block["fonts"][0], block["fonts"][0], block["fonts"][0]});
+            for (const char* key : {"positions", "enclosures"})
+                if (block.contains(key) && block[key].size() == 1) block[key] = nlohmann::ordered_json::array({block[key][0], block[key][0]});
+            block["showFlags"] = show;
+            score = block;
+            region["parts"] = block;  // may move the members: score is not used after this
+        }
+    }
+    std::string problem;
+    Document converted;
+    if (!ParseDocument(doc.dump(), "the document", &converted, &problem)) {
+        *error = std::string("--host-version: ") + hex + " cannot hold this document: " + problem;
+        return false;
+    }
+    *document = std::move(converted);
+    return true;
+}
+
+}  // namespace
 
 HostRun::HostRun(Document document, SessionOptions options)
     : document_(std::move(document)), options_(std::move(options)) {}
@@ -118,7 +183,10 @@ bool HostRun::Start(std::string* error) {
         *error = "--prefs: " + prefs + " is not a folder";
         return false;
     }
-    session_.hostVersion = options_.haveHostVersion ? options_.hostVersion : document_.hostVersion;
+    if (options_.haveHostVersion && options_.hostVersion != document_.hostVersion &&
+        !ConvertDocument(&document_, options_.hostVersion, error))
+        return false;
+    session_.hostVersion = document_.hostVersion;
     session_.without = options_.without;
     session_.refuseEdit = options_.refuseEdit;
     session_.prefsFolder = prefs;

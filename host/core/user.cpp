@@ -6,6 +6,8 @@
 #include <ardo_platform.h>
 #endif
 
+#include <string>
+
 namespace mnhost {
 namespace {
 
@@ -21,6 +23,42 @@ int BoxHook(void* context, HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
     return static_cast<User*>(context)->AnswerMessageBox(text, caption, type);
 }
 void BeepHook(void* context, UINT) { static_cast<User*>(context)->HearBeep(); }
+#else
+// On Windows the plug-in's message boxes are real ones. The user reads each box as it comes
+// to the front and answers it with OK, through a hook on the thread's window activations.
+User* gAnsweringUser = nullptr;
+HHOOK gBoxHook = nullptr;
+
+LRESULT CALLBACK ActivationHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && gAnsweringUser != nullptr) {
+        HWND box = reinterpret_cast<HWND>(wParam);
+        char className[16] = {};
+        GetClassNameA(box, className, sizeof className);
+        // A message box is a system dialog with its text in item 0xFFFF; the plug-in's own
+        // dialog has no such item.
+        HWND textItem = GetDlgItem(box, 0xFFFF);
+        if (std::string(className) == "#32770" && textItem != nullptr && GetDlgItem(box, 102) == nullptr) {
+            WCHAR caption[512] = {};
+            WCHAR text[4096] = {};
+            GetWindowTextW(box, caption, 512);
+            GetWindowTextW(textItem, text, 4096);
+            UINT type = MB_OK;
+            HWND iconItem = GetDlgItem(box, 0x14);
+            if (iconItem != nullptr) {
+                HICON icon = reinterpret_cast<HICON>(SendMessageW(iconItem, STM_GETICON, 0, 0));
+                if (icon == LoadIcon(nullptr, IDI_INFORMATION))
+                    type = MB_ICONINFORMATION;
+                else if (icon == LoadIcon(nullptr, IDI_ERROR))
+                    type = MB_ICONERROR;
+                else
+                    type = MB_ICONWARNING;
+            }
+            gAnsweringUser->AnswerMessageBox(text, caption, type);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+    }
+    return CallNextHookEx(gBoxHook, code, wParam, lParam);
+}
 #endif
 
 }  // namespace
@@ -62,6 +100,9 @@ User::User(Session& session, DialogSide& side) : session_(session), side_(side) 
 #if !defined(_WIN32)
     ArdoSetMessageBoxHook(BoxHook, this);
     ArdoSetBeepHook(BeepHook, this);
+#else
+    gAnsweringUser = this;
+    gBoxHook = SetWindowsHookExW(WH_CBT, ActivationHook, nullptr, GetCurrentThreadId());
 #endif
 }
 
@@ -69,6 +110,10 @@ User::~User() {
 #if !defined(_WIN32)
     ArdoSetMessageBoxHook(nullptr, nullptr);
     ArdoSetBeepHook(nullptr, nullptr);
+#else
+    if (gBoxHook != nullptr) UnhookWindowsHookEx(gBoxHook);
+    gBoxHook = nullptr;
+    gAnsweringUser = nullptr;
 #endif
 }
 

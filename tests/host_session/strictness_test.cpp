@@ -127,3 +127,37 @@ TEST(HostStrictness, AnEditBlockLeftOpenAtTerminationIsCancelled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostVersionOption, TheDocumentIsLaidOutAnewForTheAnnouncedHost) {
+    // The example is written for 0x12050000; announced as an older host its regions are
+    // served in that host's layouts, and back again they keep their numbering and looks.
+    const std::string old = "/tmp/mnhost-strict-" + std::to_string(getpid()) + "-old.json";
+    const std::string back = "/tmp/mnhost-strict-" + std::to_string(getpid()) + "-back.json";
+    MnhostResult r = RunMnhost({"run", kDoc, "--task", "Find Overlap", "--measures", "1-40", "--host-version",
+                                "0x0E000000", "--out", old, "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    nlohmann::json report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["selection"]["measures"], nlohmann::json::array({20, 25}));
+    EXPECT_EQ(report["document"]["hostVersion"], "0x0E000000");
+    EXPECT_FALSE(report["document"]["regions"][0].contains("parts")) << "the oldest layout has one block";
+    r = RunMnhost({"run", old, "--task", "Find Hole", "--measures", "1-40", "--host-version", "0x12050000", "--out",
+                   back, "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    nlohmann::json before = nlohmann::json::parse(RunMnhost({"show", kDoc, "--json"}).out);
+    nlohmann::json after = nlohmann::json::parse(RunMnhost({"show", back, "--json"}).out);
+    ASSERT_EQ(after["regions"].size(), before["regions"].size());
+    for (size_t i = 0; i < before["regions"].size(); ++i) {
+        const nlohmann::json& b = before["regions"][i];
+        const nlohmann::json& a = after["regions"][i];
+        for (const char* key : {"record", "id", "first", "last", "startNumber", "style", "prefix", "suffix"})
+            EXPECT_EQ(a[key], b[key]) << "region " << i << " " << key;
+        EXPECT_EQ(a["score"]["showFlags"], b["score"]["showFlags"]) << "region " << i;
+        EXPECT_EQ(a["score"]["fonts"][0], b["score"]["fonts"][0]) << "region " << i;
+    }
+    std::remove(old.c_str());
+    std::remove(back.c_str());
+}
+
+}  // namespace
