@@ -42,16 +42,23 @@ LRESULT CALLBACK ActivationHook(int code, WPARAM wParam, LPARAM lParam) {
             WCHAR text[4096] = {};
             GetWindowTextW(box, caption, 512);
             GetWindowTextW(textItem, text, 4096);
+            // The box's icon is the one icon static among its items; which system icon it
+            // shows tells the kind of box.
             UINT type = MB_OK;
-            HWND iconItem = GetDlgItem(box, 0x14);
-            if (iconItem != nullptr) {
-                HICON icon = reinterpret_cast<HICON>(SendMessageW(iconItem, STM_GETICON, 0, 0));
+            for (HWND item = GetWindow(box, GW_CHILD); item != nullptr; item = GetWindow(item, GW_HWNDNEXT)) {
+                char itemClass[16] = {};
+                GetClassNameA(item, itemClass, sizeof itemClass);
+                if (lstrcmpiA(itemClass, "Static") != 0 || (GetWindowLongW(item, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
+                    continue;
+                HICON icon = reinterpret_cast<HICON>(SendMessageW(item, STM_GETICON, 0, 0));
+                if (icon == nullptr || (GetWindowLongW(item, GWL_STYLE) & WS_VISIBLE) == 0) continue;  // no icon
                 if (icon == LoadIcon(nullptr, IDI_INFORMATION))
                     type = MB_ICONINFORMATION;
                 else if (icon == LoadIcon(nullptr, IDI_ERROR))
                     type = MB_ICONERROR;
                 else
                     type = MB_ICONWARNING;
+                break;
             }
             gAnsweringUser->AnswerMessageBox(text, caption, type);
             PostMessageW(box, WM_COMMAND, IDOK, 0);
