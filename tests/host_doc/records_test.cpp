@@ -249,6 +249,14 @@ TEST(HostRecords, FunctionsTakenAwayAreNotReached) {
     EXPECT_EQ(h.session.CallsTo("FX_DeleteEData"), 1);
 }
 
+// Under AddressSanitizer every allocation costs several times more; the time there says
+// nothing about the host.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kLargeDocumentSeconds = 10.0;
+#else
+constexpr double kLargeDocumentSeconds = 1.0;
+#endif
+
 TEST(HostRecords, ALargeDocumentLoadsAndServesQuickly) {
     std::string regions, separate;
     for (int i = 0; i < 3000; ++i) {
@@ -273,7 +281,7 @@ TEST(HostRecords, ALargeDocumentLoadsAndServesQuickly) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(measures, 32767);
     EXPECT_EQ(regionCount, 3000);
-    EXPECT_LT(seconds, 1.0);
+    EXPECT_LT(seconds, kLargeDocumentSeconds);
 }
 
 }  // namespace
