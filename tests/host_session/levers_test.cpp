@@ -1,10 +1,12 @@
 // Sessions with the host's support taken away run to their end without a crash.
+#include "host/core/session.h"
+#include "settings/fcfilestream.h"
+#include "taskwindow/tasksettings.h"
 #include "tests/support/mnhost_process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -38,16 +40,24 @@ TEST(SessionLevers, WithoutDialogNothingOpensAndNothingRuns) {
     EXPECT_EQ(report["selection"]["measures"], nlohmann::json::array({1, 40}));
 }
 
-TEST(SessionLevers, WithoutTheSettingsFolderNoSettingsFileIsWrittenAnywhere) {
-    // An empty folder would make the path a bare separator and the file name: the root.
-    struct stat before {};
-    if (stat("/ardopluginprefs.txt", &before) == 0) GTEST_SKIP() << "a settings file already lies at the root";
+TEST(SessionLevers, WithoutTheSettingsFolderTheTaskStillRuns) {
     nlohmann::json report = RunFindHole("--without FX_GetFinalePath");
     ASSERT_FALSE(report.is_null());
     EXPECT_EQ(report["outcome"], "ended") << "the task itself does not need the settings";
-    struct stat after {};
-    EXPECT_NE(stat("/ardopluginprefs.txt", &after), 0);
-    std::remove("/ardopluginprefs.txt");
+}
+
+TEST(SessionLevers, WithoutTheSettingsFolderNoSettingsFileIsOpened) {
+    // An empty folder would make the path a bare separator and the file name: the root.
+    mnhost::Session session;
+    session.without = {"FX_GetFinalePath"};
+    session.Offer();
+    TaskWindowGeometry geometry;
+    EXPECT_FALSE(SaveTaskSettings(geometry));
+    EXPECT_FALSE(LoadTaskSettings(&geometry));
+    FCTextFileStream* stream = CreateSettingsStream(true);
+    EXPECT_FALSE(stream->OpenForWriting());
+    EXPECT_FALSE(stream->OpenForReading());
+    delete stream;
 }
 
 }  // namespace

@@ -15,11 +15,24 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
+// Files the tests write, removed when the test program ends, whatever the tests found.
+struct TemporaryFiles {
+    std::vector<std::string> paths;
+    std::string Path(const std::string& name) {
+        paths.push_back("/tmp/mnhost-strict-" + std::to_string(getpid()) + "-" + name);
+        return paths.back();
+    }
+    ~TemporaryFiles() {
+        for (const std::string& path : paths) std::remove(path.c_str());
+    }
+} gFiles;
+
 std::string Write(const std::string& name, const std::string& text) {
-    std::string path = "/tmp/mnhost-strict-" + std::to_string(getpid()) + "-" + name;
+    std::string path = gFiles.Path(name);
     std::ofstream(path) << text;
     return path;
 }
@@ -27,6 +40,7 @@ std::string Write(const std::string& name, const std::string& text) {
 const std::string kDoc = std::string(ARDO_SOURCE_DIR) + "/examples/holes-and-overlaps.json";
 
 TEST(HostStrictness, BadInputIsOneLineAndExitTwo) {
+    const std::string never = gFiles.Path("never.json");
     struct Case {
         std::string arguments;
         std::string mentions;
@@ -42,6 +56,7 @@ TEST(HostStrictness, BadInputIsOneLineAndExitTwo) {
         {"run " + kDoc + " --task 1023 --bogus", "--bogus"},
         {"script " + kDoc + " /tmp", "cannot read the script"},
         {"script " + kDoc + " " + Write("steps.txt", "load\nfrobnicate 1\n"), "unknown step 'frobnicate 1'"},
+        {"run " + Write("broken.json", "{") + " --task 1023 --out " + never, "not valid JSON"},
     };
     for (const Case& c : cases) {
         MnhostResult r = RunMnhostLine(c.arguments);
@@ -50,6 +65,9 @@ TEST(HostStrictness, BadInputIsOneLineAndExitTwo) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
         EXPECT_TRUE(r.out.empty()) << c.arguments;
     }
+    // Nothing is written when a session cannot start.
+    std::ifstream written(never);
+    EXPECT_FALSE(written.good());
 }
 
 TEST(HostStrictness, WithoutTakesOneNameAndLeavesTheDocumentWhereItStands) {
@@ -133,8 +151,8 @@ namespace {
 TEST(HostVersionOption, TheDocumentIsLaidOutAnewForTheAnnouncedHost) {
     // The example is written for 0x12050000; announced as an older host its regions are
     // served in that host's layouts, and back again they keep their numbering and looks.
-    const std::string old = "/tmp/mnhost-strict-" + std::to_string(getpid()) + "-old.json";
-    const std::string back = "/tmp/mnhost-strict-" + std::to_string(getpid()) + "-back.json";
+    const std::string old = gFiles.Path("old.json");
+    const std::string back = gFiles.Path("back.json");
     MnhostResult r = RunMnhost({"run", kDoc, "--task", "Find Overlap", "--measures", "1-40", "--host-version",
                                 "0x0E000000", "--out", old, "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -156,8 +174,6 @@ TEST(HostVersionOption, TheDocumentIsLaidOutAnewForTheAnnouncedHost) {
         EXPECT_EQ(a["score"]["showFlags"], b["score"]["showFlags"]) << "region " << i;
         EXPECT_EQ(a["score"]["fonts"][0], b["score"]["fonts"][0]) << "region " << i;
     }
-    std::remove(old.c_str());
-    std::remove(back.c_str());
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ TEST_P(SettingsFolderByHost, TheFolderArrivesInTheHostsFormAndBothFilesRoundTrip
 
 INSTANTIATE_TEST_SUITE_P(Hosts, SettingsFolderByHost,
                          ::testing::Values(HostCase{0x0E000000, 7, false}, HostCase{0x10000000, 15, false},
+                                           HostCase{0x10FFFFFF, 15, false}, HostCase{0x11000000, 15, true},
                                            HostCase{0x12050000, 15, true}),
                          [](const ::testing::TestParamInfo<HostCase>& info) {
                              char name[32];

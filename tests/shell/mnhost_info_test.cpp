@@ -3,6 +3,7 @@
 #include "tests/support/mnhost_process.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 
@@ -38,11 +39,17 @@ std::string RunMnhostSeen(const std::string& arguments, int* status) {
 
 TEST(MnhostInfo, CommandLinePrintsJsonAndRejectsBadVersions) {
     int status = 0;
-    std::string out = RunMnhostSeen("info --json --host-version 0x0E000000", &status);
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("\"menuText\": \"Ardo Measure Numbers...\""), std::string::npos) << out;
-    EXPECT_NE(out.find("\"versionAnswer\": \"0x0F000000\""), std::string::npos) << out;
-    EXPECT_NE(out.find("\"shortTitle\": \"Measure Numbers\""), std::string::npos) << out;
+    MnhostResult json = RunMnhost({"info", "--json", "--host-version", "0x0E000000"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    nlohmann::json info = nlohmann::json::parse(json.out);
+    EXPECT_EQ(info["menuText"], "Ardo Measure Numbers...");
+    EXPECT_EQ(info["description"], "Tools for manipulating measure number regions and measure numbe");
+    EXPECT_EQ(info["shortTitle"], "Measure Numbers");
+    EXPECT_EQ(info["versionAnswer"], "0x0F000000");
+    EXPECT_EQ(info["initFlags"].get<unsigned>() & 1u, 1u);
+    EXPECT_EQ(info["menuStatus"], 1);
+    EXPECT_EQ(info["enumerate"].size(), 4u);
+    std::string out;
     out = RunMnhostSeen("info --host-version banana", &status);
     EXPECT_EQ(status, 2);
     EXPECT_NE(out.find("--host-version"), std::string::npos) << out;
