@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -99,6 +100,96 @@ TEST(PieceRuns, SizesAndRecordNumbersAreCheckedBeforeTheHostIsAsked) {
     EXPECT_EQ(size, 24u);
     EXPECT_EQ(record::LoadEData(Pref('M', 'M'), key, small, nullptr, kVersion), 0);
     EXPECT_EQ(h.session.TotalCalls(), 0);
+}
+
+// Every run of the layer, row by row: its pieces, the instance it starts from, the record
+// numbers it accepts, and the sizes it insists on.
+TEST(PieceRuns, EachRunUsesItsOwnPiecesFromItsOwnInstance) {
+    struct Row {
+        char pref[2];
+        char piece[2];
+        int count;
+        bool fromNumber;  // the run starts at instance n - 1, else at 0
+        int16_t limit;    // only n = 1 .. limit is accepted; 0: any n
+    };
+    const Row rows[] = {
+        {{'G', 'D'}, {'7', '9'}, 1, false, 0},  {{'G', 'G'}, {'8', '8'}, 11, false, 0},
+        {{'G', 'b'}, {'9', '8'}, 1, true, 4},   {{'G', 'd'}, {'8', '0'}, 1, false, 0},
+        {{'G', 's'}, {'9', '1'}, 1, false, 1},  {{'M', 'M'}, {'2', '5'}, 2, false, 0},
+        {{'N', 'D'}, {'0', '4'}, 1, false, 0},  {{'N', 'd'}, {'6', '6'}, 1, false, 0},
+        {{'P', 'F'}, {'7', '7'}, 4, false, 1},  {{'S', 'C'}, {'5', '2'}, 2, false, 0},
+        {{'S', 'N'}, {'4', '0'}, 1, true, 128}, {{'S', 'P'}, {'9', '4'}, 3, false, 0},
+        {{'S', 'l'}, {'2', '6'}, 1, true, 15},  {{'T', 'C'}, {'8', '6'}, 5, false, 0},
+        {{'T', 'I'}, {'8', '4'}, 4, false, 0},  {{'T', 'X'}, {'7', '8'}, 8, false, 0},
+        {{'T', 'p'}, {'8', '5'}, 4, false, 0},  {{'T', 's'}, {'9', '0'}, 1, true, 9},
+    };
+    TestHost h(Doc(kVersion));
+    for (const Row& r : rows) {
+        const uint32_t tag = Pref(r.pref[0], r.pref[1]);
+        const uint32_t full = 12u * uint32_t(r.count);
+        const char a = r.piece[0], b = r.piece[1];
+        SCOPED_TRACE(std::string("pf") + r.pref[0] + r.pref[1] + " (ot" + a + b + ")");
+        // Each piece tells its run and its instance apart.
+        auto seeded = [&](int16_t i) { return Piece(uint16_t(0xA000 + i), uint16_t(PieceTag(a, b)), 0, 0, 0, 0x5A5A); };
+        std::vector<int16_t> numbers = {1};
+        if (r.fromNumber) numbers.push_back(r.limit);
+        if (r.limit == 0) numbers.push_back(300);  // any number: still from instance 0
+        for (int16_t n : numbers) {
+            SCOPED_TRACE("n = " + std::to_string(n));
+            const int16_t start = r.fromNumber ? int16_t(n - 1) : 0;
+            for (int i = start - 1; i <= start + r.count; ++i)
+                if (i >= 0) SeedPiece(h, a, b, int16_t(i), seeded(int16_t(i)));
+            h.session.ResetCalls();
+            int16_t key[3] = {n, 0, 0};
+            std::vector<uint8_t> buffer(full + 12, 0xEE);
+            uint32_t size = full + 12;
+            ASSERT_EQ(record::LoadEData(tag, key, buffer.data(), &size, kVersion), 1);
+            EXPECT_EQ(size, full);
+            EXPECT_EQ(h.Calls("FX_LoadEData"), r.count);
+            EXPECT_EQ(h.session.TotalCalls(), r.count);
+            for (int i = 0; i < r.count; ++i)
+                EXPECT_EQ(Bytes(buffer.begin() + 12 * i, buffer.begin() + 12 * i + 12), seeded(int16_t(start + i)))
+                    << "piece " << i;
+            EXPECT_EQ(Bytes(buffer.begin() + full, buffer.end()), Bytes(12, 0xEE)) << "written past the run";
+
+            for (int i = 0; i < r.count; ++i) buffer[12 * i + 4] = uint8_t(0x40 + i);
+            h.session.ResetCalls();
+            ASSERT_EQ(record::SaveEData(tag, key, buffer.data(), full, kVersion), 1);
+            EXPECT_EQ(h.Calls("FX_SaveEData"), r.count);
+            EXPECT_EQ(h.session.TotalCalls(), r.count);
+            for (int i = 0; i < r.count; ++i) {
+                const Bytes* stored = FindPiece(h, a, b, int16_t(start + i));
+                ASSERT_NE(stored, nullptr) << "piece " << i;
+                EXPECT_EQ(*stored, Bytes(buffer.begin() + 12 * i, buffer.begin() + 12 * i + 12)) << "piece " << i;
+            }
+            EXPECT_EQ(*FindPiece(h, a, b, int16_t(start + r.count)), seeded(int16_t(start + r.count)));
+            if (start > 0) {
+                EXPECT_EQ(*FindPiece(h, a, b, int16_t(start - 1)), seeded(int16_t(start - 1)));
+            }
+        }
+
+        h.session.ResetCalls();
+        int16_t key[3] = {1, 0, 0};
+        std::vector<uint8_t> buffer(full, 0xEE);
+        uint32_t size = full - 1;
+        EXPECT_EQ(record::LoadEData(tag, key, buffer.data(), &size, kVersion), 0) << "stated size below the run";
+        EXPECT_EQ(buffer, std::vector<uint8_t>(full, 0xEE));
+        EXPECT_EQ(record::SaveEData(tag, key, buffer.data(), full - 1, kVersion), 0) << "stated size below the run";
+        size = 0;
+        EXPECT_EQ(record::LoadEData(tag, key, nullptr, &size, kVersion), 1);
+        EXPECT_EQ(size, full);
+        if (r.limit != 0) {
+            std::vector<int16_t> refused = {int16_t(r.limit + 1)};
+            if (tag != Pref('P', 'F')) refused.push_back(0);  // record 0 of pfPF is its field-table record
+            for (int16_t n : refused) {
+                key[0] = n;
+                size = full;
+                EXPECT_EQ(record::LoadEData(tag, key, buffer.data(), &size, kVersion), 0) << "n = " << n;
+                EXPECT_EQ(record::SaveEData(tag, key, buffer.data(), full, kVersion), 0) << "n = " << n;
+            }
+        }
+        EXPECT_EQ(h.session.TotalCalls(), 0) << "refused calls must not reach the host";
+    }
 }
 
 TEST(PieceRuns, OldVersionSavesReachTheHostUntranslatedButLoadsAreAlwaysTranslated) {
@@ -231,6 +322,32 @@ TEST(FieldTables, ConversionsBetweenMembersAndWords) {
     EXPECT_EQ(*FindPiece(h, '6', '9', 0), Piece(0x0010, 0xFFFE, 0x007F, 0xFF81, 0, 0));
     EXPECT_EQ(*FindPiece(h, 'F', 'I', 0, 11), Piece(0x0B0C, 0, 0, 0, 0, 0));
     EXPECT_EQ(*FindPiece(h, 'F', 'I', 0, 10), Piece(0x0A0A, 0, 0, 0, 0, 0));
+}
+
+// The otFI pieces are told apart by their record number alone; -2, the usual number of a
+// preference piece, must not feed these members.
+TEST(FieldTables, FIMembersComeFromThePieceWithTheirRecordNumber) {
+    TestHost h(Doc(kVersion));
+    SeedPiece(h, 'F', 'I', 0, Piece(0xDEAD, 0xDEAD, 0, 0, 0, 0));
+    for (int16_t n = 10; n <= 12; ++n)
+        SeedPiece(h, 'F', 'I', 0, Piece(uint16_t(n << 8), uint16_t((n << 8) | 1), 0, 0, 0, 0), n);
+    int16_t key[3] = {1, 0, 0};
+    std::vector<uint8_t> ms(104, 0xEE), si(54, 0xEE);
+    uint32_t size = 104;
+    ASSERT_EQ(record::LoadEData(Pref('M', 'S'), key, ms.data(), &size, kVersion), 1);
+    EXPECT_EQ(WordAt(ms.data(), 62), 0x0A00);
+    EXPECT_EQ(WordAt(ms.data(), 64), 0x0A01);
+    EXPECT_EQ(WordAt(ms.data(), 66), 0x0B00);
+    EXPECT_EQ(WordAt(ms.data(), 68), 0x0B01);
+    EXPECT_EQ(WordAt(ms.data(), 70), 0x0C00) << "pfMS offset 70: word 0 of otFI number 12";
+    size = 54;
+    ASSERT_EQ(record::LoadEData(Pref('S', 'I'), key, si.data(), &size, kVersion), 1);
+    EXPECT_EQ(size, 54u);
+    for (int n = 10; n <= 12; ++n) {
+        const int at = 4 * (n - 10);
+        const uint32_t member = WordAt(si.data(), at) | (uint32_t(WordAt(si.data(), at + 2)) << 16);
+        EXPECT_EQ(member, (uint32_t(n) << 24) | (uint32_t(n) << 8) | 1u) << "pfSI offset " << at << ": otFI number " << n;
+    }
 }
 
 TEST(FieldTables, PreferenceRecordZeroOfPFUsesItsTableAndOneItsRun) {
