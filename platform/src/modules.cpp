@@ -41,6 +41,14 @@ RegisteredModule* FindRegistered(HMODULE module) {
 
 thread_local DWORD lastError = 0;
 
+// The handles the loader gave out and not yet took back: anything else passed as a module
+// (a module unregistered since, say) is not one, as Windows answers for a stale handle.
+// Each with the count of its openings, as the loader counts them.
+std::map<void*, int>& LoadedLibraries() {
+    static std::map<void*, int> loaded;
+    return loaded;
+}
+
 }  // namespace
 
 extern "C" {
@@ -76,7 +84,11 @@ void ArdoUnregisterModule(HMODULE module) {
 }
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
-    if (name == nullptr) return reinterpret_cast<HMODULE>(dlopen(nullptr, RTLD_NOW));
+    if (name == nullptr) {
+        void* program = dlopen(nullptr, RTLD_NOW);
+        if (program != nullptr) LoadedLibraries()[program]++;
+        return reinterpret_cast<HMODULE>(program);
+    }
     for (auto& m : Registry())
         if (SameModuleName(m->name, name)) return reinterpret_cast<HMODULE>(m.get());
     lastError = 126;  // ERROR_MOD_NOT_FOUND
@@ -96,6 +108,10 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
         }
         return it->second;
     }
+    if (!LoadedLibraries().count(reinterpret_cast<void*>(module))) {
+        lastError = 6;  // ERROR_INVALID_HANDLE
+        return nullptr;
+    }
     void* symbol = dlsym(reinterpret_cast<void*>(module), name);
     if (symbol == nullptr) lastError = 127;
     return reinterpret_cast<FARPROC>(symbol);
@@ -104,13 +120,21 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
 HMODULE WINAPI LoadLibraryA(LPCSTR path) {
     if (path == nullptr) return nullptr;
     void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) lastError = 126;
+    if (handle == nullptr)
+        lastError = 126;
+    else
+        LoadedLibraries()[handle]++;
     return reinterpret_cast<HMODULE>(handle);
 }
 
 BOOL WINAPI FreeLibrary(HMODULE module) {
     if (module == nullptr || FindRegistered(module) != nullptr) return FALSE;
-    return dlclose(reinterpret_cast<void*>(module)) == 0 ? TRUE : FALSE;
+    auto it = LoadedLibraries().find(reinterpret_cast<void*>(module));
+    if (it == LoadedLibraries().end()) return FALSE;
+    if (dlclose(it->first) != 0) return FALSE;
+    // The handle stays good until the last FreeLibrary of the library.
+    if (--it->second == 0) LoadedLibraries().erase(it);
+    return TRUE;
 }
 
 DWORD WINAPI GetLastError(void) { return lastError; }

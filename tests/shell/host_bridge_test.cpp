@@ -83,3 +83,24 @@ TEST(HostBridge, EditNestingGuardsEndAndCancel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Modules, StaleHandlesFindNothingAndLoadingCountsItsOpenings) {
+    HMODULE gone = ArdoRegisterModule("GONE.EXE");
+    ArdoUnregisterModule(gone);
+    EXPECT_EQ(GetProcAddress(gone, "FX_LoadEData"), nullptr) << "an unregistered module is no module";
+
+    HMODULE first = LoadLibraryA(ARDO_PLUGIN_PATH);
+    HMODULE second = LoadLibraryA(ARDO_PLUGIN_PATH);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_TRUE(FreeLibrary(first));
+    EXPECT_NE(GetProcAddress(second, "FinaleExtensionVersion"), nullptr) << "still loaded once";
+    EXPECT_TRUE(FreeLibrary(second));
+    EXPECT_EQ(GetProcAddress(second, "FinaleExtensionVersion"), nullptr) << "unloaded: the handle is stale";
+    EXPECT_FALSE(FreeLibrary(second));
+    EXPECT_EQ(LoadLibraryA("/nonexistent/library.fxt"), nullptr);
+}
+
+}  // namespace
