@@ -8,6 +8,7 @@
 #include "tasks/fcregionsblockhandler.h"
 #include "tasks/regioncoverage.h"
 #include "task_fixture.h"
+#include "tests/ui/ui_fixture.h"
 #include "ui/fccontrols.h"
 #include "ui/fcresourcewindow.h"
 
@@ -223,33 +224,23 @@ TEST(RegionsHandler, DescribeControlsPlacesTheLabelAndFieldOfTheParameterisedTas
 }
 
 // The task window's dialog with the two controls the region tasks use.
-class RegionsControls : public testing::Test {
+class RegionsControls : public uitest::UiSession {
 protected:
     void SetUp() override {
-        ResetPluginForTests();
+        UiSession::SetUp();
         ResetTaskSettings();
-        session_.dialogs = &side_;
-        session_.Offer();
-        module_ = LoadLibraryA(ARDO_PLUGIN_PATH);
-        ASSERT_NE(module_, nullptr);
-        side_.pluginModule = module_;
-        user_ = std::make_unique<mnhost::User>(session_, side_);
-        window_ = std::make_unique<FCResourceWindow>(20128);
-        label_ = static_cast<FCCtrlStatic*>(window_->AddControl(new FCCtrlStatic(103)));
-        field_ = static_cast<FCCtrlEdit*>(window_->AddControl(new FCCtrlEdit(106)));
-        host::FX_Dialog(window_->GetResourceID(), &FCResourceWindow::DialogCallback, side_.mainWindow, window_.get());
-        ASSERT_NE(window_->GetWindowHandle(), nullptr);
+        dialog_ = std::make_unique<FCResourceWindow>(20128);
+        label_ = static_cast<FCCtrlStatic*>(dialog_->AddControl(new FCCtrlStatic(103)));
+        field_ = static_cast<FCCtrlEdit*>(dialog_->AddControl(new FCCtrlEdit(106)));
+        ASSERT_NE(Open(dialog_.get()), nullptr);
         label_->SetVisible(true);
         field_->SetVisible(true);
         controls_.label1 = label_;
         controls_.field1 = field_;
     }
     void TearDown() override {
-        window_.reset();
-        user_.reset();
-        session_.Withdraw();
-        if (module_ != nullptr) FreeLibrary(module_);
-        ResetPluginForTests();
+        dialog_.reset();
+        UiSession::TearDown();
     }
 
     // Shows the task's values, then types each text and reads it back into the settings.
@@ -269,11 +260,7 @@ protected:
         }
     }
 
-    mnhost::Session session_;
-    mnhost::DialogSide side_;
-    std::unique_ptr<mnhost::User> user_;
-    HMODULE module_ = nullptr;
-    std::unique_ptr<FCResourceWindow> window_;
+    std::unique_ptr<FCResourceWindow> dialog_;
     FCCtrlStatic* label_ = nullptr;
     FCCtrlEdit* field_ = nullptr;
     FCTaskControls controls_;
