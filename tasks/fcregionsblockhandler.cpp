@@ -149,14 +149,3 @@ void FCRegionsBlockHandler::MoveSeparateNumbers(const FCMusicRegion* range, int1
         }
     }
 }
-
-// The task routines below are still to be written; until then each leaves the document as it
-// is and answers false, like an id that is not a region task.
-bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion*) { return false; }
-bool FCRegionsBlockHandler::JoinAdjacent(FCMusicRegion*) { return false; }
-bool FCRegionsBlockHandler::InheritAdjacentSettings(FCMusicRegion*) { return false; }
-bool FCRegionsBlockHandler::DeleteRegions(FCMusicRegion*) { return false; }
-bool FCRegionsBlockHandler::CoverHoles(FCMusicRegion*) { return false; }
-bool FCRegionsBlockHandler::OffsetNumbering(FCMusicRegion*) { return false; }
-bool FCRegionsBlockHandler::OffsetLocation(FCMusicRegion*) { return false; }
-bool FCRegionsBlockHandler::SelectAdjacentRegion(FCMusicRegion*, bool) { return false; }
