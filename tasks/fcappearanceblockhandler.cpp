@@ -1,11 +1,16 @@
 #include "tasks/fcappearanceblockhandler.h"
 
+#include "framework/fcfontinfo.h"
+#include "framework/fcfontprefs.h"
+#include "framework/fcmeasurenumberregion.h"
 #include "framework/fcmusicregion.h"
 #include "framework/fcstring.h"
 #include "taskwindow/catalogue.h"
 #include "taskwindow/catalogue_popups.h"
 #include "taskwindow/taskcontrolinfo.h"
 #include "taskwindow/tasksettings.h"
+#include "tasks/fcregionsblockhandler.h"
+#include "tasks/regioncoverage.h"
 #include "ui/fccontrols.h"
 
 namespace {
@@ -23,16 +28,6 @@ void ShowPopup(FCCtrlPopup* popup, const PopupValueList& list, int32_t value) {
 }
 
 }  // namespace
-
-bool FCAppearanceBlockHandler::Execute() {
-    FCMusicRegion selection;
-    if (!selection.LoadSelection()) return false;
-    switch (GetTaskID()) {
-        default:
-            // The appearance routines have not landed yet.
-            return false;
-    }
-}
 
 void FCAppearanceBlockHandler::DescribeControls(FCTaskControlInfos* placements) {
     const FCTaskControls& c = Controls();
@@ -153,4 +148,158 @@ void FCAppearanceBlockHandler::ReadValues() {
         default:
             break;
     }
+}
+
+// ---- running the tasks ----
+
+namespace {
+
+// Style scope values: 1 is the score only, 2 the linked parts only, anything else both.
+constexpr int32_t kScopeScoreOnly = 1;
+constexpr int32_t kScopePartsOnly = 2;
+// Yes/no values: 2 leaves the effect as it is.
+constexpr int32_t kYes = 1;
+constexpr int32_t kDontAffect = 2;
+
+bool OldestLayout() { return FCMeasureNumberRegion::CurrentLayout().kind == FCMeasureNumberRegion::kOldest; }
+
+// The fonts of a side that the appearance tasks change: the first, and the second where the
+// layout has one; the third is never touched.
+int FontsToChange() { return OldestLayout() ? 1 : 2; }
+
+// Reads each font of the side, lets the change work on it and writes it back, its font number
+// going through the host's font table again.
+template <typename Change>
+void ChangeFonts(FCMeasureNumberRegion* region, bool parts, Change change) {
+    for (int index = 0; index < FontsToChange(); ++index) {
+        FCFontInfo font;
+        region->GetFontInfoAt(&font, parts, index);
+        change(&font);
+        region->SetFontInfoAt(&font, parts, index);
+    }
+}
+
+FCAppearanceBlockHandler::RegionWrite SaveRegion(FCMeasureNumberRegion* region) {
+    return region->Save() ? FCAppearanceBlockHandler::kSaved : FCAppearanceBlockHandler::kRefused;
+}
+
+// The sides a style scope names. The oldest layout keeps one font for score and parts: it is
+// changed once, so that a relative size is not applied to it twice.
+void SidesOfScope(int32_t scope, bool* score, bool* parts) {
+    *score = scope != kScopePartsOnly;
+    *parts = scope != kScopeScoreOnly && !(*score && OldestLayout());
+}
+
+}  // namespace
+
+bool FCAppearanceBlockHandler::Execute() {
+    FCMusicRegion selection;
+    if (!selection.LoadSelection()) return false;
+    const int32_t task = GetTaskID();
+    if (task < kTaskNumberingStyle || task > kTaskFontStyle) return false;
+    const TaskSettings& s = GetTaskSettings();
+    FCMeasureNumberRegions regions;
+    regions.LoadAll();
+    const bool reaches = FCRegionsBlockHandler::SelectionReachesDocumentEnd(&selection);
+    bool changed = false;
+    for (int32_t i = 0; i < regions.GetCount(); i++) {
+        FCMeasureNumberRegion* region = regions.GetItemAt(i);
+        if (!RegionFullyCovered(region, &selection, reaches)) continue;
+        RegionWrite write = kUnchanged;
+        switch (task) {
+        case kTaskNumberingStyle:
+            write = ApplyNumberingStyle(region);
+            break;
+        case kTaskPrefixSuffix:
+            write = ApplyPrefixSuffix(region);
+            break;
+        case kTaskDefaultFont:
+            write = ApplyDefaultFont(region);
+            break;
+        case kTaskFontSize:
+            write = ApplyToScope(region, s.fontSizeStyleScope, &FCAppearanceBlockHandler::ApplyFontSize);
+            break;
+        case kTaskRelativeFontSize:
+            write = ApplyToScope(region, s.relativeFontSizeStyleScope, &FCAppearanceBlockHandler::ApplyRelativeFontSize);
+            break;
+        default:
+            write = ApplyToScope(region, s.fontStyleStyleScope, &FCAppearanceBlockHandler::ApplyFontStyle);
+            break;
+        }
+        if (write == kRefused) return false;
+        if (write == kSaved) changed = true;
+    }
+    return changed;
+}
+
+FCAppearanceBlockHandler::RegionWrite FCAppearanceBlockHandler::ApplyToScope(FCMeasureNumberRegion* region,
+                                                                             int32_t scope, SideRoutine routine) {
+    bool score = false, parts = false;
+    SidesOfScope(scope, &score, &parts);
+    RegionWrite result = kUnchanged;
+    if (score) result = (this->*routine)(region, false);
+    if (result == kRefused || !parts) return result;
+    const RegionWrite partsWrite = (this->*routine)(region, true);
+    return partsWrite == kUnchanged ? result : partsWrite;
+}
+
+FCAppearanceBlockHandler::RegionWrite FCAppearanceBlockHandler::ApplyNumberingStyle(FCMeasureNumberRegion* region) {
+    const int32_t style = GetTaskSettings().numberingStyle;
+    if (style < 0 || style > 4) return kUnchanged;
+    region->SetNumberingStyle(style);
+    return SaveRegion(region);
+}
+
+FCAppearanceBlockHandler::RegionWrite FCAppearanceBlockHandler::ApplyPrefixSuffix(FCMeasureNumberRegion* region) {
+    // Both texts are written, also when empty; the region cuts them to what its layout holds.
+    TaskSettings& s = GetTaskSettings();
+    region->SetPrefix(&s.prefix);
+    region->SetSuffix(&s.suffix);
+    return SaveRegion(region);
+}
+
+FCAppearanceBlockHandler::RegionWrite FCAppearanceBlockHandler::ApplyDefaultFont(FCMeasureNumberRegion* region) {
+    FCFontPrefs prefs;
+    if (!prefs.Load(FCFontPrefs::kMeasureNumberFont)) return kUnchanged;
+    FCFontInfo font;
+    prefs.GetFontInfo(&font);
+    bool score = false, parts = false;
+    SidesOfScope(GetTaskSettings().defaultFontStyleScope, &score, &parts);
+    for (int index = 0; index < FontsToChange(); ++index) {
+        if (score) region->SetFontInfoAt(&font, false, index);
+        if (parts) region->SetFontInfoAt(&font, true, index);
+    }
+    return SaveRegion(region);
+}
+
+FCAppearanceBlockHandler::RegionWrite FCAppearanceBlockHandler::ApplyFontSize(FCMeasureNumberRegion* region,
+                                                                              bool parts) {
+    const int16_t size = static_cast<int16_t>(GetTaskSettings().fontSize);
+    ChangeFonts(region, parts, [size](FCFontInfo* font) { font->SetSize(size); });
+    return SaveRegion(region);
+}
+
+FCAppearanceBlockHandler::RegionWrite FCAppearanceBlockHandler::ApplyRelativeFontSize(FCMeasureNumberRegion* region,
+                                                                                      bool parts) {
+    const int64_t percent = GetTaskSettings().relativeFontSize;
+    // Integer arithmetic, truncated, then held within the sizes a user may type.
+    ChangeFonts(region, parts, [percent](FCFontInfo* font) {
+        int64_t size = font->GetSize() * percent / 100;
+        if (size < kFontSizeMin) size = kFontSizeMin;
+        if (size > kFontSizeMax) size = kFontSizeMax;
+        font->SetSize(static_cast<int16_t>(size));
+    });
+    return SaveRegion(region);
+}
+
+FCAppearanceBlockHandler::RegionWrite FCAppearanceBlockHandler::ApplyFontStyle(FCMeasureNumberRegion* region,
+                                                                               bool parts) {
+    const int32_t bold = GetTaskSettings().fontStyleUseBold;
+    const int32_t italic = GetTaskSettings().fontStyleUseItalic;
+    if (bold == kDontAffect && italic == kDontAffect) return kUnchanged;
+    ChangeFonts(region, parts, [bold, italic](FCFontInfo* font) {
+        if (bold != kDontAffect) font->SetBold(bold == kYes);
+        if (italic != kDontAffect) font->SetItalic(italic == kYes);
+    });
+    return SaveRegion(region);
 }
