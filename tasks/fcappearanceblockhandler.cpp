@@ -179,10 +179,6 @@ void ChangeFonts(FCMeasureNumberRegion* region, bool parts, Change change) {
     }
 }
 
-FCAppearanceBlockHandler::RegionWrite SaveRegion(FCMeasureNumberRegion* region) {
-    return region->Save() ? FCAppearanceBlockHandler::kSaved : FCAppearanceBlockHandler::kRefused;
-}
-
 // The sides a style scope names. The oldest layout keeps one font for score and parts: it is
 // changed once, so that a relative size is not applied to it twice.
 void SidesOfScope(int32_t scope, bool* score, bool* parts) {
@@ -198,59 +194,43 @@ bool FCAppearanceBlockHandler::Execute() {
     const int32_t task = GetTaskID();
     if (task < kTaskNumberingStyle || task > kTaskFontStyle) return false;
     const TaskSettings& s = GetTaskSettings();
-    FCMeasureNumberRegions regions;
-    regions.LoadAll();
-    const bool reaches = FCRegionsBlockHandler::SelectionReachesDocumentEnd(&selection);
-    bool changed = false;
-    for (int32_t i = 0; i < regions.GetCount(); i++) {
-        FCMeasureNumberRegion* region = regions.GetItemAt(i);
-        if (!RegionFullyCovered(region, &selection, reaches)) continue;
-        RegionWrite write = kUnchanged;
+    return ChangeCoveredRegions(&selection, [this, task, &s](FCMeasureNumberRegion* region) {
         switch (task) {
         case kTaskNumberingStyle:
-            write = ApplyNumberingStyle(region);
-            break;
+            return ApplyNumberingStyle(region);
         case kTaskPrefixSuffix:
-            write = ApplyPrefixSuffix(region);
-            break;
+            return ApplyPrefixSuffix(region);
         case kTaskDefaultFont:
-            write = ApplyDefaultFont(region);
-            break;
+            return ApplyDefaultFont(region);
         case kTaskFontSize:
-            write = ApplyToScope(region, s.fontSizeStyleScope, &FCAppearanceBlockHandler::ApplyFontSize);
-            break;
+            return ApplyToScope(region, s.fontSizeStyleScope, &FCAppearanceBlockHandler::ApplyFontSize);
         case kTaskRelativeFontSize:
-            write = ApplyToScope(region, s.relativeFontSizeStyleScope, &FCAppearanceBlockHandler::ApplyRelativeFontSize);
-            break;
+            return ApplyToScope(region, s.relativeFontSizeStyleScope, &FCAppearanceBlockHandler::ApplyRelativeFontSize);
         default:
-            write = ApplyToScope(region, s.fontStyleStyleScope, &FCAppearanceBlockHandler::ApplyFontStyle);
-            break;
+            return ApplyToScope(region, s.fontStyleStyleScope, &FCAppearanceBlockHandler::ApplyFontStyle);
         }
-        if (write == kRefused) return false;
-        if (write == kSaved) changed = true;
-    }
-    return changed;
+    });
 }
 
-FCAppearanceBlockHandler::RegionWrite FCAppearanceBlockHandler::ApplyToScope(FCMeasureNumberRegion* region,
+RegionWrite FCAppearanceBlockHandler::ApplyToScope(FCMeasureNumberRegion* region,
                                                                              int32_t scope, SideRoutine routine) {
     bool score = false, parts = false;
     SidesOfScope(scope, &score, &parts);
-    RegionWrite result = kUnchanged;
+    RegionWrite result = kRegionUnchanged;
     if (score) result = (this->*routine)(region, false);
-    if (result == kRefused || !parts) return result;
+    if (result == kRegionRefused || !parts) return result;
     const RegionWrite partsWrite = (this->*routine)(region, true);
-    return partsWrite == kUnchanged ? result : partsWrite;
+    return partsWrite == kRegionUnchanged ? result : partsWrite;
 }
 
-FCAppearanceBlockHandler::RegionWrite FCAppearanceBlockHandler::ApplyNumberingStyle(FCMeasureNumberRegion* region) {
+RegionWrite FCAppearanceBlockHandler::ApplyNumberingStyle(FCMeasureNumberRegion* region) {
     const int32_t style = GetTaskSettings().numberingStyle;
-    if (style < 0 || style > 4) return kUnchanged;
+    if (style < 0 || style > 4) return kRegionUnchanged;
     region->SetNumberingStyle(style);
     return SaveRegion(region);
 }
 
-FCAppearanceBlockHandler::RegionWrite FCAppearanceBlockHandler::ApplyPrefixSuffix(FCMeasureNumberRegion* region) {
+RegionWrite FCAppearanceBlockHandler::ApplyPrefixSuffix(FCMeasureNumberRegion* region) {
     // Both texts are written, also when empty; the region cuts them to what its layout holds.
     TaskSettings& s = GetTaskSettings();
     region->SetPrefix(&s.prefix);
@@ -258,9 +238,9 @@ FCAppearanceBlockHandler::RegionWrite FCAppearanceBlockHandler::ApplyPrefixSuffi
     return SaveRegion(region);
 }
 
-FCAppearanceBlockHandler::RegionWrite FCAppearanceBlockHandler::ApplyDefaultFont(FCMeasureNumberRegion* region) {
+RegionWrite FCAppearanceBlockHandler::ApplyDefaultFont(FCMeasureNumberRegion* region) {
     FCFontPrefs prefs;
-    if (!prefs.Load(FCFontPrefs::kMeasureNumberFont)) return kUnchanged;
+    if (!prefs.Load(FCFontPrefs::kMeasureNumberFont)) return kRegionUnchanged;
     FCFontInfo font;
     prefs.GetFontInfo(&font);
     bool score = false, parts = false;
@@ -272,14 +252,14 @@ FCAppearanceBlockHandler::RegionWrite FCAppearanceBlockHandler::ApplyDefaultFont
     return SaveRegion(region);
 }
 
-FCAppearanceBlockHandler::RegionWrite FCAppearanceBlockHandler::ApplyFontSize(FCMeasureNumberRegion* region,
+RegionWrite FCAppearanceBlockHandler::ApplyFontSize(FCMeasureNumberRegion* region,
                                                                               bool parts) {
     const int16_t size = static_cast<int16_t>(GetTaskSettings().fontSize);
     ChangeFonts(region, parts, [size](FCFontInfo* font) { font->SetSize(size); });
     return SaveRegion(region);
 }
 
-FCAppearanceBlockHandler::RegionWrite FCAppearanceBlockHandler::ApplyRelativeFontSize(FCMeasureNumberRegion* region,
+RegionWrite FCAppearanceBlockHandler::ApplyRelativeFontSize(FCMeasureNumberRegion* region,
                                                                                       bool parts) {
     const int64_t percent = GetTaskSettings().relativeFontSize;
     // Integer arithmetic, truncated, then held within the sizes a user may type.
@@ -292,11 +272,11 @@ FCAppearanceBlockHandler::RegionWrite FCAppearanceBlockHandler::ApplyRelativeFon
     return SaveRegion(region);
 }
 
-FCAppearanceBlockHandler::RegionWrite FCAppearanceBlockHandler::ApplyFontStyle(FCMeasureNumberRegion* region,
+RegionWrite FCAppearanceBlockHandler::ApplyFontStyle(FCMeasureNumberRegion* region,
                                                                                bool parts) {
     const int32_t bold = GetTaskSettings().fontStyleUseBold;
     const int32_t italic = GetTaskSettings().fontStyleUseItalic;
-    if (bold == kDontAffect && italic == kDontAffect) return kUnchanged;
+    if (bold == kDontAffect && italic == kDontAffect) return kRegionUnchanged;
     ChangeFonts(region, parts, [bold, italic](FCFontInfo* font) {
         if (bold != kDontAffect) font->SetBold(bold == kYes);
         if (italic != kDontAffect) font->SetItalic(italic == kYes);

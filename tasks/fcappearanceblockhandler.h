@@ -4,8 +4,7 @@
 #define ARDO_TASKS_FCAPPEARANCEBLOCKHANDLER_H
 
 #include "taskwindow/taskhandler.h"
-
-class FCMeasureNumberRegion;
+#include "tasks/coveredregions.h"
 
 class FCAppearanceBlockHandler : public FCMeasureNumberTaskBlockHandler {
 public:
@@ -18,10 +17,6 @@ public:
     void DescribeControls(FCTaskControlInfos* placements) override;
     void ShowValues() override;
     void ReadValues() override;
-
-    // What a routine did with its region: left it alone, changed and saved it, or changed it
-    // and had the save refused.
-    enum RegionWrite { kUnchanged, kSaved, kRefused };
 
     // Each routine changes one region and saves it itself. The side (parts: the linked parts'
     // settings block, else the score's) is ignored in the oldest layout, which has one font.

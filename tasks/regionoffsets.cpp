@@ -6,7 +6,7 @@
 #include "framework/fcmusicregion.h"
 #include "shell/hostfunctions.h"
 #include "taskwindow/tasksettings.h"
-#include "tasks/regioncoverage.h"
+#include "tasks/coveredregions.h"
 #include "ui/fcui.h"
 
 #include <cstdint>
@@ -20,58 +20,38 @@ constexpr int32_t kHighestFirstNumber = 20000;
 }  // namespace
 
 bool FCRegionsBlockHandler::OffsetNumbering(FCMusicRegion* selection) {
-    if (selection == nullptr) return false;
-    FCMeasureNumberRegions regions;
-    regions.LoadAll();
-    const bool reaches = SelectionReachesDocumentEnd(selection);
     // 64 bits: a setting taken from the file unclamped cannot overflow the sum.
     const int64_t offset = GetTaskSettings().numberingOffset;
-    bool changed = false;
-    for (int32_t i = 0; i < regions.GetCount(); i++) {
-        FCMeasureNumberRegion* region = regions.GetItemAt(i);
-        if (!RegionFullyCovered(region, selection, reaches)) continue;
+    return ChangeCoveredRegions(selection, [offset](FCMeasureNumberRegion* region) {
         const int16_t first = region->GetStartNumber();
         int64_t wanted = first + offset;
         if (wanted < kLowestFirstNumber) wanted = kLowestFirstNumber;
         if (wanted > kHighestFirstNumber) wanted = kHighestFirstNumber;
-        if (wanted == first) continue;
+        if (wanted == first) return kRegionUnchanged;
         region->SetStartNumber(static_cast<int16_t>(wanted));
-        // A refused write fails the whole task, so that the block is cancelled and no
-        // half-renumbered score is kept as one undo step.
-        if (!region->Save()) return false;
-        changed = true;
-    }
-    return changed;
+        return SaveRegion(region);
+    });
 }
 
 bool FCRegionsBlockHandler::OffsetLocation(FCMusicRegion* selection) {
-    if (selection == nullptr) return false;
-    FCMeasureNumberRegions regions;
-    regions.LoadAll();
-    const bool reaches = SelectionReachesDocumentEnd(selection);
     const int32_t offset = GetTaskSettings().locationOffset;
-    bool changed = false;
-    for (int32_t i = 0; i < regions.GetCount(); i++) {
-        FCMeasureNumberRegion* region = regions.GetItemAt(i);
-        if (!RegionFullyCovered(region, selection, reaches)) continue;
+    return ChangeCoveredRegions(selection, [offset](FCMeasureNumberRegion* region) {
         const int32_t first = region->GetStartMeasure();
         const int32_t end = region->GetStoredEndMeasure();
         const int32_t newFirst = first + offset;
         int32_t newEnd = end + offset;
-        if (newFirst < 1 || newFirst == first) continue;
+        if (newFirst < 1 || newFirst == first) return kRegionUnchanged;
         // The stored end is a 16-bit word: a region moved towards the largest measure keeps
         // every measure a region can reach and ends at the limit instead of wrapping round.
         if (newEnd > INT16_MAX) newEnd = INT16_MAX;
         // No place for it in 16 bits, or a region that covered measures would cover none:
         // it stays where it is, like one that would start before the first measure.
-        if (newFirst > INT16_MAX || newEnd - 1 < INT16_MIN) continue;
-        if (end > first && newEnd <= newFirst) continue;
+        if (newFirst > INT16_MAX || newEnd - 1 < INT16_MIN) return kRegionUnchanged;
+        if (end > first && newEnd <= newFirst) return kRegionUnchanged;
         region->SetStartMeasure(static_cast<int16_t>(newFirst));
         region->SetEndMeasure(static_cast<int16_t>(newEnd - 1));
-        if (!region->Save()) return false;
-        changed = true;
-    }
-    return changed;
+        return SaveRegion(region);
+    });
 }
 
 namespace {

@@ -66,25 +66,6 @@ std::vector<std::string> Args(const std::string& task, const std::string& measur
     return args;
 }
 
-void ExpectKept(const HostSession& s, const std::string& task) {
-    ASSERT_EQ(s.error, "");
-    EXPECT_EQ(s.report["outcome"], "ended");
-    EXPECT_EQ(s.report["undo"], json::array({task}));
-    EXPECT_EQ(s.report["beeps"], 0);
-    EXPECT_EQ(s.report["redraws"], 1);
-    EXPECT_EQ(s.report["notices"], json::array());
-}
-
-void ExpectCancelled(const HostSession& s) {
-    ASSERT_EQ(s.error, "");
-    EXPECT_EQ(s.report["outcome"], "cancelled");
-    EXPECT_EQ(s.report["undo"], json::array());
-    EXPECT_EQ(s.report["beeps"], 1);
-    EXPECT_EQ(s.report["redraws"], 0);
-    EXPECT_EQ(s.report["notices"], json::array());
-    EXPECT_EQ(Records(s.Document()), Records(s.input));
-}
-
 // A task with what the user types and picks, as the six tasks take them.
 struct TaskRun {
     const char* task;
@@ -119,7 +100,7 @@ TEST_P(AppearanceRun, EveryTaskChangesTheFullyCoveredRegionsOnly) {
             SCOPED_TRACE(std::string(run.task) + " on " + selection.measures);
             const HostSession s = RunTask(Document(layout, regions),
                                           Args(run.task, selection.measures, run.controls));
-            ExpectKept(s, run.task);
+            ExpectEnded(s, run.task);
             const json before = Records(s.input), after = Records(s.Document());
             ASSERT_EQ(after["regions"].size(), regions.size());
             for (size_t i = 0; i < regions.size(); i++)
@@ -188,7 +169,7 @@ TEST_P(AppearanceRun, FontTasksChangeTheFirstAndSecondFontsOfTheScopesSides) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const HostSession s = RunTask(Document(layout, {{1, 10}}), Args(c.run.task, "1-10", c.run.controls));
-        ExpectKept(s, c.run.task);
+        ExpectEnded(s, c.run.task);
         json expected = Records(s.input);
         if (Oldest(layout.version)) {
             expected["regions"][0]["score"]["fonts"] = c.oldest;
@@ -218,7 +199,7 @@ TEST_P(AppearanceRun, PrefixAndSuffixAreTrimmedAndCutToWhatTheLayoutHolds) {
         SCOPED_TRACE(c.what);
         const HostSession s = RunTask(Document(layout, {{1, 10}, {11, 20}, {21, 30}}),
                                       Args("Prefix/Suffix", "1-20", {"--field1", c.prefix, "--field2", c.suffix}));
-        ExpectKept(s, "Prefix/Suffix");
+        ExpectEnded(s, "Prefix/Suffix");
         json expected = Records(s.input);
         for (int i : {0, 1}) {
             expected["regions"][i]["prefix"] = c.storedPrefix;
@@ -236,7 +217,7 @@ TEST_P(AppearanceRun, NumberingStyleSetsTheStyleAndKeepsTheFirstNumber) {
         doc["regions"][0]["style"] = (style + 1) % 5;
         const HostSession s =
             RunTask(doc, Args("Numbering Style", "1-40", {"--popup1", std::to_string(style + 1)}));
-        ExpectKept(s, "Numbering Style");
+        ExpectEnded(s, "Numbering Style");
         json expected = Records(s.input);
         for (int i : {0, 1}) {
             expected["regions"][i]["style"] = style;

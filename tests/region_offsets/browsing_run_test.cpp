@@ -24,12 +24,7 @@ const char* TaskOf(bool forwards) { return forwards ? "Select Next" : "Select Pr
 // The block kept (the host redraws), the selection on the region's measures and the user's
 // staff slots, the view scrolled only when no region matched, no record touched.
 void ExpectSelected(const HostSession& s, const Step& step) {
-    ASSERT_EQ(s.error, "");
-    EXPECT_EQ(s.report["outcome"], "ended");
-    EXPECT_EQ(s.report["undo"], json::array({TaskOf(step.forwards)}));
-    EXPECT_EQ(s.report["beeps"], 0);
-    EXPECT_EQ(s.report["redraws"], 1);
-    EXPECT_EQ(s.report["notices"], json::array());
+    ExpectEnded(s, TaskOf(step.forwards));
     EXPECT_EQ(s.report["selection"], (json{{"measures", {step.first, step.last}}, {"slots", {2, 3}}}));
     if (step.scrolled)
         EXPECT_EQ(s.report["scrolledTo"], (json{{"measure", step.first}, {"staff", 1}}));

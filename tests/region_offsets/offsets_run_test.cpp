@@ -14,15 +14,32 @@
 
 namespace {
 
+struct OffsetCase {
+    const char* what;
+    std::vector<Region> before;
+    std::string offset, measures;  // typed into the field; the selection
+    std::vector<Region> after;     // empty: nothing changes
+};
+
+// Each case in a document of the given measures: kept with the regions as expected, or
+// cancelled with every record as it was.
+template <size_t N>
+void RunOffsetCases(const char* task, uint32_t version, int measures, const OffsetCase (&cases)[N]) {
+    for (const OffsetCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HostSession s = RunTask(Document(version, c.before, measures),
+                                      {"--task", task, "--field1", c.offset, "--measures", c.measures});
+        if (c.after.empty())
+            ExpectCancelled(s);
+        else
+            ExpectKept(s, task, c.after);
+    }
+}
+
 class OffsetsRun : public testing::TestWithParam<uint32_t> {};
 
 TEST_P(OffsetsRun, OffsetNumberingHoldsFirstNumbersBetweenOneAndTwentyThousand) {
-    struct Case {
-        const char* what;
-        std::vector<Region> before;
-        std::string offset, measures;
-        std::vector<Region> after;  // empty: nothing changes
-    } cases[] = {
+    const OffsetCase cases[] = {
         {"+5 on a region from 1", {{1, 10, 1}}, "5", "1-10", {{1, 10, 6}}},
         {"-10 on a region from 1 stays at 1", {{1, 10, 1}}, "-10", "1-10", {}},
         {"20 below the bound, +50", {{1, 10, 19980}}, "50", "1-10", {{1, 10, 20000}}},
@@ -39,24 +56,11 @@ TEST_P(OffsetsRun, OffsetNumberingHoldsFirstNumbersBetweenOneAndTwentyThousand) 
         {"typed 250 is 100", {{1, 10, 1}}, "250", "1-10", {{1, 10, 101}}},
         {"typed -250 is -100", {{1, 10, 150}}, "-250", "1-10", {{1, 10, 50}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const HostSession s = RunTask(Document(GetParam(), c.before),
-                                      {"--task", "Offset Numbering", "--field1", c.offset, "--measures", c.measures});
-        if (c.after.empty())
-            ExpectCancelled(s);
-        else
-            ExpectKept(s, "Offset Numbering", c.after);
-    }
+    RunOffsetCases("Offset Numbering", GetParam(), 40, cases);
 }
 
 TEST_P(OffsetsRun, OffsetLocationMovesRegionsThatStayAtMeasureOneOrLater) {
-    struct Case {
-        const char* what;
-        std::vector<Region> before;
-        std::string offset, measures;
-        std::vector<Region> after;  // empty: nothing changes
-    } cases[] = {
+    const OffsetCase cases[] = {
         {"-5 on 3 to 10 would start before measure 1", {{3, 10, 3}}, "-5", "1-40", {}},
         {"-2 on 3 to 10", {{3, 10, 3}}, "-2", "1-40", {{1, 8, 3}}},
         {"0 moves nothing", {{3, 10, 3}}, "0", "1-40", {}},
@@ -70,15 +74,7 @@ TEST_P(OffsetsRun, OffsetLocationMovesRegionsThatStayAtMeasureOneOrLater) {
         {"typed 250 is 100", {{1, 10, 1}}, "250", "1-10", {{101, 110, 1}}},
         {"typed -250 is -100", {{150, 160, 1}}, "-250", "150-160", {{50, 60, 1}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const HostSession s = RunTask(Document(GetParam(), c.before, 200),
-                                      {"--task", "Offset Location", "--field1", c.offset, "--measures", c.measures});
-        if (c.after.empty())
-            ExpectCancelled(s);
-        else
-            ExpectKept(s, "Offset Location", c.after);
-    }
+    RunOffsetCases("Offset Location", GetParam(), 200, cases);
 }
 
 // Measures are 16-bit and a region stores one past its last measure, so 32766 is the last

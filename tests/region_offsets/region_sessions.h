@@ -43,27 +43,10 @@ inline json Expected(const HostSession& s, const std::vector<Region>& regions) {
     return doc;
 }
 
-// Kept as one undo step named after the task, redrawn once, nothing said.
+// Kept, with the regions' measures and first numbers as expected and nothing else changed.
 inline void ExpectKept(const HostSession& s, const std::string& task, const std::vector<Region>& regions) {
-    ASSERT_EQ(s.error, "");
-    EXPECT_EQ(s.report["outcome"], "ended");
-    EXPECT_EQ(s.report["undo"], json::array({task}));
-    EXPECT_EQ(s.report["beeps"], 0);
-    EXPECT_EQ(s.report["redraws"], 1);
-    EXPECT_EQ(s.report["notices"], json::array());
+    ExpectEnded(s, task);
     EXPECT_EQ(Records(s.Document()), Expected(s, regions));
-}
-
-// Nothing to do, or a refused save: the block cancelled, one beep, no notice, every record as
-// it was.
-inline void ExpectCancelled(const HostSession& s) {
-    ASSERT_EQ(s.error, "");
-    EXPECT_EQ(s.report["outcome"], "cancelled");
-    EXPECT_EQ(s.report["undo"], json::array());
-    EXPECT_EQ(s.report["beeps"], 1);
-    EXPECT_EQ(s.report["redraws"], 0);
-    EXPECT_EQ(s.report["notices"], json::array());
-    EXPECT_EQ(Records(s.Document()), Records(s.input));
 }
 
 #endif

@@ -6,6 +6,7 @@
 
 #include "tests/support/mnhost_process.h"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -103,6 +104,29 @@ inline nlohmann::json Records(nlohmann::json doc) {
     if (doc.contains("separateNumbers"))
         for (auto& n : doc["separateNumbers"]) n.erase("raw");
     return doc;
+}
+
+// The task's changes kept as one undo step named after it, the score redrawn once, no beep
+// and nothing said.
+inline void ExpectEnded(const HostSession& s, const std::string& task) {
+    ASSERT_EQ(s.error, "");
+    EXPECT_EQ(s.report["outcome"], "ended");
+    EXPECT_EQ(s.report["undo"], nlohmann::json::array({task}));
+    EXPECT_EQ(s.report["beeps"], 0);
+    EXPECT_EQ(s.report["redraws"], 1);
+    EXPECT_EQ(s.report["notices"], nlohmann::json::array());
+}
+
+// Nothing to do, or a refused save: the block cancelled, one beep, nothing said, every record
+// as it was.
+inline void ExpectCancelled(const HostSession& s) {
+    ASSERT_EQ(s.error, "");
+    EXPECT_EQ(s.report["outcome"], "cancelled");
+    EXPECT_EQ(s.report["undo"], nlohmann::json::array());
+    EXPECT_EQ(s.report["beeps"], 1);
+    EXPECT_EQ(s.report["redraws"], 0);
+    EXPECT_EQ(s.report["notices"], nlohmann::json::array());
+    EXPECT_EQ(Records(s.Document()), Records(s.input));
 }
 
 #endif
