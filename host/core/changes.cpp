@@ -1,6 +1,7 @@
 #include "host/core/changes.h"
 
 #include <cstdio>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -117,6 +118,34 @@ std::string RegionSummary(const Fields& words) {
     return text;
 }
 
+// The settings of a new region, told shortly: three equal fonts of a block on one line, and a
+// parts block that is the score block's copy as one line.
+std::vector<std::string> AddedSettings(const Fields& words) {
+    std::vector<std::string> out;
+    std::map<std::string, std::string> value;
+    for (const auto& w : words) value[w.first] = w.second;
+    auto inPartsBlock = [](const std::string& label) {
+        return label.rfind("parts ", 0) == 0 && label != "parts follow the score";
+    };
+    bool partsAsScore = value.count("parts font 1") != 0;
+    for (const auto& w : words)
+        if (inPartsBlock(w.first) && w.second != value["score " + w.first.substr(6)]) partsAsScore = false;
+    for (size_t i = 6; i < words.size(); ++i) {
+        const std::string& label = words[i].first;
+        if (partsAsScore && inPartsBlock(label)) continue;
+        const std::string block = label.substr(0, label.find(' ') + 1);
+        if (label == block + "font 1" && value[block + "font 2"] == words[i].second &&
+            value[block + "font 3"] == words[i].second) {
+            out.push_back(block + "fonts 1-3: " + words[i].second);
+            i += 2;
+            continue;
+        }
+        out.push_back(label + ": " + words[i].second);
+    }
+    if (partsAsScore) out.push_back("parts block: the same as the score block");
+    return out;
+}
+
 template <typename Key, typename Value>
 std::set<Key> KeysOf(const std::map<Key, Value>& a, const std::map<Key, Value>& b) {
     std::set<Key> keys;
@@ -146,7 +175,7 @@ void RegionChanges(const Document& before, const Document& after, std::vector<st
         if (a == nullptr) {
             const Fields words = RegionWords(*b, after);
             lines->push_back(name + " added: " + RegionSummary(words));
-            for (size_t i = 6; i < words.size(); ++i) lines->push_back("    " + words[i].first + ": " + words[i].second);
+            for (const std::string& line : AddedSettings(words)) lines->push_back("    " + line);
             continue;
         }
         if (b == nullptr) {

@@ -507,4 +507,29 @@ TEST(RegionsRun, TheReadableReportNamesWhatTheTaskChanged) {
     EXPECT_NE(r.out.find("\nChanges:    none\n"), std::string::npos) << r.out;
 }
 
+TEST(RegionsRun, TheExamplesShowEachTaskAtWork) {
+    const struct {
+        const char* example;
+        const char* task;
+        std::vector<std::string> args;
+        std::vector<std::vector<int>> spans;
+    } cases[] = {
+        {"split-region.json", "Create", {"--measures", "17-28", "--field1", "1"}, {{1, 1, 16, 1}, {2, 17, 28, 1}, {3, 29, 999, 29}}},
+        {"adjacent-regions.json", "Join Adjacent", {}, {{1, 1, 36, 1}, {4, 38, 999, 38}}},
+        {"adjacent-regions.json", "Inherit Adjacent Settings", {}, {{1, 1, 16, 1}, {2, 17, 24, 17}, {3, 25, 36, 1}, {4, 38, 999, 38}}},
+        {"cleanup.json", "Delete", {"--measures", "5-10"}, {{1, 1, 12, 1}, {3, 16, 30, 16}, {4, 34, 999, 34}}},
+        {"cleanup.json", "Cover Holes", {}, {{1, 1, 15, 1}, {2, 6, 8, 1}, {3, 16, 33, 16}, {4, 34, 999, 34}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.example) + " " + c.task);
+        std::vector<std::string> args{"run", std::string(ARDO_SOURCE_DIR) + "/examples/" + c.example, "--task", c.task, "--json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const MnhostResult r = RunMnhost(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const json report = json::parse(r.out);
+        EXPECT_EQ(report["outcome"], "ended");
+        EXPECT_EQ(Spans(report["document"]), c.spans);
+    }
+}
+
 }  // namespace
