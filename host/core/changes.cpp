@@ -8,9 +8,6 @@
 namespace mnhost {
 namespace {
 
-const char* const kStyleNames[5] = {"1, 2, 3, 4", "a, b, c...aa, bb, cc", "A, B, C...AA, BB, CC",
-                                    "a, b, c...aa, ab, ac", "A, B, C...AA, AB, AC"};
-
 uint16_t Get16(const Bytes& b, int offset) { return static_cast<uint16_t>(b[offset] | (b[offset + 1] << 8)); }
 
 std::string Hex16(unsigned value) {
@@ -19,15 +16,6 @@ std::string Hex16(unsigned value) {
     return text;
 }
 
-std::string HexBytes(const Bytes& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (uint8_t b : bytes) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 15]);
-    }
-    return out;
-}
 
 // A flags word with the bits that have a name named.
 std::string FlagsText(unsigned value, const std::vector<std::pair<unsigned, const char*>>& names) {
@@ -57,7 +45,7 @@ std::string StyleText(const RegionFields& f) {
     const int style = RegionStyle(f);
     if (style < 0)
         return "none (base " + std::to_string(f.base) + ", start character " + Hex16(f.startChar) + ")";
-    return std::to_string(style) + " \"" + kStyleNames[style] + "\"";
+    return std::to_string(style) + " \"" + RegionStyleName(style) + "\"";
 }
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -81,7 +69,7 @@ Fields RegionWords(const Bytes& record, const Document& doc) {
                                                            {0x0004, "bottom staff"}}));
         out.emplace_back("font", FontText(f.score.fonts[0], doc));
         out.emplace_back("position", std::to_string(f.score.positions[0]));
-        out.emplace_back("enclosure", HexBytes(f.score.enclosures[0]));
+        out.emplace_back("enclosure", BytesToHex(f.score.enclosures[0]));
         return out;
     }
     out.emplace_back("parts follow the score", (f.styleFlags & 0x0002) ? "yes" : "no");
@@ -96,8 +84,8 @@ Fields RegionWords(const Bytes& record, const Document& doc) {
         out.emplace_back(block + "show flags", FlagsText(b.showFlags, {{0x2000, "top staff"}, {0x4000, "bottom staff"}}));
         out.emplace_back(block + "position word at 44", std::to_string(b.positions[0]));
         out.emplace_back(block + "position word at 48", std::to_string(b.positions[1]));
-        out.emplace_back(block + "enclosure A", HexBytes(b.enclosures[0]));
-        out.emplace_back(block + "enclosure B", HexBytes(b.enclosures[1]));
+        out.emplace_back(block + "enclosure A", BytesToHex(b.enclosures[0]));
+        out.emplace_back(block + "enclosure B", BytesToHex(b.enclosures[1]));
     }
     return out;
 }
@@ -189,7 +177,7 @@ void RegionChanges(const Document& before, const Document& after, std::vector<st
             if (old[i].second != fresh[i].second)
                 lines->push_back("    " + fresh[i].first + ": " + old[i].second + " -> " + fresh[i].second);
         if (OtherRegionBytesDiffer(*a, *b, after.hostVersion))
-            lines->push_back("    bytes the host does not interpret: " + HexBytes(*a) + " -> " + HexBytes(*b));
+            lines->push_back("    bytes the host does not interpret: " + BytesToHex(*a) + " -> " + BytesToHex(*b));
     }
 }
 
@@ -199,7 +187,7 @@ std::string SeparateName(const RecordKey& key) {
 }
 
 std::string SeparateSummary(const Bytes& b) {
-    if (b.size() < 10) return "record " + HexBytes(b);
+    if (b.size() < 10) return "record " + BytesToHex(b);
     return "region " + std::to_string(static_cast<int16_t>(Get16(b, 0))) + ", h " +
            std::to_string(static_cast<int16_t>(Get16(b, 2))) + ", v " + std::to_string(static_cast<int16_t>(Get16(b, 4))) +
            ", flags " + Hex16(Get16(b, 8));
@@ -221,7 +209,7 @@ void SeparateChanges(const Document& before, const Document& after, std::vector<
         }
         if (*a == *b) continue;
         if (a->size() != 30 || b->size() != 30) {
-            lines->push_back(SeparateName(key) + " changed: " + HexBytes(*a) + " -> " + HexBytes(*b));
+            lines->push_back(SeparateName(key) + " changed: " + BytesToHex(*a) + " -> " + BytesToHex(*b));
             continue;
         }
         lines->push_back(SeparateName(key) + " changed:");
@@ -237,7 +225,7 @@ void SeparateChanges(const Document& before, const Document& after, std::vector<
             lines->push_back("    flags: " + Hex16(Get16(*a, 8)) + " -> " + Hex16(Get16(*b, 8)));
         Bytes restA = *a, restB = *b;
         for (int at : {0, 1, 2, 3, 4, 5, 8, 9}) restA[at] = restB[at] = 0;
-        if (restA != restB) lines->push_back("    other bytes: " + HexBytes(*a) + " -> " + HexBytes(*b));
+        if (restA != restB) lines->push_back("    other bytes: " + BytesToHex(*a) + " -> " + BytesToHex(*b));
     }
 }
 
@@ -307,11 +295,11 @@ void OtherRecordChanges(const Document& before, const Document& after, std::vect
             if (IsCellDetail(tag)) name += ", " + std::to_string(key.c);
             name += ")";
             if (a == nullptr)
-                lines->push_back(name + " added: " + HexBytes(*b));
+                lines->push_back(name + " added: " + BytesToHex(*b));
             else if (b == nullptr)
-                lines->push_back(name + " removed: " + HexBytes(*a));
+                lines->push_back(name + " removed: " + BytesToHex(*a));
             else
-                lines->push_back(name + " changed: " + HexBytes(*a) + " -> " + HexBytes(*b));
+                lines->push_back(name + " changed: " + BytesToHex(*a) + " -> " + BytesToHex(*b));
         }
     }
 }

@@ -25,15 +25,7 @@ void Put16(Bytes* b, int offset, uint16_t value) {
 }
 uint16_t Get16(const Bytes& b, int offset) { return static_cast<uint16_t>(b[offset] | (b[offset + 1] << 8)); }
 
-std::string Hex(const Bytes& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (uint8_t b : bytes) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 15]);
-    }
-    return out;
-}
+std::string Hex(const Bytes& bytes) { return BytesToHex(bytes); }
 
 std::string Hex32(uint32_t value) {
     char text[16];

@@ -9,12 +9,9 @@
 namespace mnhost {
 namespace {
 
-const char* const kStyleNames[5] = {"1, 2, 3, 4", "a, b, c...aa, bb, cc", "A, B, C...AA, BB, CC",
-                                    "a, b, c...aa, ab, ac", "A, B, C...AA, AB, AC"};
-
 std::string StyleText(const RegionFields& f) {
     int style = RegionStyle(f);
-    if (style >= 0) return std::to_string(style) + " \"" + kStyleNames[style] + "\"";
+    if (style >= 0) return std::to_string(style) + " \"" + RegionStyleName(style) + "\"";
     char text[96];
     std::snprintf(text, sizeof text, "none (base %u, start character 0x%X, flags 0x%04X)", f.base, f.startChar,
                   f.styleFlags);

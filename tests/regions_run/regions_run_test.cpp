@@ -208,6 +208,19 @@ TEST(CreateRun, SelectionAtARegionsEdgeLeavesOnePieceOnTheOtherSide) {
         }
 }
 
+TEST(CreateRun, OverlappingRegionsThatBothContainTheSelectionAreSplitInTurn) {
+    const json doc = DocumentJson(0x12050000u, 40, {{1, 1, 999, 1}, {2, 5, 30, 5}}, {{2, 12, 1}, {2, 12, 2}, {5, 25, 2}});
+    const Session run = RunTask(doc, "Create", {"--measures", "10-20", "--field1", "3"});
+    ExpectKept(run, "Create");
+    // The second split takes its identifiers from the list loaded after the first.
+    EXPECT_EQ(Spans(run.report["document"]), (std::vector<std::vector<int>>{
+                                                 {1, 1, 9, 1}, {2, 5, 9, 5}, {3, 10, 20, 3}, {4, 21, 999, 21}, {5, 10, 20, 3},
+                                                 {6, 21, 30, 21}}));
+    std::vector<int> regions;
+    for (const json& s : run.report["document"]["separateNumbers"]) regions.push_back(s["region"]);
+    EXPECT_EQ(regions, (std::vector<int>{3, 5, 6}));
+}
+
 TEST(CreateRun, ASelectionNoSingleRegionSplitsLeavesTheDocumentAsItWas) {
     for (uint32_t version : kVersions)
         for (const char* measures : {"5-15", "11-20"}) {  // across the boundary; exactly the second region
