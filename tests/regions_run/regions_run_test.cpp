@@ -363,6 +363,18 @@ TEST(JoinRun, PairsAndChainsWhoseBoundariesLieInTheSelection) {
         }
 }
 
+TEST(RegionsRun, CreateAndJoinWorkOnTheScoreAndGiveTheLinkedPartBack) {
+    const json doc = DocumentJson(0x12050000u, 40, {{1, 1, 10, 1}, {2, 11, 30, 11}}, {{2, 15, 2}, {5, 25, 2}});
+    const Session join = RunTask(doc, "Join Adjacent", {"--measures", "10-11", "--part", "1"});
+    ExpectKept(join, "Join Adjacent");
+    EXPECT_EQ(join.report["document"]["currentPart"], 1);
+    EXPECT_EQ(SeparateRegions(join.report["document"]), (std::map<std::pair<int, int>, int>{{{2, 15}, 1}, {{5, 25}, 1}}));
+    const Session create = RunTask(doc, "Create", {"--measures", "14-20", "--part", "1"});
+    ExpectKept(create, "Create");
+    EXPECT_EQ(create.report["document"]["currentPart"], 1);
+    EXPECT_EQ(SeparateRegions(create.report["document"]), (std::map<std::pair<int, int>, int>{{{2, 15}, 3}, {{5, 25}, 4}}));
+}
+
 TEST(InheritRun, SettingsTravelAlongAChainFromItsFirstRegion) {
     for (uint32_t version : kVersions)
         for (bool follows : {true, false}) {
@@ -518,6 +530,15 @@ TEST(RegionsRun, TheReadableReportNamesWhatTheTaskChanged) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Outcome:    cancelled\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nChanges:    none\n"), std::string::npos) << r.out;
+
+    // A script's report compares the document at its start and its end: a task whose block
+    // was cancelled adds nothing to what the one before changed.
+    const std::string script = dir.File("steps.txt");
+    std::ofstream(script) << "load\ninvoke\ntask Delete\nselect 1-40\napply\ntask \"Join Adjacent\"\nselect 5\napply\nclose\n";
+    r = RunMnhost({"script", path, script});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nChanges:\n  Region record 1 removed: id 3, measures 1-30,"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Separate measure number"), std::string::npos) << "left as they are";
 }
 
 TEST(RegionsRun, TheExamplesShowEachTaskAtWork) {
