@@ -147,6 +147,35 @@ TEST_P(EdgeDocuments, EveryTaskGivesASoundResult) {
     }
 }
 
+TEST(EdgeDocument, AHoleAtTheLastStorableMeasureStaysUncovered) {
+    // The region before it cannot store an end past 32767, so the hole is not covered, and
+    // the report says so instead of claiming a covered measure that is not.
+    sweep::TaskCase task = sweep::Catalogue()[4];
+    ASSERT_EQ(task.id, 1005);
+    task.firstMeasure = 32760;
+    task.lastMeasure = 32767;
+    const sweep::Result r = sweep::RunSession(LastMeasure().document.dump(), 0x12050000, task);
+    ASSERT_TRUE(r.ran) << r.error;
+    EXPECT_EQ(r.outcome, "cancelled");
+    EXPECT_EQ(r.after, r.before);
+    ASSERT_EQ(r.notices.size(), 1u);
+    EXPECT_EQ(r.notices[0].text,
+              "No holes could be covered.\n1 measure(s) in the selection could not be covered, since a region to "
+              "extend wasn't found.");
+
+    // One measure earlier the same region still stretches.
+    json d = LastMeasure().document;
+    d["regions"][1]["last"] = 32765;
+    d["regions"][2]["last"] = 32765;
+    const sweep::Result earlier = sweep::RunSession(d.dump(), 0x12050000, task);
+    ASSERT_TRUE(earlier.ran) << earlier.error;
+    EXPECT_EQ(earlier.outcome, "ended");
+    ASSERT_EQ(earlier.notices.size(), 1u);
+    EXPECT_EQ(earlier.notices[0].text.rfind("1 measure(s) in the selection have been covered", 0), 0u)
+        << earlier.notices[0].text;
+    EXPECT_EQ(json::parse(earlier.after)["regions"][1]["last"], 32766);
+}
+
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
     static const char* const kDocs[] = {"LastMeasure", "Negatives", "Thousands", "Instances"};
     std::string name = std::string(kDocs[std::get<0>(info.param)]) + "_" + sweep::Catalogue()[std::get<1>(info.param)].name;

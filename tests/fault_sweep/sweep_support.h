@@ -168,7 +168,7 @@ inline bool RoundTrips(const std::string& documentJson, std::string* problem) {
 // outcome fits what the document shows, a block the plug-in cancelled beeped (but for the
 // diagnostics, which do not beep), no notice claims a change that was not kept, and the
 // document's records read back as they were written.
-inline void ExpectSound(const Result& r, const TaskCase& task, const std::string& where) {
+inline void ExpectSound(const Result& r, const TaskCase& task, const std::string& where, const Levers& levers = {}) {
     ASSERT_TRUE(r.ran) << where << ": " << r.error;
     EXPECT_TRUE(r.outcome == "ended" || r.outcome == "cancelled" || r.outcome == "not-run")
         << where << ": " << r.outcome;
@@ -179,7 +179,11 @@ inline void ExpectSound(const Result& r, const TaskCase& task, const std::string
     if (!kept && r.CallsTo("FX_CancelFinaleEdit") > 0 && !diagnostics) {
         EXPECT_GE(r.beeps, 1) << where << ": the task failed without a beep";
     }
-    if (r.after == r.before) {
+    // (A task that ended its block cannot know that the host will refuse the end and so
+    // throw its changes away after the task reported them.)
+    const bool endedByTask = r.CallsTo("FX_EndFinaleEdit") > 0 ||
+                             (levers.without.count("FX_EndFinaleEdit") && r.CallsTo("FX_CancelFinaleEdit") == 0);
+    if (r.after == r.before && !endedByTask) {
         for (const mnhost::Notice& n : r.notices) {
             EXPECT_EQ(n.text.find("have been covered"), std::string::npos)
                 << where << ": the notice claims a change the document does not show: " << n.text;
@@ -198,9 +202,16 @@ inline std::string FirstDifference(const std::string& a, const std::string& b) {
     }
 }
 
-// After a write failed: the document is either as it was or as the clean run left it.
-inline void ExpectAllOrNothing(const Result& r, const Result& clean, const std::string& where) {
+// After a write failed: the document is either as it was or as the clean run left it, and a
+// task that changes records does not end its block as if it had changed them when nothing
+// was kept. (The browsing and diagnostics tasks only set the selection, and do not rely on
+// the host taking it.)
+inline void ExpectAllOrNothing(const Result& r, const Result& clean, const TaskCase& task, const std::string& where) {
     if (!r.ran) return;
+    const bool selectsOnly = task.id == 1008 || task.id == 1009 || task.id >= 1022;
+    if (!selectsOnly && clean.after != clean.before && r.after == r.before) {
+        EXPECT_TRUE(r.undo.empty()) << where << ": an undo step for changes that were not kept";
+    }
     EXPECT_TRUE(r.after == r.before || r.after == clean.after)
         << where << ": the document is neither as it was nor as the clean run left it (outcome " << r.outcome
         << "); against the clean run at " << FirstDifference(r.after, clean.after) << ", against the start at "

@@ -36,9 +36,14 @@ TEST_P(FaultSweep, EveryRefusalLeavesTheDocumentWholeOrAsTheCleanRunDid) {
     const Result clean = Run({});
     sweep::ExpectSound(clean, Task(), Where({}));
     ASSERT_TRUE(clean.ran);
+    // In the oldest layout a region has no appearance to pass on: Inherit saves the regions
+    // as they are.
+    const bool copiesNothing = Task().id == 1003 && Version() < 0x0F000000;
     if (Task().changes) {
         EXPECT_EQ(clean.outcome, "ended") << Where({});
-        EXPECT_NE(clean.after, clean.before) << Where({}) << ": the sweep document gives the task nothing to do";
+        if (!copiesNothing) {
+            EXPECT_TRUE(clean.after != clean.before) << Where({}) << ": the sweep document gives the task nothing to do";
+        }
     } else {
         EXPECT_TRUE(clean.after == clean.before)
             << Where({}) << ": a task not yet in place changed the document at "
@@ -51,8 +56,8 @@ TEST_P(FaultSweep, EveryRefusalLeavesTheDocumentWholeOrAsTheCleanRunDid) {
             Levers levers;
             levers.fail = {function + ":" + std::to_string(n)};
             const Result r = Run(levers);
-            sweep::ExpectSound(r, Task(), Where(levers));
-            sweep::ExpectAllOrNothing(r, clean, Where(levers));
+            sweep::ExpectSound(r, Task(), Where(levers), levers);
+            sweep::ExpectAllOrNothing(r, clean, Task(), Where(levers));
         }
     }
 
@@ -62,8 +67,8 @@ TEST_P(FaultSweep, EveryRefusalLeavesTheDocumentWholeOrAsTheCleanRunDid) {
         Levers levers;
         levers.without = {call.first};
         const Result r = Run(levers);
-        sweep::ExpectSound(r, Task(), Where(levers));
-        if (sweep::IsWriteFunction(call.first)) sweep::ExpectAllOrNothing(r, clean, Where(levers));
+        sweep::ExpectSound(r, Task(), Where(levers), levers);
+        if (sweep::IsWriteFunction(call.first)) sweep::ExpectAllOrNothing(r, clean, Task(), Where(levers));
         if (::testing::Test::HasFatalFailure()) return;
     }
 
