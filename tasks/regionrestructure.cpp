@@ -151,6 +151,9 @@ bool FCRegionsBlockHandler::CreateDefaultRegion(FCMusicRegion* selection, const 
     // A selection that runs to the document's end gives a region that runs on past it, so
     // that measures added later are numbered too.
     region.SetEndMeasure(e == wholeDocument.GetEndMeasure() && e < kOpenEndMeasure ? kOpenEndMeasure : e);
+    // A region starting at the last measure a record can name cannot store an end past it:
+    // it would number nothing. Nothing is made, and the user hears that nothing was.
+    if (!region.CoversMeasure(s)) return false;
     region.SetStartNumber(static_cast<int16_t>(GetTaskSettings().createStartNumber));
     region.SetNumberingStyle(0);
     const bool oldest = FCMeasureNumberRegion::CurrentLayout().kind == FCMeasureNumberRegion::kOldest;

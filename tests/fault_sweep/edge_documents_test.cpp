@@ -176,6 +176,33 @@ TEST(EdgeDocument, AHoleAtTheLastStorableMeasureStaysUncovered) {
     EXPECT_EQ(json::parse(earlier.after)["regions"][1]["last"], 32766);
 }
 
+TEST(EdgeDocument, NoRegionIsCreatedThatWouldNumberNothing) {
+    // Measure 32767 lies past the last measure a region can cover: Create makes nothing
+    // there rather than a region that covers no measure, and the user hears so.
+    sweep::TaskCase task = sweep::Catalogue()[0];
+    ASSERT_EQ(task.id, 1001);
+    task.firstMeasure = task.lastMeasure = 32767;
+    const sweep::Result r = sweep::RunSession(LastMeasure().document.dump(), 0x12050000, task);
+    ASSERT_TRUE(r.ran) << r.error;
+    EXPECT_EQ(r.outcome, "cancelled");
+    EXPECT_EQ(r.beeps, 1);
+    EXPECT_EQ(r.after, r.before);
+
+    // Selected from the measure before, the new region covers what a region can: all of the
+    // selection but measure 32767.
+    task.firstMeasure = 32766;
+    task.lastMeasure = 32767;
+    json d = LastMeasure().document;
+    d["regions"] = {Region(1, 1, 32000, 1)};
+    const sweep::Result before = sweep::RunSession(d.dump(), 0x12050000, task);
+    ASSERT_TRUE(before.ran) << before.error;
+    EXPECT_EQ(before.outcome, "ended");
+    const json regions = json::parse(before.after)["regions"];
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_EQ(regions[1]["first"], 32766);
+    EXPECT_EQ(regions[1]["last"], 32766);
+}
+
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
     static const char* const kDocs[] = {"LastMeasure", "Negatives", "Thousands", "Instances"};
     std::string name = std::string(kDocs[std::get<0>(info.param)]) + "_" + sweep::Catalogue()[std::get<1>(info.param)].name;
