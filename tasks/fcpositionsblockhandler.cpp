@@ -85,9 +85,10 @@ bool FCPositionsBlockHandler::AlignAllNumbers(const FCMusicRegion* selection, bo
                 });
                 // Nothing is made on a staff where the region has no edit in the selection.
                 if (!found) continue;
-                const bool written = WalkStaff(selection, staffNumber, [&](FCCell* cell, FCSeparateMeasureNumbers* numbers) {
-                    return HoldsRegion(numbers, regionId) || AddDefaultRecord(cell, regionId);
-                });
+                const bool written =
+                    WalkStaff(selection, staffNumber, [&](FCCell* cell, FCSeparateMeasureNumbers* numbers) {
+                        return HoldsRegion(numbers, regionId) || AddDefaultRecord(cell, regionId);
+                    });
                 if (!written) return false;
             }
         }

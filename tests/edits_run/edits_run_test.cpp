@@ -190,7 +190,7 @@ TEST_P(EditsRun, AlignmentStartsAtTenThousand) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.task);
         Session s = RunTask(Document(GetParam(), {{1, 1, 12}}, {{2, 3, 0, 1, 0, c.v1, 0}, {2, 6, 0, 1, 0, c.v2, 0}}),
-                        c.task, "1-12", "1-3");
+                            c.task, "1-12", "1-3");
         ExpectEnded(s, c.task);
         EXPECT_EQ(EditsOf(s.report["document"]),
                   Texts({{2, 3, 0, 1, 0, c.aligned, 0}, {2, 6, 0, 1, 0, c.aligned, 0}}));
@@ -270,8 +270,8 @@ TEST_P(EditsRun, RefusedWritesCancelTheBlock) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.task) + " without " + c.without + (c.full ? ", nothing to create" : ""));
-        Session s = RunTask(Document(GetParam(), {{1, 1, 12}}, c.full ? full : edits), c.task, "1-2", c.full ? "1" : "1-2",
-                        {"--without", c.without});
+        Session s = RunTask(Document(GetParam(), {{1, 1, 12}}, c.full ? full : edits), c.task, "1-2",
+                            c.full ? "1" : "1-2", {"--without", c.without});
         if (c.ends) {
             ExpectEnded(s, c.task);
             EXPECT_NE(Records(s.report["document"]), Records(s.before));
@@ -301,7 +301,8 @@ TEST_P(EditsRun, AlignAllFillsTheStaff) {
         Session s = RunTask(doc, c.task, "1-8", "1-3");
         ExpectEnded(s, c.task);
         std::vector<Edit> expected;
-        for (int m = 1; m <= 8; m++) expected.push_back(m == 3 ? Edit{2, 3, 0, 1, 4, c.aligned, 0x1} : Edit{2, m, 0, 1, 0, c.aligned, 0});
+        for (int m = 1; m <= 8; m++)
+            expected.push_back(m == 3 ? Edit{2, 3, 0, 1, 4, c.aligned, 0x1} : Edit{2, m, 0, 1, 0, c.aligned, 0});
         expected.push_back({3, 5, 0, 9, 0, 50, 0});
         EXPECT_EQ(EditsOf(s.report["document"]), Texts(expected));
         EXPECT_EQ(s.report["document"]["measureFlags"], (json{{"1", 1024}, {"2", 1024}, {"4", 1024}, {"5", 1025},
@@ -390,8 +391,8 @@ TEST(EditsRunSettingsSide, LinkedPartsFollowBitAndOldestHost) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Staff 1 has the bit; it is the first selected one, so only the top staff setting decides.
-        Session s = RunTask(Document(c.version, {c.region}, {{1, 2, 0, 1, 0, 6, 0}}, {1}), "Align All to Top", "1-3", "1-2",
-                        {"--part", std::to_string(c.part)});
+        Session s = RunTask(Document(c.version, {c.region}, {{1, 2, 0, 1, 0, 6, 0}}, {1}), "Align All to Top", "1-3",
+                            "1-2", {"--part", std::to_string(c.part)});
         ExpectEnded(s, "Align All to Top");
         // A staff that takes no part keeps its one record, aligned with itself.
         const std::vector<Edit> expected =
