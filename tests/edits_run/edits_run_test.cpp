@@ -199,7 +199,8 @@ TEST_P(EditsRun, AlignmentStartsAtTenThousand) {
 
 // Remove Positioning keeps the records with the flag bits 0x1, 0x2 or 0x4, without their
 // offsets, and deletes the others whatever their region; Reset Defaults deletes every record.
-// Neither touches a record outside the selection or the measures' flags.
+// Neither touches a record outside the selection or the measures' flags. A kept record moves
+// up in its cell when one before it is deleted, as the host closes the cell up.
 TEST_P(EditsRun, RemovePositioningAndResetDefaults) {
     const std::vector<Edit> edits{
         {1, 1, 0, 1, 5, 5, 0},  {1, 1, 1, 1, 3, -4, 0x1}, {1, 2, 0, 1, 2, 9, 0x2},  {2, 3, 0, 1, 7, 8, 0x4},
@@ -211,7 +212,7 @@ TEST_P(EditsRun, RemovePositioningAndResetDefaults) {
         std::vector<Edit> left;
     } cases[] = {
         {"Remove Positioning",
-         {{1, 1, 1, 1, 0, 0, 0x1}, {1, 2, 0, 1, 0, 0, 0x2}, {2, 3, 0, 1, 0, 0, 0x4}, {2, 12, 0, 1, 6, 6, 0},
+         {{1, 1, 0, 1, 0, 0, 0x1}, {1, 2, 0, 1, 0, 0, 0x2}, {2, 3, 0, 1, 0, 0, 0x4}, {2, 12, 0, 1, 6, 6, 0},
           {3, 2, 0, 1, 2, 2, 0}}},
         {"Reset Defaults", {{2, 12, 0, 1, 6, 6, 0}, {3, 2, 0, 1, 2, 2, 0}}},
     };
