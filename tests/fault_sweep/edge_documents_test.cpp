@@ -63,7 +63,9 @@ EdgeDocument Negatives() {
 }
 
 // Two thousand regions of two measures and a manual edit in each on each staff; the
-// selection holds two hundred of them. Only in the current layout: the records' layouts have
+// selection holds ten of them. (Align All gives each region with an edit in the selection a
+// record in every selected cell on that staff, and then loads every cell per region: a
+// wider selection only costs time.) Only in the current layout: the records' layouts have
 // their own edge cases above, and the host lays a document this size out anew slowly.
 EdgeDocument Thousands() {
     json d = Base(4000);
@@ -76,7 +78,7 @@ EdgeDocument Thousands() {
     }
     d["regions"] = regions;
     d["separateNumbers"] = separate;
-    return {"thousands of regions and manual edits", d, 1001, 1400, false};
+    return {"thousands of regions and manual edits", d, 1001, 1020, false};
 }
 
 // Cells holding many instances, and cells whose instances leave gaps or do not start at 0.

@@ -1,8 +1,8 @@
 // Every task of the catalogue on the sweep document (sweep-document.json: 40 measures, two
 // staves, five regions with settings of their own, a hole at 26-27, an overlap at 35-36 and
 // manual edits on both staves), each with a selection and controls under which it has
-// something to do. `changes` is set for the tasks whose routines are in place; the others
-// still leave every document as it is.
+// something to do. `changes`: a clean run ends the block with the document changed (the
+// diagnostics that only report do not).
 #ifndef ARDO_TESTS_FAULT_SWEEP_SWEEP_CATALOGUE_H
 #define ARDO_TESTS_FAULT_SWEEP_SWEEP_CATALOGUE_H
 
@@ -28,12 +28,12 @@ inline const std::vector<TaskCase>& Catalogue() {
         {1007, "Offset Location", 21, 40, 1, 2, {{1, "1"}}, {}, true},
         {1008, "Select Previous", 11, 20, 1, 2, {}, {}, true},
         {1009, "Select Next", 11, 20, 1, 2, {}, {}, true},
-        {1010, "Remove Positioning", 1, 20, 1, 2, {}, {}, false},
-        {1011, "Reset Defaults", 1, 20, 1, 2, {}, {}, false},
-        {1012, "Align to Top", 1, 20, 1, 2, {}, {}, false},
-        {1013, "Align to Bottom", 1, 20, 1, 2, {}, {}, false},
-        {1014, "Align All to Top", 1, 8, 1, 2, {}, {}, false},
-        {1015, "Align All to Bottom", 1, 8, 1, 2, {}, {}, false},
+        {1010, "Remove Positioning", 1, 20, 1, 2, {}, {}, true},
+        {1011, "Reset Defaults", 1, 20, 1, 2, {}, {}, true},
+        {1012, "Align to Top", 1, 20, 1, 2, {}, {}, true},
+        {1013, "Align to Bottom", 1, 20, 1, 2, {}, {}, true},
+        {1014, "Align All to Top", 1, 8, 1, 2, {}, {}, true},
+        {1015, "Align All to Bottom", 1, 8, 1, 2, {}, {}, true},
         {1016, "Numbering Style", 1, 20, 1, 2, {}, {{1, 3}}, true},
         {1017, "Prefix/Suffix", 1, 20, 1, 2, {{1, "No."}, {2, "!"}}, {}, true},
         {1018, "Default Font", 1, 20, 1, 2, {}, {{1, 1}}, true},
