@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace mnhost {
 
@@ -58,6 +59,10 @@ public:
     bool Apply();
     bool Close();
 
+    // Something the user set out to do in the session and could not (a control out of reach,
+    // a window that did not open); the readable report lists them.
+    void NoteUserCouldNot(const std::string& what) { userCouldNot_.push_back(what); }
+
     // The session report (the contract's JSON form) and its readable form.
     std::string ReportJson() const;
     std::string ReportText() const;
@@ -78,6 +83,7 @@ private:
     std::string tempPrefs_;
     const TaskName* lastTask_ = nullptr;
     bool terminated_ = true;
+    std::vector<std::string> userCouldNot_;
 };
 
 // The item ids of the task window's edit fields and popups, 1 to 3.

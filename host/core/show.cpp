@@ -1,5 +1,7 @@
 #include "host/core/show.h"
 
+#include "host/core/input.h"
+
 #include <cstdio>
 #include <iomanip>
 #include <utility>
@@ -93,7 +95,7 @@ int RunShow(const std::string& path, bool json, std::ostream& out, std::ostream&
     Document doc;
     std::string error;
     if (!LoadDocumentFile(path, &doc, &error)) {
-        err << error << "\n";
+        err << ErrorLine(error);
         return 2;
     }
     if (json)
