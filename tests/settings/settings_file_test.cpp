@@ -27,6 +27,16 @@ std::vector<std::string> Dump(FCSettingsPairs* pairs) {
     return lines;
 }
 
+// Reads the preferences file (no file: no pairs), sets the task and writes the file back.
+bool RewriteTask(int32_t task) {
+    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    if (pairs == nullptr) pairs = new FCSettingsPairs();
+    pairs->SetPair("ARDOMNUM_TASK", task);
+    bool saved = pairs->SaveToPrefsFile();
+    delete pairs;
+    return saved;
+}
+
 // --- The folder, through the host, for each kind of host -------------------------------
 
 struct HostCase {
@@ -285,11 +295,7 @@ TEST(SettingsRewrite, NothingPlantedInTheFolderIsFollowedOrOverwritten) {
         if (p == "dangling") { ASSERT_EQ(symlink(folder.PathOf("gone").c_str(), tmp.c_str()), 0); }
         if (p == "folder") { ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0); }
         folder.Write("ardopluginprefs.txt", kOldFile);
-        FCSettingsPairs* pairs = ReadSettingsFile(true);
-        ASSERT_NE(pairs, nullptr);
-        pairs->SetPair("ARDOMNUM_TASK", 1010);
-        EXPECT_TRUE(pairs->SaveToPrefsFile());
-        delete pairs;
+        EXPECT_TRUE(RewriteTask(1010));
         EXPECT_EQ(folder.Read("ardopluginprefs.txt"), "OTHER_PLUGIN_A=alpha\nARDOMNUM_TASK=1010\nOTHER_PLUGIN_B=beta\n");
         EXPECT_EQ(folder.Read("elsewhere"), "precious");
         EXPECT_FALSE(folder.Exists("gone"));
@@ -393,15 +399,6 @@ namespace {
 mode_t ModeOf(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
-}
-
-bool RewriteTask(int32_t task) {
-    FCSettingsPairs* pairs = ReadSettingsFile(true);
-    if (pairs == nullptr) pairs = new FCSettingsPairs();
-    pairs->SetPair("ARDOMNUM_TASK", task);
-    bool saved = pairs->SaveToPrefsFile();
-    delete pairs;
-    return saved;
 }
 
 }  // namespace
