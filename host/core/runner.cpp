@@ -340,10 +340,10 @@ std::string HostRun::ReportText() const {
         out << "Selection:  none\n";
     if (session_.scrolled)
         out << "Scrolled:   to measure " << session_.scrolledMeasure << " on staff " << session_.scrolledStaff << "\n";
+    for (const std::string& what : userCouldNot_) out << "User could not: " << what << "\n";
     out << "Redraws:    " << session_.redraws << "\n";
     out << "Host calls: " << session_.TotalCalls() << "\n";
     for (const std::string& complaint : session_.hostComplaints) out << "Host refused: " << complaint << "\n";
-    for (const std::string& what : userCouldNot_) out << "User could not: " << what << "\n";
     return out.str();
 }
 

@@ -59,10 +59,6 @@ public:
     bool Apply();
     bool Close();
 
-    // Something the user set out to do in the session and could not (a control out of reach,
-    // a window that did not open); the readable report lists them.
-    void NoteUserCouldNot(const std::string& what) { userCouldNot_.push_back(what); }
-
     // The session report (the contract's JSON form) and its readable form.
     std::string ReportJson() const;
     std::string ReportText() const;
@@ -71,6 +67,9 @@ public:
     Document& GetDocument() { return document_; }
     User* GetUser() { return user_.get(); }
     const TaskName* LastTask() const { return lastTask_; }
+    // Something the user set out to do in the session and could not (a control out of reach,
+    // a window that did not open); the readable report lists them.
+    void NoteUserCouldNot(const std::string& what) { userCouldNot_.push_back(what); }
     bool IsLoaded() const { return plugin_.IsLoaded(); }
 
 private:

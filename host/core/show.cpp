@@ -1,7 +1,5 @@
 #include "host/core/show.h"
 
-#include "host/core/input.h"
-
 #include <cstdio>
 #include <iomanip>
 #include <utility>
@@ -95,7 +93,7 @@ int RunShow(const std::string& path, bool json, std::ostream& out, std::ostream&
     Document doc;
     std::string error;
     if (!LoadDocumentFile(path, &doc, &error)) {
-        err << ErrorLine(error);
+        err << error << "\n";
         return 2;
     }
     if (json)

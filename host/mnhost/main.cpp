@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -99,7 +100,15 @@ int main(int argc, char** argv) {
         if (*info) return RunInfo(plugin, infoVersion, infoJson);
         int status = runCommands();
         if (status >= 0) return status;
-        if (*show) return mnhost::RunShow(showDocument, showJson, std::cout, std::cerr);
+        if (*show) {
+            // The problem with the document, as every bad input is told: one mnhost: line.
+            std::ostringstream problem;
+            int status = mnhost::RunShow(showDocument, showJson, std::cout, problem);
+            std::string text = problem.str();
+            if (!text.empty() && text.back() == '\n') text.pop_back();
+            if (!text.empty()) std::cerr << mnhost::ErrorLine(text);
+            return status;
+        }
     } catch (const std::exception& e) {
         std::cerr << mnhost::ErrorLine(std::string("internal failure: ") + e.what());
         return 1;
