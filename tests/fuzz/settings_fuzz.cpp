@@ -15,10 +15,20 @@
 
 namespace {
 
+// The host, and a settings folder of its own for each input: libFuzzer may end the process
+// without running destructors, so nothing is left standing between two inputs.
+struct Host {
+    mnhost::Session session;
+    Host() {
+        session.hostVersion = 0x12050000;
+        session.Offer();
+        FinaleExtensionVersion(0x12050000);
+    }
+};
+
 struct Folder {
     std::string path;
-    mnhost::Session session;
-    Folder() {
+    explicit Folder(mnhost::Session& session) {
         // In memory where the system has it: the rewrite flushes every file to its disk.
         char pattern[] = "/dev/shm/ardo-settings-fuzz-XXXXXX";
         char fallback[] = "/tmp/ardo-settings-fuzz-XXXXXX";
@@ -26,22 +36,13 @@ struct Folder {
         if (made == nullptr) made = mkdtemp(fallback);
         FUZZ_CHECK(made != nullptr);
         path = made;
-        session.hostVersion = 0x12050000;
         session.prefsFolder = path;
-        session.Offer();
-        FinaleExtensionVersion(0x12050000);
     }
     ~Folder() {
-        session.Withdraw();
         unlink((path + "/ardopluginprefs.txt").c_str());
-        rmdir(path.c_str());
+        FUZZ_CHECK(rmdir(path.c_str()) == 0);  // the rewrite left nothing else behind
     }
 };
-
-Folder& TheFolder() {
-    static Folder folder;
-    return folder;
-}
 
 std::u16string Units(FCString* text) {
     const uint16_t* units = text->GetBuffer();
@@ -77,7 +78,8 @@ std::vector<Pair> Pairs(FCSettingsPairs* pairs) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Folder& folder = TheFolder();
+    static Host host;
+    Folder folder(host.session);
     FuzzInput input(data, size);
     // The first bytes: the length of a prefix of ours and the prefix; the rest is the file.
     size_t prefixLength = input.Byte() % 32;
