@@ -91,6 +91,8 @@ TEST(FailOnPurpose, AFailedEditCallLeavesTheBlockAsItStood) {
 }
 
 TEST(FailOnPurpose, BadValuesAreBadInput) {
+    const std::string script = "/tmp/mnhost-fail-bad-" + std::to_string(getpid()) + ".txt";
+    std::ofstream(script) << "load\n";
     for (const char* value : {"FX_Nothing", "FX_SaveEData:0", "FX_SaveEData:", "FX_SaveEData:-1", "FX_SaveEData:x",
                               "FX_SaveEData:1:2", "FX_SaveEData: 1", "FX_SaveEData:99999999999", ":1"}) {
         for (const char* command : {"run", "script"}) {
@@ -98,7 +100,7 @@ TEST(FailOnPurpose, BadValuesAreBadInput) {
             if (std::string(command) == "run")
                 arguments.insert(arguments.end(), {"--task", "1023"});
             else
-                arguments.push_back(kDoc);  // never read: the options are refused first
+                arguments.push_back(script);
             arguments.insert(arguments.end(), {"--fail", value});
             MnhostResult r = RunMnhost(arguments);
             EXPECT_EQ(r.status, 2) << command << " " << value << "\n" << r.err;
@@ -107,6 +109,7 @@ TEST(FailOnPurpose, BadValuesAreBadInput) {
             EXPECT_TRUE(r.out.empty());
         }
     }
+    std::remove(script.c_str());
 }
 
 TEST(FailOnPurpose, CallsAreCountedOverTheWholeScriptSession) {
