@@ -328,6 +328,8 @@ TEST(JoinRun, PairsAndChainsWhoseBoundariesLieInTheSelection) {
         {{{1, 1, 10, 1}, {2, 11, 20, 11}, {3, 21, 30, 1}}, "5-15", {{1, 1, 20, 1}, {3, 21, 30, 1}}},
         // In list order: the later record is the earlier region.
         {{{5, 11, 20, 11}, {4, 1, 10, 1}}, "8-12", {{4, 1, 20, 1}}},
+        // The first join deletes region record 1: the next pass still finds the rest.
+        {{{1, 21, 30, 21}, {2, 11, 20, 11}, {3, 1, 10, 1}}, "5-25", {{3, 1, 30, 1}}},
         {{{1, 1, 10, 1}, {2, 11, 20, 11}}, "12-15", {}},
         {{{1, 1, 10, 1}, {2, 12, 20, 11}}, "5-15", {}},
         {{{1, 1, 10, 1}, {2, 11, 20, 11}}, "10", {}},
