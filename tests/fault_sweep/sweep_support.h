@@ -36,8 +36,10 @@ struct Levers {
     std::set<std::string> without;
     std::vector<std::string> fail;  // NAME or NAME:N
     bool refuseEdit = false;
+    int part = 0;  // the part current when the session starts (0: the score)
     std::string Describe() const {
         std::string d;
+        if (part != 0) d += " --part " + std::to_string(part);
         for (const std::string& w : without) d += " --without " + w;
         for (const std::string& f : fail) d += " --fail " + f;
         if (refuseEdit) d += " --refuse-edit";
@@ -83,6 +85,8 @@ inline Result RunSession(const std::string& documentText, uint32_t hostVersion, 
     options.without = levers.without;
     options.fail = levers.fail;
     options.refuseEdit = levers.refuseEdit;
+    options.havePart = levers.part != 0;
+    options.part = levers.part;
     mnhost::HostRun run(std::move(document), options);
     if (!run.Start(&r.error)) return r;
     if (task.firstMeasure == 0) {

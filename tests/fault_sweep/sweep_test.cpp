@@ -5,6 +5,7 @@
 #include "tests/fault_sweep/sweep_catalogue.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <string>
@@ -80,6 +81,32 @@ TEST_P(FaultSweep, EveryRefusalLeavesTheDocumentWholeOrAsTheCleanRunDid) {
     EXPECT_TRUE(refused.after == clean.after)
         << Where(refuse) << ": " << sweep::FirstDifference(refused.after, clean.after);
     EXPECT_TRUE(refused.undo.empty()) << Where(refuse);
+}
+
+// The tasks that work on the score while a linked part is in view switch to the score and
+// back: a refused write on the way leaves the linked part in view and the document whole.
+TEST(FaultSweepInALinkedPart, ARefusedWriteSwitchesBackToThePart) {
+    const std::string document = sweep::ReadFile(sweep::SweepDocumentPath());
+    for (const TaskCase& task : sweep::Catalogue()) {
+        if (task.id != 1001 && task.id != 1002 && task.id != 1014 && task.id != 1015) continue;
+        Levers inPart;
+        inPart.part = 2;
+        const Result clean = sweep::RunSession(document, 0x12050000, task, inPart);
+        const std::string where = std::string(task.name) + inPart.Describe();
+        sweep::ExpectSound(clean, task, where);
+        ASSERT_TRUE(clean.ran);
+        EXPECT_TRUE(clean.after != clean.before) << where;
+        EXPECT_EQ(nlohmann::json::parse(clean.after)["currentPart"], 2) << where;
+        for (const std::string function : {"FX_SaveEData", "FX_CreateEData", "FX_DeleteEData"}) {
+            for (int n : sweep::CallsToFail(clean.CallsTo(function))) {
+                Levers levers = inPart;
+                levers.fail = {function + ":" + std::to_string(n)};
+                const Result r = sweep::RunSession(document, 0x12050000, task, levers);
+                sweep::ExpectSound(r, task, task.name + levers.Describe(), levers);
+                sweep::ExpectAllOrNothing(r, clean, task, task.name + levers.Describe());
+            }
+        }
+    }
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<uint32_t, int>>& info) {
