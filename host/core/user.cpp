@@ -271,31 +271,55 @@ bool User::Press(int itemId) {
     return true;
 }
 
-bool User::PressEnter() {
-    if (!DialogUsable()) return false;
-    HWND d = Dialog();
-    // The dialog manager sends the default button's command, or IDOK when there is none.
-    LRESULT def = SendMessageW(d, DM_GETDEFID, 0, 0);
-    if (HIWORD(def) == DC_HASDEFID) {
-        HWND button = GetDlgItem(d, LOWORD(def));
-        if (button != nullptr) {
-            if (!IsWindowEnabled(button)) return false;
-            SendMessageW(d, WM_COMMAND, MAKEWPARAM(LOWORD(def), BN_CLICKED), reinterpret_cast<LPARAM>(button));
-            Pump();
-            return true;
-        }
-    }
-    SendMessageW(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
-    Pump();
-    return true;
+namespace {
+
+struct KeyName {
+    const char* name;
+    WORD key;
+};
+const KeyName kKeys[] = {{"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},  {"Space", VK_SPACE},
+                         {"Up", VK_UP},        {"Down", VK_DOWN},     {"Left", VK_LEFT}, {"Right", VK_RIGHT},
+                         {"Home", VK_HOME},    {"End", VK_END}};
+
+// The key of a name, with or without "Shift+"; 0 for no key.
+WORD KeyOf(const std::string& name, bool* shift) {
+    const std::string prefix = "Shift+";
+    *shift = name.compare(0, prefix.size(), prefix) == 0;
+    std::string rest = *shift ? name.substr(prefix.size()) : name;
+    for (const KeyName& k : kKeys)
+        if (rest == k.name) return k.key;
+    return 0;
 }
 
-bool User::PressEscape() {
-    if (!DialogUsable()) return false;
-    HWND d = Dialog();
-    SendMessageW(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDCANCEL)));
+INPUT KeyInput(WORD key, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    // The arrows and Home and End are the extended keys of their own block.
+    if (key >= VK_END && key <= VK_DOWN) input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+    return input;
+}
+
+}  // namespace
+
+bool User::IsKeyName(const std::string& name) {
+    bool shift = false;
+    return KeyOf(name, &shift) != 0;
+}
+
+bool User::PressKey(const std::string& name) {
+    bool shift = false;
+    WORD key = KeyOf(name, &shift);
+    if (key == 0 || !DialogUsable()) return false;
+    std::vector<INPUT> inputs;
+    if (shift) inputs.push_back(KeyInput(VK_SHIFT, false));
+    inputs.push_back(KeyInput(key, false));
+    inputs.push_back(KeyInput(key, true));
+    if (shift) inputs.push_back(KeyInput(VK_SHIFT, true));
+    UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), static_cast<int>(sizeof(INPUT)));
     Pump();
-    return true;
+    return sent == inputs.size();
 }
 
 bool User::ClickCloseBox() {
@@ -342,7 +366,19 @@ bool User::Resize(int width, int height) {
 
 void User::Pump() {
     MSG message;
-    for (int i = 0; i < 10000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageW(&message);
+    for (int i = 0; i < 10000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
+        bool forDialog = false;
+        std::vector<HWND> dialogs;
+        for (auto it = side_.open.rbegin(); it != side_.open.rend(); ++it) dialogs.push_back((*it)->window);
+        for (HWND d : dialogs)
+            if (d != nullptr && IsWindow(d) && IsDialogMessageW(d, &message)) {
+                forDialog = true;
+                break;
+            }
+        if (forDialog) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
 }
 
 }  // namespace mnhost
