@@ -229,7 +229,24 @@ bool Document::Remove(uint32_t tag, const RecordKey& key) {
     }
     if (tag == kTagPart && (key.a == 0 || key.a == currentPart)) return false;  // the score, the part in view
     auto& table = records[tag];
-    table.erase(Normalised(tag, key));
+    const RecordKey removed = Normalised(tag, key);
+    table.erase(removed);
+    if (IsCellDetail(tag)) {
+        // A cell's details are numbered in order: the ones after the removed detail move up by
+        // one place, as the notation program closes up a cell's list, so that a plug-in walking
+        // a cell from instance 0 still finds every detail that remains.
+        auto it = table.upper_bound(removed);
+        std::vector<std::pair<RecordKey, Bytes>> later;
+        while (it != table.end() && it->first.a == removed.a && it->first.b == removed.b) {
+            later.emplace_back(it->first, std::move(it->second));
+            it = table.erase(it);
+        }
+        for (auto& entry : later) {
+            RecordKey moved = entry.first;
+            moved.c = static_cast<int16_t>(moved.c - 1);
+            table[moved] = std::move(entry.second);
+        }
+    }
     if (table.empty()) records.erase(tag);
     return true;
 }
@@ -443,6 +460,22 @@ void EncodeRegion(const RegionFields& f, uint32_t hostVersion, Bytes* r) {
         PutBlock(r, 0, l, f.score);
         PutBlock(r, l.partsBlock, l, f.parts);
     }
+}
+
+const char* RegionStyleName(int style) {
+    static const char* const names[5] = {"1, 2, 3, 4", "a, b, c...aa, bb, cc", "A, B, C...AA, BB, CC",
+                                         "a, b, c...aa, ab, ac", "A, B, C...AA, AB, AC"};
+    return style >= 0 && style < 5 ? names[style] : nullptr;
+}
+
+std::string BytesToHex(const Bytes& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : bytes) {
+        out.push_back(digits[b >> 4]);
+        out.push_back(digits[b & 15]);
+    }
+    return out;
 }
 
 int RegionStyle(const RegionFields& f) {
