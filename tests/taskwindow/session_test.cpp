@@ -120,6 +120,32 @@ TEST(MnhostScript, TheRememberedTaskAndTheClampedSizeReachThePreferencesFile) {
     EXPECT_EQ(saved.count("ARDOMNUM_LOCATIONOFFSET"), 0u);
 }
 
+TEST(MnhostScript, KeyStepsPressRealKeysAndTheFirstTreeItemIsTakenWhenNothingIsRemembered) {
+    TempFolder folder;
+    folder.Write("doc.json", kDocument);
+    // Nothing remembered: the tree selects "Regions" as it takes the focus. Down goes to the
+    // next group (Regions is collapsed), End to the last one, Right expands it, Down reaches
+    // its first task, and Enter applies it; Tab twice reaches Close, which Enter chooses.
+    folder.Write("steps.txt",
+                 "load\ninvoke\nclose\ninvoke\nkey Down\nkey End\nkey Right\nkey Down\nkey Enter\nkey Tab\n"
+                 "key Tab\nkey Enter\ninvoke\nkey Shift+Tab\nkey Enter\nterminate\n");
+    TempFolder prefs;
+    int status = -1;
+    std::string out = Mnhost("script " + folder.File("doc.json") + " " + folder.File("steps.txt") + " --prefs " +
+                                 prefs.path + " --json",
+                             &status);
+    ASSERT_EQ(status, 0) << out;
+    json report = json::parse(out, nullptr, false);
+    ASSERT_EQ(report["notices"].size(), 1u);
+    EXPECT_EQ(report["notices"][0]["caption"], "Measure number region report");
+    EXPECT_EQ(report["task"], nullptr) << "no task step: only keys";
+    EXPECT_EQ(prefs.Map(kPrefsFile)["ARDOMNUM_TASK"], "1022") << "Shift+Tab from the tree reached Close";
+
+    folder.Write("bad.txt", "load\ninvoke\nkey F13\n");
+    Mnhost("script " + folder.File("doc.json") + " " + folder.File("bad.txt"), &status);
+    EXPECT_EQ(status, 2) << "a key the host does not know is bad input";
+}
+
 TEST(MnhostScript, AWindowReopenedAfterTerminationIsTerminatedBeforeTheUnload) {
     TempFolder folder, prefs;
     folder.Write("doc.json", kDocument);
