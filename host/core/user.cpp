@@ -6,6 +6,7 @@
 #include <ardo_platform.h>
 #endif
 
+#include <fstream>
 #include <string>
 
 namespace mnhost {
@@ -363,6 +364,52 @@ bool User::Resize(int width, int height) {
     Pump();
     return true;
 }
+
+#if defined(_WIN32)
+bool User::Snapshot(const std::string& path) {
+    HWND d = Dialog();
+    if (d == nullptr || !IsWindowVisible(d)) return false;
+    Pump();  // the paints the window has asked for, and no more
+    GdiFlush();
+    RECT r;
+    GetWindowRect(d, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return false;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BOOL copied = BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;  // bottom-up, as the file keeps it
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    const int stride = (width * 3 + 3) & ~3;
+    std::string pixels(static_cast<size_t>(stride) * static_cast<size_t>(height), '\0');
+    int rows = GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), &pixels[0],
+                         reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    if (!copied || rows != height) return false;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;  // "BM"
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+    info.biSizeImage = static_cast<DWORD>(pixels.size());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof file);
+    out.write(reinterpret_cast<const char*>(&info), sizeof info);
+    out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+    return static_cast<bool>(out);
+}
+#else
+bool User::Snapshot(const std::string&) { return false; }  // no screen: nothing is drawn
+#endif
 
 void User::Pump() {
     MSG message;

@@ -68,6 +68,9 @@ public:
     bool ActivateDialog();
     // Drags the dialog's frame to that outer size; the window's tracking limits hold it.
     bool Resize(int width, int height);
+    // Saves the dialog as the screen shows it, frame included, once the pending paints are
+    // done: a 24-bit BMP file. Only where there is a screen (on Windows); false elsewhere.
+    bool Snapshot(const std::string& path);
 
     // Delivers the messages posted so far; the keys for an open dialog go through its
     // dialog manager (IsDialogMessageW), as in the notation program's message loop.

@@ -260,6 +260,8 @@ int RunScript(const RunArguments& a, const std::string& plugin) {
         } else if (verb == "key" && wants(1)) {
             if (!mnhost::User::IsKeyName(argument(1))) return BadInput(where + "'" + argument(1) + "' is no key");
             ok = run->GetUser()->PressKey(argument(1));
+        } else if (verb == "snapshot" && wants(1)) {
+            ok = run->GetUser()->Snapshot(argument(1));
         } else if (verb == "close-box" && wants(0)) {
             ok = run->GetUser()->ClickCloseBox();
         } else if (verb == "activate-other" && wants(0)) {
