@@ -67,6 +67,11 @@ LRESULT CALLBACK ActivationHook(int code, WPARAM wParam, LPARAM lParam) {
     }
     return CallNextHookEx(gBoxHook, code, wParam, lParam);
 }
+
+BOOL WINAPI HeardBeep(UINT type) {
+    if (gAnsweringUser != nullptr) gAnsweringUser->HearBeep();
+    return MessageBeep(type);
+}
 #endif
 
 }  // namespace
@@ -124,6 +129,35 @@ User::~User() {
     gAnsweringUser = nullptr;
 #endif
 }
+
+#if defined(_WIN32)
+void User::HearBeepsOf(HMODULE library) {
+    auto* base = reinterpret_cast<unsigned char*>(library);
+    if (base == nullptr) return;
+    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+    if (dos->e_magic != IMAGE_DOS_SIGNATURE) return;
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.VirtualAddress == 0) return;
+    for (auto* from = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); from->Name != 0; ++from) {
+        if (lstrcmpiA(reinterpret_cast<char*>(base + from->Name), "user32.dll") != 0 || from->OriginalFirstThunk == 0)
+            continue;
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + from->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + from->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+            auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (lstrcmpA(reinterpret_cast<char*>(byName->Name), "MessageBeep") != 0) continue;
+            DWORD was = 0;
+            if (!VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &was)) continue;
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(&HeardBeep);
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, was, &was);
+        }
+    }
+}
+#else
+void User::HearBeepsOf(HMODULE) {}  // the beep hook of the window layer hears every beep
+#endif
 
 int User::AnswerMessageBox(LPCWSTR text, LPCWSTR caption, UINT type) {
     Notice notice;

@@ -25,6 +25,10 @@ public:
     // layer is ours; on Windows the boxes are shown for real).
     User(Session& session, DialogSide& side);
     ~User();
+    // Hears the beeps of that plug-in library from now on. The window layer tells of every
+    // MessageBeep; on Windows the library's import of MessageBeep is pointed at the host,
+    // which counts the beep and passes it on to user32.
+    void HearBeepsOf(HMODULE library);
     User(const User&) = delete;
     User& operator=(const User&) = delete;
 
