@@ -88,11 +88,10 @@ Window* ItemOf(Window* dialog, Window* w) {
     return nullptr;
 }
 
-// The next (or previous) item after `from` in the dialog's order, wrapping around, that
-// `fits`; `from` itself when no other one does, null when there is none.
+// The next (or previous) item after `from` among `items`, wrapping around, that `fits`;
+// null when none does (`from` itself counts last).
 template <typename Fits>
-Window* NextItem(Window* dialog, Window* from, bool previous, Fits fits) {
-    std::vector<Window*>& items = dialog->children;
+Window* NextItem(const std::vector<Window*>& items, Window* from, bool previous, Fits fits) {
     const int n = static_cast<int>(items.size());
     if (n == 0) return nullptr;
     int start = -1;
@@ -282,7 +281,7 @@ HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     Window* d = FromHandle(dialog);
     if (d == nullptr) return nullptr;
     Window* from = ItemOf(d, FromHandle(control));
-    Window* next = NextItem(d, from, previous != FALSE, CanTakeFocus);
+    Window* next = NextItem(d->children, from, previous != FALSE, CanTakeFocus);
     return ToHandle(next != nullptr ? next : from);
 }
 
@@ -290,18 +289,9 @@ HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
     Window* d = FromHandle(dialog);
     Window* from = d != nullptr ? ItemOf(d, FromHandle(control)) : nullptr;
     if (from == nullptr) return nullptr;
-    std::vector<Window*> group = GroupOf(d, from);
-    Window* found = from;
-    const int n = static_cast<int>(group.size());
-    int start = static_cast<int>(std::find(group.begin(), group.end(), from) - group.begin());
-    for (int step = 1; step < n; ++step) {
-        Window* c = group[static_cast<size_t>(previous ? ((start - step) % n + n) % n : (start + step) % n)];
-        if ((c->style & WS_VISIBLE) && !(c->style & WS_DISABLED)) {
-            found = c;
-            break;
-        }
-    }
-    return ToHandle(found);
+    Window* next = NextItem(GroupOf(d, from), from, previous != FALSE,
+                            [](Window* c) { return (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED); });
+    return ToHandle(next != nullptr ? next : from);
 }
 
 // The dialog manager's keyboard interface: Tab and Shift+Tab move the focus through the
@@ -331,9 +321,14 @@ BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG message) {
             case VK_DOWN:
                 if (code & DLGC_WANTARROWS) break;
                 if (item != nullptr) {
-                    bool back = message->wParam == VK_LEFT || message->wParam == VK_UP;
-                    HWND next = GetNextDlgGroupItem(dialog, ToHandle(item), back ? TRUE : FALSE);
-                    if (next != nullptr && next != ToHandle(item)) SetFocus(next);
+                    // To the next item of the group that is no static text.
+                    BOOL back = message->wParam == VK_LEFT || message->wParam == VK_UP ? TRUE : FALSE;
+                    HWND next = ToHandle(item);
+                    for (size_t i = 0; i < d->children.size(); ++i) {
+                        next = GetNextDlgGroupItem(dialog, next, back);
+                        if (next == ToHandle(item) || !(SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) break;
+                    }
+                    if (next != nullptr && next != ToHandle(item) && IsWindow(next)) SetFocus(next);
                 }
                 return TRUE;
             case VK_RETURN: {
