@@ -21,12 +21,18 @@ __FCBase* __FCCollection::GetItemAt(int32_t index) const {
 void __FCCollection::EnsureRoom(int32_t n) {
     int32_t needed = count_ + n;
     if (capacity_ >= needed) return;
-    int32_t capacity = ((needed + 10) / 10) * 10;
+    int64_t capacity = ((static_cast<int64_t>(needed) + 10) / 10) * 10;
+    // Steps of ten make adding item after item quadratic in a long collection (every line of
+    // a large settings file is one): from the second step on, the array grows by at least
+    // half, so that adding stays linear.
+    int64_t grown = (static_cast<int64_t>(capacity_) * 3 / 2 + 9) / 10 * 10;
+    if (capacity_ > 0 && grown > capacity) capacity = grown;
+    if (capacity > INT32_MAX) capacity = INT32_MAX;
     __FCBase** items = new __FCBase*[capacity];
-    for (int32_t i = 0; i < capacity; ++i) items[i] = i < count_ ? items_[i] : nullptr;
+    for (int64_t i = 0; i < capacity; ++i) items[i] = i < count_ ? items_[i] : nullptr;
     delete[] items_;
     items_ = items;
-    capacity_ = capacity;
+    capacity_ = static_cast<int32_t>(capacity);
 }
 
 void __FCCollection::Add(__FCBase* item) {
