@@ -28,16 +28,10 @@ END
 class Keyboard : public ::testing::Test {
 protected:
     void SetUp() override {
-        CurrentRecorder() = &rec_;
-        HMODULE m = ModuleWithScript("KEYS", kScript);
-        dialog_ = CreateDialogParamW(reinterpret_cast<HINSTANCE>(m), MAKEINTRESOURCEW(11), nullptr, RecordingProc, 0);
+        dialog_ = OpenRecordingDialog("KEYS", 11, kScript, &rec_);
         ASSERT_NE(dialog_, nullptr);
-        rec_ = Recorder{};
     }
-    void TearDown() override {
-        DestroyWindow(dialog_);
-        CurrentRecorder() = nullptr;
-    }
+    void TearDown() override { CloseRecording(dialog_); }
     // The key goes down and up (Shift held around it when asked), and the loop runs as a
     // program's message loop with a modeless dialog does.
     void Press(WORD key, bool shift = false) {
