@@ -17,6 +17,7 @@
 #include "tasks/regioncoverage.h"
 #include "ui/fcui.h"
 
+#include <cstdint>
 #include <initializer_list>
 
 namespace {
@@ -277,7 +278,9 @@ bool FCRegionsBlockHandler::CoverHoles(FCMusicRegion* selection) {
             if (RegionCoversMeasure(regions.GetItemAt(i), m)) covering = regions.GetItemAt(i);
         if (covering != nullptr) {
             previous = covering;
-        } else if (previous == nullptr) {
+        } else if (previous == nullptr || m == INT16_MAX) {
+            // The stored end is one past the last measure, in 16 bits: no region can be
+            // stretched over the largest measure.
             uncovered++;
         } else {
             // One measure at a time: the next uncovered measure finds the same region again.
