@@ -104,6 +104,7 @@ bool Document::Write(uint32_t tag, const RecordKey& key, const uint8_t* data, ui
         return false;
     }
     if (tag == kTagMeasure) {
+        NoteMeasure(key.a);
         if (AllZero(data, size))
             measures.erase(key.a);
         else
@@ -111,11 +112,13 @@ bool Document::Write(uint32_t tag, const RecordKey& key, const uint8_t* data, ui
         return true;
     }
     if (tag == kTagStaff) {
+        NoteStaves();
         staves[StaffSlot(key.a) - 1].record.assign(data, data + size);
         return true;
     }
     // Records the host keeps without a layout (the preference pieces among them) are
     // written where they are, existing or not, as the host's preferences always exist.
+    NoteRecord(tag, Normalised(tag, key));
     records[tag][Normalised(tag, key)] = Bytes(data, data + size);
     return true;
 }
@@ -130,6 +133,7 @@ bool Document::Create(uint32_t tag, RecordKey* key, const uint8_t* data, uint32_
         if (measureCount >= kMaxMeasure) return false;
         int16_t next = static_cast<int16_t>(measureCount + 1);
         if (!automatic && !(key->a == next && key->b == 0)) return false;
+        NoteMeasure(next);
         measureCount = next;
         if (!AllZero(data, size)) measures[next] = Bytes(data, data + size);
         *key = RecordKey{next, 0, key->c};
@@ -145,6 +149,7 @@ bool Document::Create(uint32_t tag, RecordKey* key, const uint8_t* data, uint32_
         } else if (number < 1 || key->b != 0 || StaffSlot(number) != 0) {
             return false;
         }
+        NoteStaves();
         staves.push_back(Staff{number, Bytes(data, data + size)});
         *key = RecordKey{number, 0, key->c};
         return true;
@@ -165,6 +170,7 @@ bool Document::Create(uint32_t tag, RecordKey* key, const uint8_t* data, uint32_
             return false;
         }
         RecordKey made{key->a, key->b, instance};
+        NoteRecord(tag, made);
         table[made] = Bytes(data, data + size);
         *key = made;
         return true;
@@ -181,6 +187,7 @@ bool Document::Create(uint32_t tag, RecordKey* key, const uint8_t* data, uint32_
         // These records are numbered from 1; the document file could not hold another.
         return false;
     }
+    NoteRecord(tag, made);
     table[made] = Bytes(data, data + size);
     key->a = made.a;
     key->b = made.b;
@@ -192,12 +199,19 @@ bool Document::Remove(uint32_t tag, const RecordKey& key) {
     if (tag == kTagMeasure) {
         // Measures are numbered without gaps: only the last one can go.
         if (key.a != measureCount) return false;
+        NoteMeasure(key.a);
         measures.erase(key.a);
         // The manual edits in the measure go with it.
         auto details = records.find(kTagSeparateNumber);
         if (details != records.end()) {
-            for (auto it = details->second.begin(); it != details->second.end();)
-                it = it->first.b == key.a ? details->second.erase(it) : std::next(it);
+            for (auto it = details->second.begin(); it != details->second.end();) {
+                if (it->first.b != key.a) {
+                    ++it;
+                    continue;
+                }
+                NoteRecord(kTagSeparateNumber, it->first);
+                it = details->second.erase(it);
+            }
             if (details->second.empty()) records.erase(details);
         }
         --measureCount;
@@ -210,12 +224,19 @@ bool Document::Remove(uint32_t tag, const RecordKey& key) {
         return true;
     }
     if (tag == kTagStaff) {
+        NoteStaves();
         staves.erase(staves.begin() + (StaffSlot(key.a) - 1));
         // The manual edits on the staff go with it.
         auto details = records.find(kTagSeparateNumber);
         if (details != records.end()) {
-            for (auto it = details->second.begin(); it != details->second.end();)
-                it = it->first.a == key.a ? details->second.erase(it) : std::next(it);
+            for (auto it = details->second.begin(); it != details->second.end();) {
+                if (it->first.a != key.a) {
+                    ++it;
+                    continue;
+                }
+                NoteRecord(kTagSeparateNumber, it->first);
+                it = details->second.erase(it);
+            }
             if (details->second.empty()) records.erase(details);
         }
         const int16_t slots = static_cast<int16_t>(staves.size());
@@ -228,6 +249,7 @@ bool Document::Remove(uint32_t tag, const RecordKey& key) {
         return true;
     }
     if (tag == kTagPart && (key.a == 0 || key.a == currentPart)) return false;  // the score, the part in view
+    NoteRecord(tag, Normalised(tag, key));
     auto& table = records[tag];
     table.erase(Normalised(tag, key));
     if (table.empty()) records.erase(tag);
@@ -270,7 +292,69 @@ bool Document::Next(uint32_t tag, RecordKey* key) const {
 }
 
 void Document::SetRecord(uint32_t tag, const RecordKey& key, const Bytes& bytes) {
+    NoteRecord(tag, Normalised(tag, key));
     records[tag][Normalised(tag, key)] = bytes;
+}
+
+// ---- edit blocks ----
+
+void Document::StartJournal() {
+    journal_.open = std::make_unique<EditJournal>();
+    journal_.open->measureCount = measureCount;
+    journal_.open->selection = selection;
+    journal_.open->currentPart = currentPart;
+}
+
+void Document::DropJournal() { journal_.open.reset(); }
+
+void Document::RollBack() {
+    std::unique_ptr<EditJournal> journal = std::move(journal_.open);
+    if (!journal) return;
+    measureCount = journal->measureCount;
+    for (auto& entry : journal->measures) {
+        if (entry.second.first)
+            measures[entry.first] = std::move(entry.second.second);
+        else
+            measures.erase(entry.first);
+    }
+    if (journal->stavesNoted) staves = std::move(journal->staves);
+    for (auto& entry : journal->records) {
+        const uint32_t tag = entry.first.first;
+        if (entry.second.first) {
+            records[tag][entry.first.second] = std::move(entry.second.second);
+            continue;
+        }
+        auto table = records.find(tag);
+        if (table == records.end()) continue;
+        table->second.erase(entry.first.second);
+        if (table->second.empty()) records.erase(table);
+    }
+    if (selection.present &&
+        (selection.lastMeasure > measureCount || selection.lastSlot > static_cast<int>(staves.size())))
+        selection = journal->selection;
+    if (!HasPart(currentPart)) currentPart = journal->currentPart;
+}
+
+void Document::NoteMeasure(int16_t measure) {
+    if (!journal_.open || journal_.open->measures.count(measure)) return;
+    auto it = measures.find(measure);
+    journal_.open->measures[measure] =
+        it == measures.end() ? std::make_pair(false, Bytes()) : std::make_pair(true, it->second);
+}
+
+void Document::NoteStaves() {
+    if (!journal_.open || journal_.open->stavesNoted) return;
+    journal_.open->stavesNoted = true;
+    journal_.open->staves = staves;
+}
+
+void Document::NoteRecord(uint32_t tag, const RecordKey& key) {
+    if (!journal_.open) return;
+    auto& noted = journal_.open->records;
+    const auto address = std::make_pair(tag, key);
+    if (noted.count(address)) return;
+    const Bytes* found = FindRecord(tag, key);
+    noted[address] = found ? std::make_pair(true, *found) : std::make_pair(false, Bytes());
 }
 
 const Bytes* Document::FindRecord(uint32_t tag, const RecordKey& key) const {

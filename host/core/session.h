@@ -55,8 +55,7 @@ public:
     std::vector<std::string> undo;            // names of the undo steps the session added, in order
     std::vector<std::string> hostComplaints;  // calls the host refused as out of order or invalid
     bool editOpen = false;
-    std::string editName;
-    std::shared_ptr<Document> editSnapshot;  // the document as it was when the open block started
+    std::string editName;  // the document keeps what the open block changed (Document::StartJournal)
 
     // Offers the functions (all but those taken away) and makes this the current session.
     // On Windows the program's own exports are the offer and cannot be taken away.
