@@ -177,8 +177,8 @@ bool Document::Create(uint32_t tag, RecordKey* key, const uint8_t* data, uint32_
     }
     RecordKey made = Normalised(tag, *key);
     if (automatic) {
-        int highest = 0;
-        for (const auto& entry : table) highest = std::max<int>(highest, entry.first.a);
+        // Keys are ordered by record number first: the last one holds the highest.
+        const int highest = table.empty() ? 0 : std::max<int>(0, table.rbegin()->first.a);
         if (highest >= 32767) return false;
         made = RecordKey{static_cast<int16_t>(highest + 1), 0, 0};
     } else if (table.count(made)) {
