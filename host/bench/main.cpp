@@ -14,6 +14,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -160,6 +161,34 @@ long ResidentKiB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// A forked session shares the parent's pages until it writes to them; the first write to each
+// (a freed block of the parent's heap that the session's allocator hands out again, say)
+// costs a copy of the page, which would count against whoever wrote. The session's own
+// process has its pages from the start, so they are made its own before anything is timed:
+// every resident page of every private writable mapping is written once.
+void OwnEveryPage() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    std::vector<std::pair<uintptr_t, uintptr_t>> ranges;
+    while (std::getline(maps, line)) {
+        uintptr_t from = 0, to = 0;
+        char perms[5] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) != 3) continue;
+        if (perms[0] == 'r' && perms[1] == 'w' && perms[3] == 'p') ranges.emplace_back(from, to);
+    }
+    for (const auto& r : ranges) {
+        const size_t pages = (r.second - r.first) / page;
+        std::vector<unsigned char> resident(pages);
+        if (mincore(reinterpret_cast<void*>(r.first), r.second - r.first, resident.data()) != 0) continue;
+        for (size_t i = 0; i < pages; ++i) {
+            if (!(resident[i] & 1)) continue;
+            volatile unsigned char* at = reinterpret_cast<volatile unsigned char*>(r.first + i * page);
+            *at = *at;
+        }
+    }
+}
+
 struct TaskRun {
     const mnhost::TaskName* task;
     bool whole;
@@ -179,6 +208,7 @@ void FillFields(mnhost::HostRun& run, int taskId) {
 
 // In the child process: one session, the answers on the pipe.
 void RunSession(mnhost::Document document, const std::string& plugin, const TaskRun& t, int staves, int fd) {
+    OwnEveryPage();
     std::ostringstream out;
     const long baseline = ResidentKiB();
     const uint64_t sessionStart = NowNanos();

@@ -11,6 +11,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
+
 namespace mnhost {
 namespace {
 
@@ -42,16 +46,41 @@ const char* const kNames[kFunctionCount + 1] = {
     "calibration"
 };
 
-ProbeTotals gTotals[kFunctionCount + 1];
-uint64_t gNanos = 0;
+// Per function: calls, and ticks spent inside.
+struct Counter {
+    uint64_t calls = 0;
+    uint64_t ticks = 0;
+};
+Counter gTotals[kFunctionCount + 1];
+uint64_t gTicks = 0;
 int gDepth = 0;
 std::vector<std::string>* gLog = nullptr;
 
-uint64_t Now() {
+uint64_t SteadyNanos() {
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());
 }
+
+// The probe reads the processor's time stamp counter where there is one: a third of the cost
+// of the system clock, and every call is read twice. Counts become nanoseconds on the way out.
+#if defined(__x86_64__) || defined(__i386__)
+uint64_t Now() { return __rdtsc(); }
+double NanosPerTick() {
+    static const double ratio = [] {
+        const uint64_t ticks0 = __rdtsc(), nanos0 = SteadyNanos();
+        while (SteadyNanos() - nanos0 < 20000000ull) {
+        }
+        const uint64_t ticks = __rdtsc() - ticks0, nanos = SteadyNanos() - nanos0;
+        return ticks ? static_cast<double>(nanos) / static_cast<double>(ticks) : 1.0;
+    }();
+    return ratio;
+}
+#else
+uint64_t Now() { return SteadyNanos(); }
+double NanosPerTick() { return 1.0; }
+#endif
+uint64_t Nanos(uint64_t ticks) { return static_cast<uint64_t>(static_cast<double>(ticks) * NanosPerTick()); }
 
 // Counts a call and times it unless it runs inside another host call (a dialog feeding its
 // callback, say), whose time already holds it.
@@ -63,8 +92,8 @@ public:
         gTotals[index_].calls++;
         if (!outer_) return;
         const uint64_t spent = Now() - start_;
-        gTotals[index_].nanos += spent;
-        gNanos += spent;
+        gTotals[index_].ticks += spent;
+        gTicks += spent;
     }
 
 private:
@@ -275,6 +304,7 @@ FARPROC Wrapper(int index) {
 }  // namespace
 
 void InstallCallProbe(const Session& session) {
+    NanosPerTick();  // measured once, before anything is timed
     HMODULE module = GetModuleHandleA("FINALE.EXE");
     if (module == nullptr) return;
     for (int i = 0; i < kFunctionCount; ++i)
@@ -290,39 +320,39 @@ ProbeOverhead MeasureProbeOverhead() {
     int32_t (*volatile probed)(int32_t) = &Probe<kCalibration, decltype(&Nothing), &Nothing>::Call;
     ProbeOverhead best{~0ull, ~0ull};
     for (int round = 0; round < kRounds; ++round) {
-        gTotals[kCalibration] = ProbeTotals{};
-        const uint64_t saved = gNanos;
-        uint64_t start = Now();
+        gTotals[kCalibration] = Counter{};
+        const uint64_t saved = gTicks;
+        uint64_t start = SteadyNanos();
         for (int i = 0; i < kCalls; ++i) direct(i);
-        const uint64_t plain = Now() - start;
-        start = Now();
+        const uint64_t plain = SteadyNanos() - start;
+        start = SteadyNanos();
         for (int i = 0; i < kCalls; ++i) probed(i);
-        const uint64_t wrapped = Now() - start;
-        const uint64_t inside = gTotals[kCalibration].nanos;
-        gNanos = saved;
+        const uint64_t wrapped = SteadyNanos() - start;
+        const uint64_t inside = Nanos(gTotals[kCalibration].ticks);
+        gTicks = saved;
         const uint64_t extra = wrapped > plain ? wrapped - plain : 0;
         const uint64_t insidePerCall = inside / kCalls;
         const uint64_t outsidePerCall = extra > inside ? (extra - inside) / kCalls : 0;
         if (insidePerCall + outsidePerCall < best.insideNanos + best.outsideNanos)
             best = ProbeOverhead{insidePerCall, outsidePerCall};
     }
-    gTotals[kCalibration] = ProbeTotals{};
+    gTotals[kCalibration] = Counter{};
     return best;
 }
 
 void ResetCallProbe() {
-    for (ProbeTotals& t : gTotals) t = ProbeTotals{};
-    gNanos = 0;
+    for (Counter& t : gTotals) t = Counter{};
+    gTicks = 0;
 }
 
 std::map<std::string, ProbeTotals> CallProbeTotals() {
     std::map<std::string, ProbeTotals> totals;
     for (int i = 0; i < kFunctionCount; ++i)
-        if (gTotals[i].calls) totals[kNames[i]] = gTotals[i];
+        if (gTotals[i].calls) totals[kNames[i]] = ProbeTotals{gTotals[i].calls, Nanos(gTotals[i].ticks)};
     return totals;
 }
 
-uint64_t CallProbeNanos() { return gNanos; }
+uint64_t CallProbeNanos() { return Nanos(gTicks); }
 
 void SetCallLog(std::vector<std::string>* log) { gLog = log; }
 
