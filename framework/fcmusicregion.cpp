@@ -22,6 +22,11 @@ void FCMusicRegion::SetWord(int offset, int16_t value) {
     bytes_[offset + 1] = static_cast<uint8_t>(v >> 8);
 }
 
+void FCMusicRegion::SetLong(int offset, int32_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) bytes_[offset + i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
+}
+
 void FCMusicRegion::SetStructure(const uint8_t* bytes20) { std::memcpy(bytes_, bytes20, sizeof bytes_); }
 
 bool FCMusicRegion::IsEqual(const FCMusicRegion* other) const {

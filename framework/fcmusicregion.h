@@ -34,6 +34,7 @@ public:
 
     void SetStartSlot(int16_t slot) { SetWord(2, slot); }
     void SetStartMeasure(int16_t measure) { SetWord(4, measure); }
+    void SetStartPosition(int32_t position) { SetLong(6, position); }
     void SetEndSlot(int16_t slot) { SetWord(12, slot); }
     void SetEndMeasure(int16_t measure) { SetWord(14, measure); }
 
@@ -49,6 +50,7 @@ private:
     int16_t Word(int offset) const;
     int32_t Long(int offset) const;
     void SetWord(int offset, int16_t value);
+    void SetLong(int offset, int32_t value);
 
     uint8_t bytes_[kStructureSize];
     int16_t document_ = 0;

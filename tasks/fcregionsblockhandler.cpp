@@ -130,13 +130,14 @@ int16_t FCRegionsBlockHandler::GetHighestRegionID(const FCMeasureNumberRegions* 
     return highest;
 }
 
-void FCRegionsBlockHandler::MoveSeparateNumbers(const FCMusicRegion* range, int16_t fromID, int16_t toID) {
-    if (range == nullptr) return;
+bool FCRegionsBlockHandler::MoveSeparateNumbers(const FCMusicRegion* range, int16_t fromID, int16_t toID) {
+    if (range == nullptr) return true;
     // 32-bit counters: a range that ends at the largest measure or slot must still end.
     for (int32_t slot = range->GetStartSlot(); slot <= range->GetEndSlot(); slot++) {
-        // The start reference serves every slot of the range, the last one included.
-        const int32_t staff = host::FX_SlotToInst(slot, range->GetStartReference());
         for (int32_t measure = range->GetStartMeasure(); measure <= range->GetEndMeasure(); measure++) {
+            // The host is asked for the slot's staff in every cell, right before the cell is
+            // loaded: the start reference serves every slot of the range, the last one included.
+            const int32_t staff = host::FX_SlotToInst(slot, range->GetStartReference());
             FCCell cell(measure, staff);
             FCSeparateMeasureNumbers numbers;
             numbers.LoadAllInCell(&cell);
@@ -144,8 +145,9 @@ void FCRegionsBlockHandler::MoveSeparateNumbers(const FCMusicRegion* range, int1
                 FCSeparateMeasureNumber* number = numbers.GetItemAt(i);
                 if (number->GetRegionID() != fromID) continue;
                 number->SetRegionID(toID);
-                number->Save();
+                if (!number->Save()) return false;
             }
         }
     }
+    return true;
 }

@@ -25,6 +25,10 @@ public:
     // The task routines. Each answers true when it changed the document (the browsing
     // tasks: when they set a selection).
     bool CreateRegion(FCMusicRegion* selection);
+    // A region with the default settings over the selection, for a stretch that no region
+    // touches; its identifier is the next after the highest of the loaded list. False only
+    // when the host refused to store it.
+    bool CreateDefaultRegion(FCMusicRegion* selection, const FCMeasureNumberRegions* regions);
     bool JoinAdjacent(FCMusicRegion* selection);
     bool InheritAdjacentSettings(FCMusicRegion* selection);
     bool DeleteRegions(FCMusicRegion* selection);
@@ -40,8 +44,8 @@ public:
     static int16_t GetHighestRegionID(const FCMeasureNumberRegions* regions);
     // Re-points the separate measure numbers of every cell of the range (staff slots and
     // measures, inclusive) that belong to region fromID to region toID. The caller makes the
-    // score the host's current part.
-    static void MoveSeparateNumbers(const FCMusicRegion* range, int16_t fromID, int16_t toID);
+    // score the host's current part. False, at once, when the host refuses a save.
+    static bool MoveSeparateNumbers(const FCMusicRegion* range, int16_t fromID, int16_t toID);
 };
 
 #endif

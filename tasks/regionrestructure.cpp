@@ -1,13 +1,308 @@
 // The Regions tasks that restructure regions: Create, Join Adjacent, Inherit Adjacent
 // Settings, Delete and Cover Holes.
+//
+// Every write is checked. A task whose save, creation or deletion the host refuses stops at
+// once and answers false, so that the framework cancels the edit block: the user never gets
+// an undo step for a half-changed score, nor a notice about a change that was not kept.
 #include "tasks/fcregionsblockhandler.h"
 
+#include "framework/fcenclosure.h"
+#include "framework/fcfontinfo.h"
+#include "framework/fcfontprefs.h"
+#include "framework/fcmeasurenumberregion.h"
 #include "framework/fcmusicregion.h"
+#include "framework/fcpart.h"
+#include "framework/fcstring.h"
+#include "taskwindow/tasksettings.h"
+#include "tasks/regioncoverage.h"
+#include "ui/fcui.h"
 
-// Still to be written; until then each leaves the document as it is and answers false, like
-// an id that is not a region task.
-bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion*) { return false; }
-bool FCRegionsBlockHandler::JoinAdjacent(FCMusicRegion*) { return false; }
-bool FCRegionsBlockHandler::InheritAdjacentSettings(FCMusicRegion*) { return false; }
-bool FCRegionsBlockHandler::DeleteRegions(FCMusicRegion*) { return false; }
-bool FCRegionsBlockHandler::CoverHoles(FCMusicRegion*) { return false; }
+#include <initializer_list>
+
+namespace {
+
+// The last measure a region created to the document's end runs to.
+constexpr int16_t kOpenEndMeasure = 999;
+
+// Show flags of the default region: on the top staff, and the two bits the host sets for a
+// region of its own making.
+constexpr uint16_t kDefaultShowFlags = FCMeasureNumberRegion::kShowTop | 0x0100 | 0x0040;
+constexpr uint16_t kDefaultOldestShowFlags = FCMeasureNumberRegion::kOldestShowTop | 0x8000 | 0x1000;
+constexpr int16_t kDefaultPosition = 44;
+constexpr int kDefaultEnclosureShape = 1;
+
+const char kCoverHoleCaption[] = "Cover Hole Info";
+
+// Re-points the separate measure numbers of the range with the score as the host's current
+// part, and switches back whatever the outcome.
+bool MoveSeparateNumbersInScore(FCPart* score, const FCMusicRegion* range, int16_t fromID, int16_t toID) {
+    score->SwitchTo();
+    const bool moved = FCRegionsBlockHandler::MoveSeparateNumbers(range, fromID, toID);
+    score->SwitchBack();
+    return moved;
+}
+
+// The default font of measure numbers: font preference 30, or "Times New Roman" 12 without
+// effects when the document has none.
+void LoadDefaultFont(FCFontInfo* font) {
+    font->SetName("Times New Roman");
+    font->SetSize(12);
+    font->SetEffects(0);
+    FCFontPrefs prefs;
+    if (prefs.Load(FCFontPrefs::kMeasureNumberFont)) prefs.GetFontInfo(font);
+}
+
+}  // namespace
+
+bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
+    if (selection == nullptr) return false;
+    const int32_t s = selection->GetStartMeasure();
+    const int32_t e = selection->GetEndMeasure();
+    const int16_t startNumber = static_cast<int16_t>(GetTaskSettings().createStartNumber);
+
+    {
+        FCMeasureNumberRegions regions;
+        regions.LoadAll();
+        bool overlapped = false;
+        for (int32_t i = 0; i < regions.GetCount() && !overlapped; i++)
+            overlapped = RegionOverlaps(regions.GetItemAt(i), selection);
+        if (!overlapped) return CreateDefaultRegion(selection, &regions);
+    }
+
+    // The two ranges of separate measure numbers, taken with the score current: the selection,
+    // and the stretch after it, whose end each split fills in.
+    FCPart score(0);
+    FCMusicRegion rangeA;
+    FCMusicRegion rangeB;
+    score.SwitchTo();
+    rangeA.LoadWholeDocument();
+    rangeB.LoadWholeDocument();
+    rangeA.SetStartMeasure(static_cast<int16_t>(s));
+    rangeA.SetEndMeasure(static_cast<int16_t>(e));
+    rangeB.SetStartMeasure(static_cast<int16_t>(e + 1));
+    score.SwitchBack();
+
+    bool result = false;
+    for (bool split = true; split;) {
+        split = false;
+        FCMeasureNumberRegions regions;
+        regions.LoadAll();
+        for (int32_t i = 0; i < regions.GetCount() && !split; i++) {
+            FCMeasureNumberRegion* region = regions.GetItemAt(i);
+            if (!RegionContains(region, selection)) continue;
+            const int32_t before = s - region->GetStartMeasure();
+            const int32_t after = region->GetEndMeasure() - e;
+            // The number the region shows at the measure after the selection.
+            const int32_t next = region->GetStartNumber() + SelectionMeasureCount(s, e) + before;
+            const int32_t last = region->GetEndMeasure();
+            const int16_t origID = region->GetRegionID();
+            int16_t newID = static_cast<int16_t>(GetHighestRegionID(&regions) + 1);
+            // A region that is the selection already stays as it is.
+            if (before < 1 && after < 1) continue;
+            if (before >= 1) {
+                // The old record keeps the measures before the selection and its numbering.
+                region->SetEndMeasure(static_cast<int16_t>(s - 1));
+                if (!region->Save()) return false;
+                // The object now stands for a new record over the selection, with every other
+                // setting of the old region.
+                region->SetRegionID(newID);
+                region->SetStartNumber(startNumber);
+                region->SetStartMeasure(static_cast<int16_t>(s));
+                region->SetEndMeasure(static_cast<int16_t>(e));
+                if (!region->SaveNew()) return false;
+                if (!MoveSeparateNumbersInScore(&score, &rangeA, origID, newID)) return false;
+                newID++;
+            }
+            if (after >= 1) {
+                // Without a piece before, the old record is cut down to the selection and
+                // takes the start number, keeping its identifier.
+                region->SetEndMeasure(static_cast<int16_t>(e));
+                region->SetStartNumber(startNumber);
+                if (!region->Save()) return false;
+                // The piece after the selection goes on numbering as the old region did there.
+                region->SetRegionID(newID);
+                region->SetStartNumber(static_cast<int16_t>(next));
+                region->SetStartMeasure(static_cast<int16_t>(e + 1));
+                region->SetEndMeasure(static_cast<int16_t>(last));
+                if (!region->SaveNew()) return false;
+                rangeB.SetEndMeasure(static_cast<int16_t>(last));
+                if (!MoveSeparateNumbersInScore(&score, &rangeB, origID, newID)) return false;
+            }
+            result = true;
+            split = true;
+        }
+    }
+    return result;
+}
+
+bool FCRegionsBlockHandler::CreateDefaultRegion(FCMusicRegion* selection, const FCMeasureNumberRegions* regions) {
+    if (selection == nullptr) return false;
+    FCMusicRegion wholeDocument;
+    wholeDocument.LoadWholeDocument();
+    FCFontInfo font;
+    LoadDefaultFont(&font);
+
+    const int16_t s = selection->GetStartMeasure();
+    const int16_t e = selection->GetEndMeasure();
+    FCMeasureNumberRegion region;
+    // Separate measure numbers name their region by this identifier: it must be new.
+    region.SetRegionID(static_cast<int16_t>(GetHighestRegionID(regions) + 1));
+    region.SetStartMeasure(s);
+    // A selection that runs to the document's end gives a region that runs on past it, so
+    // that measures added later are numbered too.
+    region.SetEndMeasure(e == wholeDocument.GetEndMeasure() && e < kOpenEndMeasure ? kOpenEndMeasure : e);
+    region.SetStartNumber(static_cast<int16_t>(GetTaskSettings().createStartNumber));
+    region.SetNumberingStyle(0);
+    const bool oldest = FCMeasureNumberRegion::CurrentLayout().kind == FCMeasureNumberRegion::kOldest;
+    if (oldest) {
+        region.SetShowFlags(false, static_cast<uint16_t>(region.GetShowFlags(false) | kDefaultOldestShowFlags));
+        region.SetPositionWord(false, 0, kDefaultPosition);
+        region.SetFontInfoAt(&font, false, 0);
+    } else {
+        region.SetPartsFollowScore(true);
+        for (bool parts : {false, true}) {
+            region.SetShowFlags(parts, static_cast<uint16_t>(region.GetShowFlags(parts) | kDefaultShowFlags));
+            region.SetPositionWord(parts, 0, kDefaultPosition);
+            region.SetPositionWord(parts, 1, kDefaultPosition);
+        }
+        for (bool parts : {false, true})
+            for (int index = 0; index < 3; index++) region.SetFontInfoAt(&font, parts, index);
+    }
+    // The oldest layout's four views lie on its one enclosure: setting it once is enough.
+    for (int view = 1; view <= (oldest ? 1 : 4); view++) region.GetEnclosure(view)->SetShape(kDefaultEnclosureShape);
+    if (region.LoadedSize() != 0) {
+        region.SetKey(-1, -1);
+        if (!region.SaveNew()) return false;
+    }
+    return true;
+}
+
+bool FCRegionsBlockHandler::JoinAdjacent(FCMusicRegion* selection) {
+    if (selection == nullptr) return false;
+    const int32_t s = selection->GetStartMeasure();
+    const int32_t e = selection->GetEndMeasure();
+    FCPart score(0);
+    FCMusicRegion wholeDocument;
+    score.SwitchTo();
+    wholeDocument.LoadWholeDocument();
+    score.SwitchBack();
+
+    bool joined = false;
+    for (;;) {
+        FCMeasureNumberRegions regions;
+        regions.LoadAll();
+        FCMeasureNumberRegion* x = nullptr;
+        FCMeasureNumberRegion* y = nullptr;
+        for (int32_t i = 0; i < regions.GetCount() && y == nullptr; i++) {
+            FCMeasureNumberRegion* candidate = regions.GetItemAt(i);
+            if (!RegionEndsInside(candidate->GetEndMeasure(), s, e)) continue;
+            for (int32_t j = 0; j < regions.GetCount(); j++) {
+                FCMeasureNumberRegion* follower = regions.GetItemAt(j);
+                // A pair is two regions: a region that covers no measure does not follow itself.
+                if (j == i || !RegionStartsInside(follower->GetStartMeasure(), s, e)) continue;
+                if (!RegionFollows(candidate, follower)) continue;
+                x = candidate;
+                y = follower;
+                break;
+            }
+        }
+        if (y == nullptr) return joined;
+        if (!MoveSeparateNumbersInScore(&score, &wholeDocument, y->GetRegionID(), x->GetRegionID())) return false;
+        x->SetEndMeasure(static_cast<int16_t>(y->GetEndMeasure()));
+        if (!x->Save()) return false;
+        if (!y->RemoveData()) return false;
+        joined = true;
+    }
+}
+
+bool FCRegionsBlockHandler::InheritAdjacentSettings(FCMusicRegion* selection) {
+    if (selection == nullptr) return false;
+    const int32_t s = selection->GetStartMeasure();
+    const int32_t e = selection->GetEndMeasure();
+    // One list for the whole run: a region changed at one boundary hands its new settings on
+    // at the next, so a chain takes the settings of its first region.
+    FCMeasureNumberRegions regions;
+    regions.LoadAll();
+    bool changed = false;
+    for (int32_t m = s; m < e; m++) {
+        for (int32_t q = 0; q < regions.GetCount(); q++) {
+            FCMeasureNumberRegion* source = regions.GetItemAt(q);
+            if (source->GetEndMeasure() != m) continue;
+            for (int32_t r = 0; r < regions.GetCount(); r++) {
+                FCMeasureNumberRegion* target = regions.GetItemAt(r);
+                if (r == q || target->GetStartMeasure() != m + 1) continue;
+                target->CopyAppearanceFrom(source);
+                if (!target->Save()) return false;
+                changed = true;
+            }
+        }
+    }
+    return changed;
+}
+
+bool FCRegionsBlockHandler::DeleteRegions(FCMusicRegion* selection) {
+    if (selection == nullptr) return false;
+    const int32_t s = selection->GetStartMeasure();
+    const int32_t e = selection->GetEndMeasure();
+    FCMeasureNumberRegions regions;
+    regions.LoadAll();
+    FCMusicRegion wholeDocument;
+    wholeDocument.LoadWholeDocument();
+    bool deleted = false;
+    for (int32_t i = regions.GetCount() - 1; i >= 0; i--) {
+        FCMeasureNumberRegion* region = regions.GetItemAt(i);
+        const int32_t f = region->GetStartMeasure();
+        const int32_t l = region->GetEndMeasure();
+        if (!RegionStartsInside(f, s, e) || !RegionEndsInside(l, s, e)) continue;
+        // The region that numbers the whole document stays.
+        if (f == 1 && l == wholeDocument.GetEndMeasure()) continue;
+        if (!region->RemoveData()) return false;
+        deleted = true;
+    }
+    return deleted;
+}
+
+bool FCRegionsBlockHandler::CoverHoles(FCMusicRegion* selection) {
+    if (selection == nullptr) return false;
+    FCMeasureNumberRegions regions;
+    if (regions.LoadAll() == 0) return false;
+    const int32_t s = selection->GetStartMeasure();
+    const int32_t e = selection->GetEndMeasure();
+    FCMeasureNumberRegion* previous = nullptr;
+    int32_t covered = 0;
+    int32_t uncovered = 0;
+    for (int32_t m = s; m <= e; m++) {
+        FCMeasureNumberRegion* covering = nullptr;
+        for (int32_t i = 0; i < regions.GetCount() && covering == nullptr; i++)
+            if (RegionCoversMeasure(regions.GetItemAt(i), m)) covering = regions.GetItemAt(i);
+        if (covering != nullptr) {
+            previous = covering;
+        } else if (previous == nullptr) {
+            uncovered++;
+        } else {
+            // One measure at a time: the next uncovered measure finds the same region again.
+            previous->SetEndMeasure(static_cast<int16_t>(m));
+            covered++;
+        }
+    }
+    const bool changed = covered > 0;
+    if (changed && !regions.SaveAll()) return false;
+
+    FCString report;
+    if (changed) {
+        report.AppendInteger(covered);
+        report.AppendCString(" measure(s) in the selection have been covered with extended measure number regions.");
+    } else if (uncovered == 0) {
+        report.SetCString("No holes were found in the selected region.");
+    } else {
+        report.SetCString("No holes could be covered.");
+    }
+    if (uncovered > 0) {
+        report.AppendCString("\n");
+        report.AppendInteger(uncovered);
+        report.AppendCString(" measure(s) in the selection could not be covered, since a region to extend wasn't found.");
+    }
+    FCString caption(kCoverHoleCaption);
+    if (FCUI* ui = GetUI()) ui->ShowInfoBox(&report, &caption);
+    return changed;
+}

@@ -529,6 +529,22 @@ void EncodeRegion(const RegionFields& f, uint32_t hostVersion, Bytes* r) {
     }
 }
 
+const char* RegionStyleName(int style) {
+    static const char* const names[5] = {"1, 2, 3, 4", "a, b, c...aa, bb, cc", "A, B, C...AA, BB, CC",
+                                         "a, b, c...aa, ab, ac", "A, B, C...AA, AB, AC"};
+    return style >= 0 && style < 5 ? names[style] : nullptr;
+}
+
+std::string BytesToHex(const Bytes& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : bytes) {
+        out.push_back(digits[b >> 4]);
+        out.push_back(digits[b & 15]);
+    }
+    return out;
+}
+
 int RegionStyle(const RegionFields& f) {
     for (int style = 0; style < 5; ++style) {
         const StyleRow& row = kStyles[style];

@@ -200,6 +200,10 @@ int RegionStyle(const RegionFields& fields);
 void ApplyRegionStyle(int style, RegionFields* fields);
 // The text a region shows for a number, prefix and suffix applied.
 std::string RegionNumberText(const RegionFields& fields, int number);
+// The numbering style's name as the plug-in's popup lists it ("1, 2, 3, 4"); null outside 0 to 4.
+const char* RegionStyleName(int style);
+// Record bytes as lower-case hex digits, two per byte.
+std::string BytesToHex(const Bytes& bytes);
 
 // Parses a document file's text; false with one clear line "FILE: FIELD: problem".
 bool ParseDocument(const std::string& text, const std::string& fileName, Document* doc, std::string* error);

@@ -25,15 +25,7 @@ void Put16(Bytes* b, int offset, uint16_t value) {
 }
 uint16_t Get16(const Bytes& b, int offset) { return static_cast<uint16_t>(b[offset] | (b[offset + 1] << 8)); }
 
-std::string Hex(const Bytes& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (uint8_t b : bytes) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 15]);
-    }
-    return out;
-}
+std::string Hex(const Bytes& bytes) { return BytesToHex(bytes); }
 
 std::string Hex32(uint32_t value) {
     char text[16];
@@ -154,15 +146,12 @@ bool ParseVersionText(const std::string& text, uint32_t* out) {
     for (size_t i = hex ? 2 : 0; i < text.size(); ++i) {
         const char c = text[i];
         // Digits only: strtoull would pass over spaces and a sign.
-        if (!((c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))))) return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
     }
+    // A version text is hexadecimal with or without 0x: "12050000" is 0x12050000.
     char* end = nullptr;
     errno = 0;
-    unsigned long long v = 0;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        v = std::strtoull(text.c_str() + 2, &end, 16);
-    else
-        v = std::strtoull(text.c_str(), &end, 10);
+    unsigned long long v = std::strtoull(text.c_str() + (hex ? 2 : 0), &end, 16);
     if (*end != 0 || errno != 0 || v > 0xFFFFFFFFull) return false;
     *out = static_cast<uint32_t>(v);
     return true;
@@ -243,6 +232,10 @@ bool Region(Reader& r, const json& value, const std::string& field, uint32_t hos
     record->assign(l.size, 0);
     if (value.contains("raw") && !r.HexBytes(value["raw"], field + ".raw", l.size, record)) return false;
     RegionFields f = DecodeRegion(*record, hostVersion);
+    // A region that says nothing of its numbering is numbered in digits, as a new one is.
+    bool styleGiven = false;
+    for (const char* key : {"style", "styleFlags", "base", "startChar", "raw"}) styleGiven = styleGiven || value.contains(key);
+    if (!styleGiven) ApplyRegionStyle(0, &f);
     if (!r.Get(value, "id", field, -32768, 32767, &f.id) || !r.Get(value, "first", field, -32768, 32767, &f.first))
         return false;
     if (value.contains("last")) {
@@ -324,7 +317,7 @@ bool Parse(Reader& r, const json& root, Document* doc) {
         const json& v = root["hostVersion"];
         if (v.is_string()) {
             if (!ParseVersionText(v.get<std::string>(), &doc->hostVersion))
-                return r.Fail("hostVersion", "'" + v.get<std::string>() + "' is not a version (0x... or decimal)");
+                return r.Fail("hostVersion", "'" + v.get<std::string>() + "' is not a version (hex, with or without 0x)");
         } else {
             long long n = 0;
             if (!r.Int(v, "hostVersion", 0, 0xFFFFFFFFLL, &n)) return false;

@@ -63,6 +63,25 @@ std::u16string ItemText(HWND item) {
     return text;
 }
 
+// An integer field's text as a signed decimal number, saturating at the 32-bit bounds, as the
+// notation program reads it: blanks around it are passed over; anything else is no number
+// and reads as 0.
+int32_t FieldInteger(const std::u16string& text) {
+    size_t i = 0, end = text.size();
+    while (i < end && (text[i] == u' ' || text[i] == u'\t')) ++i;
+    while (end > i && (text[end - 1] == u' ' || text[end - 1] == u'\t')) --end;
+    bool negative = false;
+    if (i < end && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+    if (i == end) return 0;
+    const long long limit = negative ? 2147483648LL : 2147483647LL;
+    long long value = 0;
+    for (; i < end; ++i) {
+        if (text[i] < u'0' || text[i] > u'9') return 0;
+        if (value < limit) value = std::min(limit, value * 10 + (text[i] - u'0'));
+    }
+    return static_cast<int32_t>(negative ? -value : value);
+}
+
 }  // namespace
 
 int32_t WINAPI FX_Dialog(int32_t resourceId, FxDialogCallback callback, HWND parent, int32_t, void* userData,
@@ -125,11 +144,8 @@ int32_t WINAPI FX_GetDlgItemVal(HWND window, int32_t itemId, int32_t kind, uint3
     }
     case 1:
         return static_cast<int32_t>(SendMessageW(item, BM_GETCHECK, 0, 0));
-    case 3: {
-        BOOL translated = FALSE;
-        UINT value = GetDlgItemInt(window, itemId, &translated, TRUE);
-        return translated ? static_cast<int32_t>(value) : 0;
-    }
+    case 3:
+        return FieldInteger(ItemText(item));
     default:
         return 0;
     }

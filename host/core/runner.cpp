@@ -1,5 +1,7 @@
 #include "host/core/runner.h"
 
+#include "host/core/changes.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -186,6 +188,7 @@ bool HostRun::Start(std::string* error) {
     if (options_.haveHostVersion && options_.hostVersion != document_.hostVersion &&
         !ConvertDocument(&document_, options_.hostVersion, error))
         return false;
+    original_ = document_;
     session_.hostVersion = document_.hostVersion;
     session_.without = options_.without;
     session_.refuseEdit = options_.refuseEdit;
@@ -334,6 +337,9 @@ std::string HostRun::ReportText() const {
     out << "Redraws:    " << session_.redraws << "\n";
     out << "Host calls: " << session_.TotalCalls() << "\n";
     for (const std::string& complaint : session_.hostComplaints) out << "Host refused: " << complaint << "\n";
+    const std::vector<std::string> changes = DescribeChanges(original_, document_);
+    out << "Changes:" << (changes.empty() ? "    none" : "") << "\n";
+    for (const std::string& change : changes) out << "  " << change << "\n";
     return out.str();
 }
 

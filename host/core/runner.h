@@ -58,7 +58,8 @@ public:
     bool Apply();
     bool Close();
 
-    // The session report (the contract's JSON form) and its readable form.
+    // The session report (the contract's JSON form) and its readable form, which ends with
+    // what the session changed in the document.
     std::string ReportJson() const;
     std::string ReportText() const;
 
@@ -70,6 +71,7 @@ public:
 
 private:
     Document document_;
+    Document original_;  // the document as the session found it, for the report's changes
     SessionOptions options_;
     Session session_;
     std::unique_ptr<DialogSide> side_;

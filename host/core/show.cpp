@@ -1,5 +1,6 @@
 #include "host/core/show.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iomanip>
 #include <utility>
@@ -8,12 +9,9 @@
 namespace mnhost {
 namespace {
 
-const char* const kStyleNames[5] = {"1, 2, 3, 4", "a, b, c...aa, bb, cc", "A, B, C...AA, BB, CC",
-                                    "a, b, c...aa, ab, ac", "A, B, C...AA, AB, AC"};
-
 std::string StyleText(const RegionFields& f) {
     int style = RegionStyle(f);
-    if (style >= 0) return std::to_string(style) + " \"" + kStyleNames[style] + "\"";
+    if (style >= 0) return std::to_string(style) + " \"" + RegionStyleName(style) + "\"";
     char text[96];
     std::snprintf(text, sizeof text, "none (base %u, start character 0x%X, flags 0x%04X)", f.base, f.startChar,
                   f.styleFlags);
@@ -41,14 +39,22 @@ void ShowDocument(const Document& doc, const std::string& name, std::ostream& ou
         for (const auto& entry : table->second) regions.emplace_back(entry.first.a, DecodeRegion(entry.second, doc.hostVersion));
 
     out << "Regions in list order (" << regions.size() << "):\n";
-    out << "  " << std::left << std::setw(8) << "record" << std::setw(8) << "id" << std::setw(14) << "measures"
-        << std::setw(8) << "start" << std::setw(30) << "style" << std::setw(12) << "prefix" << "suffix\n";
+    // Each column is as wide as its widest cell and two blanks more, so no two run together
+    // however long a style, prefix or suffix is.
+    std::vector<std::vector<std::string>> rows{{"record", "id", "measures", "start", "style", "prefix", "suffix"}};
     for (const auto& r : regions) {
         const RegionFields& f = r.second;
-        out << "  " << std::setw(8) << r.first << std::setw(8) << f.id << std::setw(14)
-            << (std::to_string(f.first) + "-" + std::to_string(static_cast<int>(f.end) - 1)) << std::setw(8)
-            << (static_cast<int>(f.offset) + 1) << std::setw(30) << StyleText(f) << std::setw(12) << Quoted(f.prefix)
-            << Quoted(f.suffix) << "\n";
+        rows.push_back({std::to_string(r.first), std::to_string(f.id),
+                        std::to_string(f.first) + "-" + std::to_string(static_cast<int>(f.end) - 1),
+                        std::to_string(static_cast<int>(f.offset) + 1), StyleText(f), Quoted(f.prefix), Quoted(f.suffix)});
+    }
+    std::vector<size_t> widths(rows[0].size(), 0);
+    for (const auto& row : rows)
+        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size() + 2);
+    for (const auto& row : rows) {
+        out << "  ";
+        for (size_t c = 0; c + 1 < row.size(); ++c) out << std::left << std::setw(static_cast<int>(widths[c])) << row[c];
+        out << row.back() << "\n";
     }
 
     out << "\nSeparate measure numbers:\n";

@@ -1,15 +1,13 @@
 // The Diagnostics tasks as a user runs them: the real mnhost program loads the plug-in, opens
 // its window, selects the task, sets the selection, presses Apply, answers the message boxes
 // and closes. The session report shows what the user saw and what the host was left with.
-#include "tests/support/mnhost_process.h"
+#include "tests/support/mnhost_session.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,37 +16,6 @@ extern char** environ;
 namespace {
 
 using nlohmann::json;
-
-// A folder of its own for each test case's documents and captured output.
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/ardo-diagrun-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made) path_ = made;
-    }
-    ~TempDir() {
-        if (path_.empty()) return;
-        for (const std::string& f : files_) std::remove(f.c_str());
-        rmdir(path_.c_str());
-    }
-    std::string File(const std::string& name) {
-        std::string f = path_ + "/" + name;
-        files_.push_back(f);
-        return f;
-    }
-    bool ok() const { return !path_.empty(); }
-
-private:
-    std::string path_;
-    std::vector<std::string> files_;
-};
-
-std::string Hex(uint32_t v) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", v);
-    return hex;
-}
 
 struct Span {
     int first, last;
@@ -61,7 +28,7 @@ struct Span {
 // at record 1, as the plug-in reads it, and leaves gaps after it.
 json Document(uint32_t version, const std::vector<Span>& regions) {
     const bool oldest = version < 0x0F000000u;
-    json doc = {{"hostVersion", Hex(version)},
+    json doc = {{"hostVersion", HexVersion(version)},
                 {"document", 1},
                 {"measures", 40},
                 {"staves", {2, 3, 4}},
@@ -94,41 +61,7 @@ json Document(uint32_t version, const std::vector<Span>& regions) {
     return doc;
 }
 
-struct Session {
-    MnhostResult run;
-    json report;       // the session report of `mnhost run --json`
-    json input;        // the document as the host read it (`mnhost show --json`)
-    std::string error; // why the session could not be read, if it could not
-};
-
-// Writes the document, has the host read it back, then runs one session on it.
-Session RunSession(const json& doc, const std::vector<std::string>& runArgs) {
-    Session s;
-    TempDir dir;
-    if (!dir.ok()) {
-        s.error = "no temporary folder";
-        return s;
-    }
-    const std::string path = dir.File("doc.json");
-    std::ofstream(path) << doc.dump(2);
-
-    MnhostResult shown = RunMnhost({"show", path, "--json"});
-    if (shown.status != 0) {
-        s.error = "show failed: " + shown.err;
-        return s;
-    }
-    s.input = json::parse(shown.out, nullptr, false);
-
-    std::vector<std::string> args{"run", path};
-    args.insert(args.end(), runArgs.begin(), runArgs.end());
-    args.push_back("--json");
-    s.run = RunMnhost(args);
-    s.report = json::parse(s.run.out, nullptr, false);
-    if (s.run.status != 0) s.error = "run exited " + std::to_string(s.run.status) + ": " + s.run.err;
-    else if (s.report.is_discarded() || !s.report.is_object()) s.error = "no JSON report: " + s.run.out;
-    else if (s.input.is_discarded()) s.error = "no JSON from show: " + shown.out;
-    return s;
-}
+using Session = HostSession;
 
 json SelectionJson(int first, int last, int slotFirst, int slotLast) {
     return {{"measures", {first, last}}, {"slots", {slotFirst, slotLast}}};
@@ -207,9 +140,9 @@ TEST_P(DiagnosticsRun, CountRegions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Session s = RunSession(Document(GetParam(), c.regions),
-                               {"--task", "Count Regions", "--measures", Measures(c.s, c.e), "--slots", "2-3",
-                                "--host-version", Hex(GetParam())});
+        Session s = RunTask(Document(GetParam(), c.regions),
+                            {"--task", "Count Regions", "--measures", Measures(c.s, c.e), "--slots", "2-3",
+                             "--host-version", HexVersion(GetParam())});
         ASSERT_EQ(s.error, "");
         ExpectNothingSelected(s, "Count Regions", Notice("none", c.caption.c_str(), c.text), SelectionJson(c.s, c.e, 2, 3));
     }
@@ -255,9 +188,9 @@ TEST_P(DiagnosticsRun, FindHoleAndFindOverlap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.task) + ": " + c.what);
-        Session s = RunSession(Document(GetParam(), c.regions),
-                               {"--task", c.task, "--measures", Measures(c.s, c.e), "--slots", "2-3",
-                                "--host-version", Hex(GetParam())});
+        Session s = RunTask(Document(GetParam(), c.regions),
+                            {"--task", c.task, "--measures", Measures(c.s, c.e), "--slots", "2-3",
+                             "--host-version", HexVersion(GetParam())});
         ASSERT_EQ(s.error, "");
         if (c.first)
             ExpectSelected(s, c.task, c.first, c.last, 2, 3);
@@ -267,7 +200,7 @@ TEST_P(DiagnosticsRun, FindHoleAndFindOverlap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLayout, DiagnosticsRun, testing::Values(0x0E000000u, 0x10000000u, 0x11000000u, 0x12050000u),
-                         [](const testing::TestParamInfo<uint32_t>& info) { return "v" + Hex(info.param).substr(2); });
+                         [](const testing::TestParamInfo<uint32_t>& info) { return "v" + HexVersion(info.param).substr(2); });
 
 // A host that lacks one of the functions the tasks rely on: the session still completes, and
 // the task does what it can without it.
@@ -301,8 +234,8 @@ TEST(DiagnosticsRunWithout, MissingHostFunctions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.task) + " without " + c.without);
-        Session s = RunSession(Document(0x12050000u, {{1, 10}, {15, 25}, {20, 40}}),
-                               {"--task", c.task, "--measures", "1-40", "--slots", "2-3", "--without", c.without});
+        Session s = RunTask(Document(0x12050000u, {{1, 10}, {15, 25}, {20, 40}}),
+                            {"--task", c.task, "--measures", "1-40", "--slots", "2-3", "--without", c.without});
         ASSERT_EQ(s.error, "");
         EXPECT_EQ(s.report["outcome"], c.outcome);
         EXPECT_EQ(s.report["undo"], c.undo);

@@ -160,11 +160,14 @@ TEST_F(HostDialog, ItemValuesAndStringsGoThroughTheItems) {
     FX_SetDlgItemVal(d, 107, 1, 1, kVersion);
     EXPECT_EQ(FX_GetDlgItemVal(d, 107, 1, kVersion), 1);
 
-    // Kind 3: the integer an edit field shows; text that is not a number reads 0.
+    // Kind 3: the integer an edit field shows, saturating at the 32-bit bounds; text that is
+    // not a number reads 0.
     FX_SetDlgItemVal(d, 106, 3, -17, kVersion);
     EXPECT_EQ(user.TextOf(106), "-17");
     EXPECT_EQ(FX_GetDlgItemVal(d, 106, 3, kVersion), -17);
-    for (auto c : std::vector<std::pair<const char*, int>>{{" 60 ", 60}, {"12abc", 0}, {"", 0}, {"x", 0}}) {
+    for (auto c : std::vector<std::pair<const char*, int>>{{" 60 ", 60}, {"12abc", 0}, {"", 0}, {"x", 0}, {"-", 0},
+                                                                  {"99999999999", 2147483647}, {"2147483647", 2147483647},
+                                                                  {"-99999999999", -2147483647 - 1}, {"+8", 8}}) {
         FX_SetDlgString(d, 106, c.first, kVersion);
         EXPECT_EQ(FX_GetDlgItemVal(d, 106, 3, kVersion), c.second) << c.first;
     }

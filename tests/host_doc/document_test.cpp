@@ -198,6 +198,7 @@ TEST(HostDocument, BadDocumentsNameTheFieldAndTheProblem) {
         {R"({"regions": [{"raw": "00"}]})", "regions[0].raw", "700 hex digits"},
         {R"({"regions": [{"score": {"fonts": [[1, 2, 3]]}}]})", "regions[0].score.fonts", "3 font triples"},
         {R"({"hostVersion": "twelve"})", "hostVersion", "not a version"},
+        {R"({"hostVersion": "100000000"})", "hostVersion", "not a version"},
         {R"({"measures": 5, "measureFlags": {"6": 1024}})", "measureFlags.6", "beyond"},
         {R"({"staves": [1, 1]})", "staves[1]", "listed twice"},
         {R"({"staves": [0]})", "staves[0]", "outside 1..32767"},
@@ -233,8 +234,20 @@ TEST(HostDocument, DefaultsOfAnEmptyDocument) {
     EXPECT_EQ(region["record"], 1);
     EXPECT_EQ(region["startNumber"], 0) << "a missing number is 0";
     EXPECT_EQ(region["last"], 0);
-    EXPECT_TRUE(region["style"].is_null());
+    EXPECT_EQ(region["style"], 0) << "a region that says nothing of its style is in digits";
+    // A stored field of the numbering given (here flags 0) is taken as it is: no style.
+    ASSERT_TRUE(mnhost::ParseDocument(R"({"regions": [{"styleFlags": 0}]})", "t.json", &withRegion, &error)) << error;
+    EXPECT_TRUE(nlohmann::json::parse(mnhost::DocumentToJson(withRegion))["regions"][0]["style"].is_null());
     EXPECT_EQ(doc.hostVersion, 0x12050000u);
+    // A version text is hex with or without 0x; a JSON number is decimal.
+    for (auto c : std::vector<std::pair<std::string, uint32_t>>{{R"("12050000")", 0x12050000u},
+                                                                {R"("0x0E000000")", 0x0E000000u},
+                                                                {R"("0e000000")", 0x0E000000u},
+                                                                {"285212672", 0x11000000u}}) {
+        Document versioned;
+        ASSERT_TRUE(mnhost::ParseDocument("{\"hostVersion\": " + c.first + "}", "t.json", &versioned, &error)) << error;
+        EXPECT_EQ(versioned.hostVersion, c.second) << c.first;
+    }
     ASSERT_EQ(doc.staves.size(), 1u);
     EXPECT_EQ(doc.staves[0].number, 1);
     EXPECT_EQ(doc.staves[0].record.size(), 136u);

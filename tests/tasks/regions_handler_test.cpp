@@ -154,6 +154,8 @@ TEST(RegionsHandler, MoveSeparateNumbersRepointsOnlyTheRangesNumbersOfOneRegion)
     }
     // Only the three re-pointed records were written; nothing was created or deleted.
     EXPECT_EQ(host.session.CallsTo("FX_SaveEData"), 3);
+    // The slot's staff is asked for in each of the 2 x 2 cells, before the cell is loaded.
+    EXPECT_EQ(host.session.CallsTo("FX_SlotToInst"), 4);
     EXPECT_EQ(host.session.CallsTo("FX_CreateEData"), 0);
     EXPECT_EQ(host.session.CallsTo("FX_DeleteEData"), 0);
     EXPECT_EQ(host.doc.records[mnhost::kTagSeparateNumber].size(), original.records.at(mnhost::kTagSeparateNumber).size());
