@@ -124,8 +124,9 @@ class HostCalls : public ::testing::TestWithParam<int> {};
 TEST_P(HostCalls, AreTheSameCallByCall) {
     const mnhost::TaskName* task = mnhost::FindTaskById(GetParam());
     ASSERT_NE(task, nullptr);
-    // The whole score, and a stretch that cuts regions and leaves out a staff.
-    const Stretch stretches[] = {{1, 18, 1, 3}, {6, 13, 2, 3}};
+    // The whole score, a stretch that cuts regions and leaves out a staff, and one inside a
+    // region.
+    const Stretch stretches[] = {{1, 18, 1, 3}, {6, 13, 2, 3}, {6, 7, 1, 3}};
     std::string actual;
     for (const Stretch& s : stretches) {
         actual += "== measures " + std::to_string(s.first) + "-" + std::to_string(s.last) + ", slots " +
