@@ -17,7 +17,11 @@
 #include "tasks/regioncoverage.h"
 #include "ui/fcui.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <map>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -191,18 +195,26 @@ bool FCRegionsBlockHandler::JoinAdjacent(FCMusicRegion* selection) {
     for (;;) {
         FCMeasureNumberRegions regions;
         regions.LoadAll();
+        // The regions that start inside the selection, by first measure, each in list order:
+        // the first follower of a region is then found at once instead of by a walk through
+        // the whole list.
+        std::map<int32_t, std::vector<int32_t>> startingAt;
+        for (int32_t j = 0; j < regions.GetCount(); j++) {
+            const int32_t first = regions.GetItemAt(j)->GetStartMeasure();
+            if (RegionStartsInside(first, s, e)) startingAt[first].push_back(j);
+        }
         FCMeasureNumberRegion* x = nullptr;
         FCMeasureNumberRegion* y = nullptr;
         for (int32_t i = 0; i < regions.GetCount() && y == nullptr; i++) {
             FCMeasureNumberRegion* candidate = regions.GetItemAt(i);
             if (!RegionEndsInside(candidate->GetEndMeasure(), s, e)) continue;
-            for (int32_t j = 0; j < regions.GetCount(); j++) {
-                FCMeasureNumberRegion* follower = regions.GetItemAt(j);
+            auto followers = startingAt.find(candidate->GetEndMeasure() + 1);
+            if (followers == startingAt.end()) continue;
+            for (int32_t j : followers->second) {
                 // A pair is two regions: a region that covers no measure does not follow itself.
-                if (j == i || !RegionStartsInside(follower->GetStartMeasure(), s, e)) continue;
-                if (!RegionFollows(candidate, follower)) continue;
+                if (j == i) continue;
                 x = candidate;
-                y = follower;
+                y = regions.GetItemAt(j);
                 break;
             }
         }
@@ -223,14 +235,26 @@ bool FCRegionsBlockHandler::InheritAdjacentSettings(FCMusicRegion* selection) {
     // at the next, so a chain takes the settings of its first region.
     FCMeasureNumberRegions regions;
     regions.LoadAll();
+    // The boundaries m | m + 1 inside the selection, in measure order, with the regions that
+    // end at m and those that start at m + 1, each in list order; taking settings over
+    // changes no region's measures, so they are sorted once. The boundaries are visited as a
+    // walk over every measure would meet them, at the cost of the regions alone.
+    std::map<int32_t, std::vector<int32_t>> endingAt;
+    std::map<int32_t, std::vector<int32_t>> startingAt;
+    for (int32_t i = 0; i < regions.GetCount(); i++) {
+        const FCMeasureNumberRegion* region = regions.GetItemAt(i);
+        if (region->GetEndMeasure() >= s && region->GetEndMeasure() < e) endingAt[region->GetEndMeasure()].push_back(i);
+        startingAt[region->GetStartMeasure()].push_back(i);
+    }
     bool changed = false;
-    for (int32_t m = s; m < e; m++) {
-        for (int32_t q = 0; q < regions.GetCount(); q++) {
+    for (const auto& boundary : endingAt) {
+        auto targets = startingAt.find(boundary.first + 1);
+        if (targets == startingAt.end()) continue;
+        for (int32_t q : boundary.second) {
             FCMeasureNumberRegion* source = regions.GetItemAt(q);
-            if (source->GetEndMeasure() != m) continue;
-            for (int32_t r = 0; r < regions.GetCount(); r++) {
+            for (int32_t r : targets->second) {
+                if (r == q) continue;
                 FCMeasureNumberRegion* target = regions.GetItemAt(r);
-                if (r == q || target->GetStartMeasure() != m + 1) continue;
                 target->CopyAppearanceFrom(source);
                 if (!target->Save()) return false;
                 changed = true;
@@ -268,13 +292,28 @@ bool FCRegionsBlockHandler::CoverHoles(FCMusicRegion* selection) {
     if (regions.LoadAll() == 0) return false;
     const int32_t s = selection->GetStartMeasure();
     const int32_t e = selection->GetEndMeasure();
+    // The first region in list order that covers each measure, found by a sweep: the regions
+    // in order of their first measure join the candidates as the walk reaches them, and a
+    // candidate whose last measure the walk has passed leaves when it comes first. Only the
+    // measures as loaded count: a region stretched below ends at the measure being looked
+    // at and so never covers a later one.
+    const int32_t count = regions.GetCount();
+    std::vector<int32_t> firsts(count), lasts(count), byFirst(count);
+    for (int32_t i = 0; i < count; i++) {
+        firsts[i] = regions.GetItemAt(i)->GetStartMeasure();
+        lasts[i] = regions.GetItemAt(i)->GetEndMeasure();
+        byFirst[i] = i;
+    }
+    std::sort(byFirst.begin(), byFirst.end(), [&firsts](int32_t a, int32_t b) { return firsts[a] < firsts[b]; });
+    std::set<int32_t> candidates;  // list positions
+    size_t joining = 0;
     FCMeasureNumberRegion* previous = nullptr;
     int32_t covered = 0;
     int32_t uncovered = 0;
     for (int32_t m = s; m <= e; m++) {
-        FCMeasureNumberRegion* covering = nullptr;
-        for (int32_t i = 0; i < regions.GetCount() && covering == nullptr; i++)
-            if (RegionCoversMeasure(regions.GetItemAt(i), m)) covering = regions.GetItemAt(i);
+        while (joining < byFirst.size() && firsts[byFirst[joining]] <= m) candidates.insert(byFirst[joining++]);
+        while (!candidates.empty() && lasts[*candidates.begin()] < m) candidates.erase(candidates.begin());
+        FCMeasureNumberRegion* covering = candidates.empty() ? nullptr : regions.GetItemAt(*candidates.begin());
         if (covering != nullptr) {
             previous = covering;
         } else if (previous == nullptr) {

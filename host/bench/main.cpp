@@ -136,6 +136,9 @@ nlohmann::ordered_json MakeDocument(const DocSize& size) {
     return doc;
 }
 
+std::string Compact(double value);
+std::string Millis(double nanos);
+
 // What one session gave.
 struct RunResult {
     bool ok = false;
@@ -206,6 +209,24 @@ void FillFields(mnhost::HostRun& run, int taskId) {
     }
 }
 
+// The child's pipe and the moment its task began, for a run stopped by the call budget.
+int gResultPipe = -1;
+uint64_t gTaskStart = 0;
+
+void WriteAll(int fd, const std::string& text) {
+    size_t written = 0;
+    while (written < text.size()) {
+        ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+}
+
+void StopOverBudget(uint64_t calls) {
+    WriteAll(gResultPipe, "budget " + std::to_string(calls) + " " + std::to_string(NowNanos() - gTaskStart) + "\n");
+    _exit(0);
+}
+
 // In the child process: one session, the answers on the pipe.
 void RunSession(mnhost::Document document, const std::string& plugin, const TaskRun& t, int staves, int fd) {
     OwnEveryPage();
@@ -228,6 +249,8 @@ void RunSession(mnhost::Document document, const std::string& plugin, const Task
                 if (!run.SetSelection(t.first, t.last, 1, staves, &error)) out << "problem " << error << "\n";
                 mnhost::ResetCallProbe();
                 const uint64_t start = NowNanos();
+                gResultPipe = fd;
+                gTaskStart = start;
                 run.Apply();
                 const uint64_t taskNanos = NowNanos() - start;
                 const uint64_t hostNanos = mnhost::CallProbeNanos();
@@ -242,16 +265,11 @@ void RunSession(mnhost::Document document, const std::string& plugin, const Task
         }
     }
     out << "session " << (NowNanos() - sessionStart) << "\nbaseline " << baseline << "\n";
-    const std::string text = out.str();
-    size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
-    }
+    WriteAll(fd, out.str());
 }
 
-RunResult RunForked(const mnhost::Document& document, const std::string& plugin, const TaskRun& t, int staves) {
+RunResult RunForked(const mnhost::Document& document, const std::string& plugin, const TaskRun& t, int staves,
+                     uint64_t budget) {
     RunResult result;
     int pipes[2];
     if (pipe(pipes) != 0) {
@@ -265,6 +283,7 @@ RunResult RunForked(const mnhost::Document& document, const std::string& plugin,
         close(pipes[0]);
         // The session's messages (a window that did not open, say) are the table's to tell.
         if (FILE* quiet = std::freopen("/dev/null", "w", stderr)) (void)quiet;
+        mnhost::SetCallBudget(budget, &StopOverBudget);
         RunSession(document, plugin, t, staves, pipes[1]);
         close(pipes[1]);
         _exit(0);
@@ -299,6 +318,11 @@ RunResult RunForked(const mnhost::Document& document, const std::string& plugin,
             lines >> result.sessionNanos;
         } else if (word == "baseline") {
             lines >> result.baselineKiB;
+        } else if (word == "budget") {
+            uint64_t calls = 0, nanos = 0;
+            lines >> calls >> nanos;
+            result.problem = "stopped after " + Compact(static_cast<double>(calls)) + " host calls in " +
+                             Millis(static_cast<double>(nanos)) + " ms";
         } else if (word == "call") {
             std::string name;
             mnhost::ProbeTotals totals;
@@ -389,6 +413,7 @@ int main(int argc, char** argv) {
     int repeat = 3;
     int stretch = 100;
     double budget = 40e6;
+    double callBudget = 10e6;
     app.add_option("--plugin", plugin, "the plug-in library")->capture_default_str();
     app.add_option("--documents", folder, "where the generated documents are written")->capture_default_str();
     app.add_option("--only", only, "run only the tasks whose name contains this text");
@@ -396,6 +421,7 @@ int main(int argc, char** argv) {
     app.add_option("--repeat", repeat, "sessions per run when it is quick; the fastest counts")->capture_default_str();
     app.add_option("--stretch", stretch, "measures in the middle stretch")->capture_default_str();
     app.add_option("--budget", budget, "most cell loads a task may be asked to make")->capture_default_str();
+    app.add_option("--call-budget", callBudget, "host calls after which a session is stopped")->capture_default_str();
     app.add_option("--markdown", markdown, "also write the ratios as a Markdown table to this file");
     CLI11_PARSE(app, argc, argv);
 
@@ -455,7 +481,7 @@ int main(int argc, char** argv) {
                 }
                 RunResult best;
                 for (int attempt = 0; attempt < repeat; ++attempt) {
-                    RunResult r = RunForked(document, plugin, t, kind.staves);
+                    RunResult r = RunForked(document, plugin, t, kind.staves, static_cast<uint64_t>(callBudget));
                     if (!r.ok) {
                         best = r;
                         break;
@@ -466,7 +492,8 @@ int main(int argc, char** argv) {
                 row->at[scale + 1] = best;
                 row->ran[scale + 1] = true;
                 if (!best.ok) {
-                    std::cerr << "mnbench: " << row->task->name << ": " << best.problem << "\n";
+                    std::cerr << "mnbench: " << row->task->name << (row->whole ? " (whole)" : " (middle)") << ": "
+                              << best.problem << "\n";
                     continue;
                 }
                 // The probe's own cost is taken out of both sides.
@@ -505,7 +532,8 @@ int main(int argc, char** argv) {
         const std::string range = row.whole ? "whole" : "middle";
         auto timeAt = [&](int i) -> std::string {
             if (!row.skipped[i].empty()) return "-";
-            if (!row.ran[i] || !row.at[i].ok) return "fail";
+            if (!row.ran[i]) return "-";
+            if (!row.at[i].ok) return row.at[i].problem.rfind("stopped", 0) == 0 ? "stopped" : "fail";
             return Millis(static_cast<double>(row.at[i].taskNanos));
         };
         const RunResult& b = row.at[1];
@@ -517,7 +545,10 @@ int main(int argc, char** argv) {
                 growth = Ratio(static_cast<double>(b.taskNanos), static_cast<double>(row.at[0].taskNanos));
         }
         if (!row.skipped[1].empty() || !row.ran[1] || !b.ok) {
-            const std::string why = !row.skipped[1].empty() ? "not run: " + row.skipped[1] : "failed: " + b.problem;
+            const bool stopped = b.problem.rfind("stopped", 0) == 0;
+            const std::string why = !row.skipped[1].empty() ? "not run: " + row.skipped[1]
+                                    : stopped               ? "not finished: " + b.problem
+                                                            : "failed: " + b.problem;
             std::printf("%-26s %-10s %-7s %s\n", row.task->name, doc.c_str(), range.c_str(), why.c_str());
             md << "| " << row.task->name << " | " << doc << " | " << range << " | " << why << " | |\n";
             continue;

@@ -53,6 +53,9 @@ struct Counter {
 };
 Counter gTotals[kFunctionCount + 1];
 uint64_t gTicks = 0;
+uint64_t gCalls = 0;
+uint64_t gBudget = 0;
+void (*gExceeded)(uint64_t) = nullptr;
 int gDepth = 0;
 std::vector<std::string>* gLog = nullptr;
 
@@ -86,7 +89,15 @@ uint64_t Nanos(uint64_t ticks) { return static_cast<uint64_t>(static_cast<double
 // callback, say), whose time already holds it.
 class Timing {
 public:
-    explicit Timing(int index) : index_(index), outer_(gDepth++ == 0), start_(outer_ ? Now() : 0) {}
+    explicit Timing(int index) : index_(index), outer_(gDepth == 0), start_(0) {
+        if (gBudget != 0 && ++gCalls > gBudget && gExceeded != nullptr) {
+            void (*exceeded)(uint64_t) = gExceeded;
+            gExceeded = nullptr;
+            exceeded(gCalls - 1);
+        }
+        ++gDepth;
+        if (outer_) start_ = Now();
+    }
     ~Timing() {
         --gDepth;
         gTotals[index_].calls++;
@@ -340,9 +351,15 @@ ProbeOverhead MeasureProbeOverhead() {
     return best;
 }
 
+void SetCallBudget(uint64_t calls, void (*exceeded)(uint64_t calls)) {
+    gBudget = calls;
+    gExceeded = exceeded;
+}
+
 void ResetCallProbe() {
     for (Counter& t : gTotals) t = Counter{};
     gTicks = 0;
+    gCalls = 0;
 }
 
 std::map<std::string, ProbeTotals> CallProbeTotals() {

@@ -36,6 +36,9 @@ struct ProbeOverhead {
     uint64_t outsideNanos = 0;
 };
 ProbeOverhead MeasureProbeOverhead();
+// When the plug-in has made more than this many calls since the last reset, the handler runs
+// (once) before the next call goes on; 0 means no limit. For runs that would not end soon.
+void SetCallBudget(uint64_t calls, void (*exceeded)(uint64_t calls));
 // From now on one line per call is appended to log; null stops the log.
 void SetCallLog(std::vector<std::string>* log);
 
