@@ -18,9 +18,10 @@
 #include "ui/fcui.h"
 
 #include <algorithm>
+#include <climits>
 #include <initializer_list>
-#include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,6 +55,18 @@ void LoadDefaultFont(FCFontInfo* font) {
     font->SetEffects(0);
     FCFontPrefs prefs;
     if (prefs.Load(FCFontPrefs::kMeasureNumberFont)) prefs.GetFontInfo(font);
+}
+
+// List positions of regions filed under a measure (their first or their last), ordered by
+// that measure and, under one measure, in list order.
+using MeasureIndex = std::vector<std::pair<int32_t, int32_t>>;
+
+void Sort(MeasureIndex* index) { std::sort(index->begin(), index->end()); }
+
+// The list positions filed under measure m, in list order.
+std::pair<MeasureIndex::const_iterator, MeasureIndex::const_iterator> FiledUnder(const MeasureIndex& index, int32_t m) {
+    return {std::lower_bound(index.begin(), index.end(), std::make_pair(m, INT32_MIN)),
+            std::upper_bound(index.begin(), index.end(), std::make_pair(m, INT32_MAX))};
 }
 
 }  // namespace
@@ -198,23 +211,23 @@ bool FCRegionsBlockHandler::JoinAdjacent(FCMusicRegion* selection) {
         // The regions that start inside the selection, by first measure, each in list order:
         // the first follower of a region is then found at once instead of by a walk through
         // the whole list.
-        std::map<int32_t, std::vector<int32_t>> startingAt;
+        MeasureIndex startingAt;
         for (int32_t j = 0; j < regions.GetCount(); j++) {
             const int32_t first = regions.GetItemAt(j)->GetStartMeasure();
-            if (RegionStartsInside(first, s, e)) startingAt[first].push_back(j);
+            if (RegionStartsInside(first, s, e)) startingAt.emplace_back(first, j);
         }
+        Sort(&startingAt);
         FCMeasureNumberRegion* x = nullptr;
         FCMeasureNumberRegion* y = nullptr;
         for (int32_t i = 0; i < regions.GetCount() && y == nullptr; i++) {
             FCMeasureNumberRegion* candidate = regions.GetItemAt(i);
             if (!RegionEndsInside(candidate->GetEndMeasure(), s, e)) continue;
-            auto followers = startingAt.find(candidate->GetEndMeasure() + 1);
-            if (followers == startingAt.end()) continue;
-            for (int32_t j : followers->second) {
+            const auto followers = FiledUnder(startingAt, candidate->GetEndMeasure() + 1);
+            for (auto follower = followers.first; follower != followers.second; ++follower) {
                 // A pair is two regions: a region that covers no measure does not follow itself.
-                if (j == i) continue;
+                if (follower->second == i) continue;
                 x = candidate;
-                y = regions.GetItemAt(j);
+                y = regions.GetItemAt(follower->second);
                 break;
             }
         }
@@ -239,26 +252,24 @@ bool FCRegionsBlockHandler::InheritAdjacentSettings(FCMusicRegion* selection) {
     // end at m and those that start at m + 1, each in list order; taking settings over
     // changes no region's measures, so they are sorted once. The boundaries are visited as a
     // walk over every measure would meet them, at the cost of the regions alone.
-    std::map<int32_t, std::vector<int32_t>> endingAt;
-    std::map<int32_t, std::vector<int32_t>> startingAt;
+    MeasureIndex endingAt;
+    MeasureIndex startingAt;
     for (int32_t i = 0; i < regions.GetCount(); i++) {
         const FCMeasureNumberRegion* region = regions.GetItemAt(i);
-        if (region->GetEndMeasure() >= s && region->GetEndMeasure() < e) endingAt[region->GetEndMeasure()].push_back(i);
-        startingAt[region->GetStartMeasure()].push_back(i);
+        if (region->GetEndMeasure() >= s && region->GetEndMeasure() < e) endingAt.emplace_back(region->GetEndMeasure(), i);
+        startingAt.emplace_back(region->GetStartMeasure(), i);
     }
+    Sort(&endingAt);
+    Sort(&startingAt);
     bool changed = false;
-    for (const auto& boundary : endingAt) {
-        auto targets = startingAt.find(boundary.first + 1);
-        if (targets == startingAt.end()) continue;
-        for (int32_t q : boundary.second) {
-            FCMeasureNumberRegion* source = regions.GetItemAt(q);
-            for (int32_t r : targets->second) {
-                if (r == q) continue;
-                FCMeasureNumberRegion* target = regions.GetItemAt(r);
-                target->CopyAppearanceFrom(source);
-                if (!target->Save()) return false;
-                changed = true;
-            }
+    for (const auto& source : endingAt) {
+        const auto targets = FiledUnder(startingAt, source.first + 1);
+        for (auto target = targets.first; target != targets.second; ++target) {
+            if (target->second == source.second) continue;
+            FCMeasureNumberRegion* region = regions.GetItemAt(target->second);
+            region->CopyAppearanceFrom(regions.GetItemAt(source.second));
+            if (!region->Save()) return false;
+            changed = true;
         }
     }
     return changed;

@@ -480,7 +480,8 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 RunResult best;
-                for (int attempt = 0; attempt < repeat; ++attempt) {
+                // Quick runs are the ones a busy machine disturbs most: they get more attempts.
+                for (int attempt = 0, attempts = repeat; attempt < attempts; ++attempt) {
                     RunResult r = RunForked(document, plugin, t, kind.staves, static_cast<uint64_t>(callBudget));
                     if (!r.ok) {
                         best = r;
@@ -488,6 +489,7 @@ int main(int argc, char** argv) {
                     }
                     if (!best.ok || r.taskNanos < best.taskNanos) best = r;
                     if (r.taskNanos > 500000000ull) break;  // slow runs vary little
+                    if (attempt == 0 && r.taskNanos < 50000000ull) attempts = repeat * 3;
                 }
                 row->at[scale + 1] = best;
                 row->ran[scale + 1] = true;
