@@ -70,3 +70,7 @@ if(ARDO_TESTS)
   include(GoogleTest)
   add_subdirectory(tests)
 endif()
+
+if(ARDO_FUZZ)
+  add_subdirectory(tests/fuzz)
+endif()

@@ -4,11 +4,21 @@
 enable_language(RC)
 set(ARDO_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
+# The same source gives the same bytes, in any folder and on any machine: the folders vanish
+# from whatever the compiler records of its file names, the linker writes no time stamps, and
+# the plug-in carries no symbol table (its exports are all the host needs).
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+set(ARDO_REPRODUCIBLE_LINK -Wl,--no-insert-timestamp -s)
+
+# The version resource, from the one version number of the tree.
+set(ARDO_VERSION_SCRIPT ${CMAKE_BINARY_DIR}/generated/version.rc)
+configure_file(${CMAKE_SOURCE_DIR}/resources/version.rc.in ${ARDO_VERSION_SCRIPT} @ONLY)
+
 add_library(ardomeasurenumbers SHARED ${ARDO_PLUGIN_SOURCES} ${CMAKE_SOURCE_DIR}/shell/exports.cpp
-  ${CMAKE_SOURCE_DIR}/shell/ardomeasurenumbers.def ${ARDO_RESOURCE_SCRIPT})
+  ${CMAKE_SOURCE_DIR}/shell/ardomeasurenumbers.def ${ARDO_RESOURCE_SCRIPT} ${ARDO_VERSION_SCRIPT})
 target_include_directories(ardomeasurenumbers PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_options(ardomeasurenumbers PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ARDO_WARNINGS}>)
-target_link_options(ardomeasurenumbers PRIVATE ${ARDO_STATIC_RUNTIME})
+target_link_options(ardomeasurenumbers PRIVATE ${ARDO_STATIC_RUNTIME} ${ARDO_REPRODUCIBLE_LINK})
 set_target_properties(ardomeasurenumbers PROPERTIES PREFIX "" SUFFIX ".fxt" OUTPUT_NAME ardomeasurenumbers
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 

@@ -1,7 +1,5 @@
 #include "framework/fcbase.h"
 
-#include <algorithm>
-#include <climits>
 #include <cstring>
 
 bool __FCBase::IsSameClass(const __FCBase* other) const {
@@ -13,7 +11,6 @@ __FCCollection::~__FCCollection() {
     delete[] items_;
     items_ = nullptr;
     capacity_ = 0;
-    room_ = 0;
 }
 
 __FCBase* __FCCollection::GetItemAt(int32_t index) const {
@@ -24,20 +21,18 @@ __FCBase* __FCCollection::GetItemAt(int32_t index) const {
 void __FCCollection::EnsureRoom(int32_t n) {
     int32_t needed = count_ + n;
     if (capacity_ >= needed) return;
-    int32_t capacity = ((needed + 10) / 10) * 10;
-    // The capacity grows in steps of ten; the array behind it at least doubles when it must
-    // grow, so that a list of thousands of records, added one by one, copies each pointer a
-    // few times instead of once for every ten records after it. Places from the count up
-    // to the end of the array hold null.
-    if (capacity > room_) {
-        const int32_t room = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(capacity, int64_t(room_) * 2), INT32_MAX));
-        __FCBase** items = new __FCBase*[room];
-        for (int32_t i = 0; i < room; ++i) items[i] = i < count_ ? items_[i] : nullptr;
-        delete[] items_;
-        items_ = items;
-        room_ = room;
-    }
-    capacity_ = capacity;
+    int64_t capacity = ((static_cast<int64_t>(needed) + 10) / 10) * 10;
+    // Steps of ten make adding item after item quadratic in a long collection (every line of
+    // a large settings file is one): from the second step on, the array grows by at least
+    // half, so that adding stays linear.
+    int64_t grown = (static_cast<int64_t>(capacity_) * 3 / 2 + 9) / 10 * 10;
+    if (capacity_ > 0 && grown > capacity) capacity = grown;
+    if (capacity > INT32_MAX) capacity = INT32_MAX;
+    __FCBase** items = new __FCBase*[capacity];
+    for (int64_t i = 0; i < capacity; ++i) items[i] = i < count_ ? items_[i] : nullptr;
+    delete[] items_;
+    items_ = items;
+    capacity_ = static_cast<int32_t>(capacity);
 }
 
 void __FCCollection::Add(__FCBase* item) {

@@ -61,7 +61,6 @@ protected:
 private:
     int32_t count_ = 0;
     int32_t capacity_ = 0;
-    int32_t room_ = 0;  // places in the array: at least the capacity
     __FCBase** items_ = nullptr;
 };
 

@@ -22,6 +22,13 @@ void FCString::Clear() {
 void FCString::EnsureCapacity(uint32_t n) {
     if (capacity_ > n + 1) return;
     uint32_t capacity = ((n + 10) / 10) * 10;
+    // A text that keeps growing (a long line read byte by byte, a line built from many
+    // pieces) would be copied over and over in steps of ten: once it holds text, the buffer
+    // grows by at least half its size, so that growing to any length stays linear.
+    if (length_ > 0) {
+        uint64_t grown = (static_cast<uint64_t>(capacity_) * 3 / 2 + 9) / 10 * 10;
+        if (grown > capacity && grown <= UINT32_MAX) capacity = static_cast<uint32_t>(grown);
+    }
     uint16_t* buffer = new uint16_t[capacity];
     for (uint32_t i = 0; i < length_ && i < capacity; ++i) buffer[i] = buffer_[i];
     delete[] buffer_;
@@ -59,6 +66,10 @@ void FCString::AppendCString(const char* text) {
 void FCString::SetUTF16(const uint16_t* text) {
     uint32_t n = 0;
     while (text[n] != 0) n++;
+    SetUTF16(text, n);
+}
+
+void FCString::SetUTF16(const uint16_t* text, uint32_t n) {
     length_ = 0;
     EnsureCapacity(n);
     for (uint32_t i = 0; i < n; ++i) buffer_[i] = text[i];
@@ -136,11 +147,13 @@ void FCString::Trim(const char* set) {
         length_--;
         buffer_[length_] = 0;
     }
-    while (length_ > 0 && inSet(buffer_[0])) {
-        for (uint32_t i = 1; i < length_; ++i) buffer_[i - 1] = buffer_[i];
-        length_--;
-        buffer_[length_] = 0;
-    }
+    // The leading characters go in one move, however many there are.
+    uint32_t leading = 0;
+    while (leading < length_ && inSet(buffer_[leading])) leading++;
+    if (leading == 0) return;
+    for (uint32_t i = leading; i < length_; ++i) buffer_[i - leading] = buffer_[i];
+    length_ -= leading;
+    buffer_[length_] = 0;
 }
 
 void FCString::TrimWhitespace() { Trim(" \r\n\t"); }

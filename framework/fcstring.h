@@ -20,6 +20,8 @@ public:
     void SetCString(const char* text);
     void AppendCString(const char* text);
     void SetUTF16(const uint16_t* text);
+    // The n units as they are, zero units included (text read from a file may hold them).
+    void SetUTF16(const uint16_t* text, uint32_t n);
     void GetUTF16(uint16_t* destination) const;
     const char* GetCString();
     void SetString(const FCString* other);

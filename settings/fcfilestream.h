@@ -1,7 +1,9 @@
-// File streams for the plug-in's settings files, which live in a folder that the host names.
-// Reading goes straight to the file. Writing goes to a temporary file beside it, which only
-// replaces the file once everything has been written and closed without error, so that a
-// failed or interrupted write never costs the pairs already in the file.
+// File streams for the plug-in's settings files, which live in a folder that the host names
+// and that other programs share: neither the folder nor the files are to be trusted.
+// Reading opens only a regular file. Writing goes to a temporary file, made afresh under a
+// name nobody can foresee beside the file (beside the file a link names, when the settings
+// file is one), which only replaces the file once everything has been written and closed
+// without error, so that a failed or interrupted write never costs the pairs already there.
 #ifndef ARDO_SETTINGS_FCFILESTREAM_H
 #define ARDO_SETTINGS_FCFILESTREAM_H
 
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 extern const char kPrefsFileName[];    // "ardopluginprefs.txt"
 extern const char kOptionsFileName[];  // "ardopluginoptions.txt"
@@ -32,11 +35,14 @@ public:
     void* FolderBuffer() { return folder_; }
     // The folder, the separator and the file name.
     void BuildPath(FCString* path) const;
-    // The path of the temporary file that a write goes to.
-    void BuildTemporaryPath(FCString* path) const;
+    // The file a write replaces: the path, or the file it names when it is a link. Empty
+    // when there is none to write: the path names something other than a regular file, the
+    // file is read-only, or the links go round in circles.
+    static std::string WriteTarget(const std::string& path);
 
     bool IsOpen() const { return file_ != nullptr; }
-    // Writes the text's 8-bit characters; false when the stream refuses them.
+    // Writes the text's 8-bit characters, zero bytes included; false when the stream
+    // refuses them.
     bool WriteString(FCString* text);
     // Ends a write: true only when every write, the flush and the close succeeded and the
     // temporary file then replaced the file. On false the file is as it was before and the
@@ -46,10 +52,12 @@ public:
     void Close();
 
 protected:
-    bool Open(const char* mode, bool forWriting);
+    bool Open(bool forWriting);
     FILE* File() const { return file_; }
 
 private:
+    // The path as fopen takes it, or false when the folder gives no usable path.
+    bool NarrowPath(std::string* path) const;
     void AbandonWriting();
 
     uint8_t folder_[kFolderBytes] = {};
@@ -57,12 +65,16 @@ private:
     FILE* file_ = nullptr;
     bool writing_ = false;
     bool writeFailed_ = false;
+    std::string target_;     // while writing: the file the temporary file will replace
+    std::string temporary_;  // while writing: the temporary file
 };
 
 class FCTextFileStream : public FCFileStream {
 public:
     explicit FCTextFileStream(const char* fileName) : FCFileStream(fileName) {}
 
+    // Binary, so that no byte of the file ends it early; the lines end at a carriage return
+    // or a line feed either way.
     bool OpenForReading() override;
     bool OpenForWriting() override;
     // The next line without its terminator (line feed or carriage return), or null at the end

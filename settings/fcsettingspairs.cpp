@@ -36,6 +36,28 @@ bool FCSettingsPair::KeyMatches(const FCString* key) const {
     return true;
 }
 
+bool FCSettingsPair::GetInteger(int32_t* value) const {
+    const uint16_t* units = value_.GetBuffer();
+    uint32_t length = value_.GetLength();
+    uint32_t i = 0;
+    auto isSpace = [](uint16_t u) { return u == ' ' || (u >= '\t' && u <= '\r'); };
+    while (i < length && isSpace(units[i])) i++;
+    bool negative = false;
+    if (i < length && (units[i] == '-' || units[i] == '+')) negative = units[i++] == '-';
+    // Gathered towards the negative side, which holds one more value than the positive.
+    int64_t result = 0;
+    for (; i < length && units[i] >= '0' && units[i] <= '9'; ++i) {
+        result = result * 10 - (units[i] - '0');
+        if (result < INT32_MIN) return false;
+    }
+    if (!negative) {
+        if (result < -INT32_MAX) return false;
+        result = -result;
+    }
+    *value = static_cast<int32_t>(result);
+    return true;
+}
+
 FCSettingsPair* FCSettingsPairs::ParseLine(const FCString* line) {
     FCString text;
     text.SetString(line);
@@ -47,15 +69,13 @@ FCSettingsPair* FCSettingsPairs::ParseLine(const FCString* line) {
     if (equals == length || equals == 0) return nullptr;
 
     FCString key;
-    key.SetString(&text);
-    key.SetLength(equals);
+    key.SetUTF16(units, equals);
+    // Taken by length: another writer's value may hold a zero byte.
     FCString value;
-    uint16_t* rest = new uint16_t[length - equals];
-    for (uint32_t i = equals + 1; i < length; ++i) rest[i - equals - 1] = units[i];
-    rest[length - equals - 1] = 0;
-    value.SetUTF16(rest);
-    delete[] rest;
-    return new FCSettingsPair(&key, &value);
+    value.SetUTF16(units + equals + 1, length - equals - 1);
+    FCSettingsPair* pair = new FCSettingsPair(&key, &value);
+    pair->MarkFromFile();
+    return pair;
 }
 
 FCSettingsPairs* FCSettingsPairs::CreateFromLines(FCStrings* lines) {
@@ -104,22 +124,34 @@ FCSettingsPair* FCSettingsPairs::SetPair(const char* key, int32_t value) {
 
 namespace {
 
-// Appends the text as it can stand in a line of the file. Each character is written as its
-// low byte; a character whose low byte would end the line (line feed, carriage return), end
-// the text (zero) or end the file when read in text mode (0x1A) is written as "?" instead,
-// so that no text can split its own pair or run into the next one.
-void AppendForFile(FCString* line, const FCString* text) {
+// The file is written in binary, with the line end a text-mode stream would have written.
+#if defined(_WIN32)
+const char kLineEnd[] = "\r\n";
+#else
+const char kLineEnd[] = "\n";
+#endif
+
+// Appends the text as it can stand in a line of the file; each character is written as its
+// low byte. Text read from the file goes back exactly as it came: it cannot hold a line end,
+// and its zero and 0x1A bytes are another writer's business. In this plug-in's own texts a
+// character whose low byte would end the line (line feed, carriage return), end the text
+// (zero) or end the file to a reader in text mode (0x1A) is written as "?" instead, so that
+// no text of ours can split its own pair or run into the next one.
+void AppendForFile(FCString* line, const FCString* text, bool fromFile) {
     uint32_t n = text->GetLength();
     const uint16_t* units = text->GetBuffer();
     if (n == 0 || units == nullptr) return;
-    uint16_t* safe = new uint16_t[n + 1];
+    if (fromFile) {
+        line->AppendString(text);
+        return;
+    }
+    uint16_t* safe = new uint16_t[n];
     for (uint32_t i = 0; i < n; ++i) {
         uint16_t low = units[i] & 0xFF;
         safe[i] = (low == 0 || low == '\n' || low == '\r' || low == 0x1A) ? uint16_t('?') : units[i];
     }
-    safe[n] = 0;
     FCString part;
-    part.SetUTF16(safe);
+    part.SetUTF16(safe, n);
     delete[] safe;
     line->AppendString(&part);
 }
@@ -132,10 +164,10 @@ bool FCSettingsPairs::SaveToPrefsFile() const {
     for (int32_t i = 0; ok && i < GetCount(); ++i) {
         FCSettingsPair* pair = GetItemAt(i);
         FCString line;
-        AppendForFile(&line, pair->GetKey());
+        AppendForFile(&line, pair->GetKey(), pair->IsKeyFromFile());
         line.AppendCString("=");
-        AppendForFile(&line, pair->GetValue());
-        line.AppendCString("\n");
+        AppendForFile(&line, pair->GetValue(), pair->IsValueFromFile());
+        line.AppendCString(kLineEnd);
         ok = stream->WriteString(&line);
     }
     if (ok) ok = stream->FinishWriting();

@@ -16,8 +16,22 @@ public:
 
     FCString* GetKey() { return &key_; }
     FCString* GetValue() { return &value_; }
-    // An untrimmed copy of the text becomes the value.
-    void SetValue(const FCString* value) { value_.SetString(value); }
+    // An untrimmed copy of the text becomes the value; it is now this plug-in's value.
+    void SetValue(const FCString* value) {
+        value_.SetString(value);
+        valueFromFile_ = false;
+    }
+
+    // The value as a decimal integer, read as atoi reads it (leading white space, an optional
+    // sign, the digits up to the first other character; 0 when there are none). False when
+    // the digits do not fit a signed 32-bit integer: such a value stands for no number.
+    bool GetInteger(int32_t* value) const;
+
+    // Whether the key and the value are still the bytes another writer (or an earlier run)
+    // put into the file: those are written back exactly as they were read.
+    bool IsKeyFromFile() const { return keyFromFile_; }
+    bool IsValueFromFile() const { return valueFromFile_; }
+    void MarkFromFile() { keyFromFile_ = valueFromFile_ = true; }
 
     // True when the keys match ignoring the case of A to Z.
     bool KeyMatches(const FCString* key) const;
@@ -25,6 +39,8 @@ public:
 private:
     FCString key_;
     FCString value_;
+    bool keyFromFile_ = false;
+    bool valueFromFile_ = false;
 };
 
 class FCSettingsPairs : public __FCCollection {

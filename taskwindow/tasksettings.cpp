@@ -2,7 +2,8 @@
 
 #include "settings/fcsettingspairs.h"
 
-#include <cstdlib>
+#include <cstddef>
+
 
 const char kKeyWindowX[] = "ARDOMNUM_WINDOWX";
 const char kKeyWindowY[] = "ARDOMNUM_WINDOWY";
@@ -54,11 +55,14 @@ const IntegerKey kTrailingIntegers[] = {
     {kKeyFontStyleStyleScope, &TaskSettings::fontStyleStyleScope},
 };
 
-int32_t IntegerValue(FCSettingsPair* pair) { return std::atoi(pair->GetValue()->GetCString()); }
-
+// A value whose digits overflow a 32-bit integer is no number at all: the key counts as
+// missing instead of turning into some other value.
 void LoadIntegers(const FCSettingsPairs& pairs, const IntegerKey* keys, size_t count) {
-    for (size_t i = 0; i < count; ++i)
-        if (FCSettingsPair* pair = pairs.FindPair(keys[i].key)) gSettings.*(keys[i].field) = IntegerValue(pair);
+    for (size_t i = 0; i < count; ++i) {
+        FCSettingsPair* pair = pairs.FindPair(keys[i].key);
+        int32_t value = 0;
+        if (pair != nullptr && pair->GetInteger(&value)) gSettings.*(keys[i].field) = value;
+    }
 }
 
 void SetIntegers(FCSettingsPairs* pairs, const IntegerKey* keys, size_t count) {
@@ -87,17 +91,21 @@ bool LoadTaskSettings(TaskWindowGeometry* geometry) {
     FCSettingsPairs* pairs = ReadSettingsFile(true);
     if (pairs == nullptr) return false;
 
-    FCSettingsPair* x = pairs->FindPair(kKeyWindowX);
-    FCSettingsPair* y = pairs->FindPair(kKeyWindowY);
-    FCSettingsPair* width = pairs->FindPair(kKeyWindowWidth);
-    FCSettingsPair* height = pairs->FindPair(kKeyWindowHeight);
-    if (geometry != nullptr && x != nullptr && y != nullptr && width != nullptr && height != nullptr) {
+    // The geometry is taken whole or not at all: all four keys present, each a number.
+    const char* const geometryKeys[] = {kKeyWindowX, kKeyWindowY, kKeyWindowWidth, kKeyWindowHeight};
+    int32_t values[4] = {};
+    bool complete = geometry != nullptr;
+    for (size_t i = 0; i < 4 && complete; ++i) {
+        FCSettingsPair* pair = pairs->FindPair(geometryKeys[i]);
+        complete = pair != nullptr && pair->GetInteger(&values[i]);
+    }
+    if (complete) {
         geometry->positionStored = true;
-        geometry->left = IntegerValue(x);
-        geometry->top = IntegerValue(y);
+        geometry->left = values[0];
+        geometry->top = values[1];
         geometry->sizeStored = true;
-        geometry->width = IntegerValue(width);
-        geometry->height = IntegerValue(height);
+        geometry->width = values[2];
+        geometry->height = values[3];
     }
 
     LoadIntegers(*pairs, kLeadingIntegers, CountOf(kLeadingIntegers));

@@ -17,6 +17,34 @@ constexpr UINT kTabSelChange = static_cast<UINT>(-551);
 int RectWidth(const RECT& r) { return r.right - r.left; }
 int RectHeight(const RECT& r) { return r.bottom - r.top; }
 
+int32_t Within(int64_t value, int64_t low, int64_t high) {
+    if (value > high) value = high;
+    if (value < low) value = low;
+    return static_cast<int32_t>(value);
+}
+
+// The stored geometry comes from a settings file that anybody may have edited. A window put
+// back where it was must stay within reach: at least a caption's height of it on the
+// (virtual) screen sideways and at the bottom, and no more than half its caption above the
+// top, so that the user can still take it by the caption. Computed wide, so that no stored
+// value can overflow.
+void KeepWithinReach(int32_t* left, int32_t* top, int64_t width) {
+    int64_t screenLeft = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    int64_t screenTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    int64_t screenWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    int64_t screenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (screenWidth <= 0 || screenHeight <= 0) {
+        screenLeft = screenTop = 0;
+        screenWidth = GetSystemMetrics(SM_CXSCREEN);
+        screenHeight = GetSystemMetrics(SM_CYSCREEN);
+        if (screenWidth <= 0 || screenHeight <= 0) return;
+    }
+    int64_t caption = GetSystemMetrics(SM_CYCAPTION);
+    if (caption <= 0) caption = 1;
+    *left = Within(*left, screenLeft - width + caption, screenLeft + screenWidth - caption);
+    *top = Within(*top, screenTop - caption / 2, screenTop + screenHeight - caption);
+}
+
 }  // namespace
 
 FCResourceWindow::FCResourceWindow(int32_t resourceId) : resourceId_(resourceId) {}
@@ -260,14 +288,26 @@ bool FCResourceWindow::RestoreGeometry() {
         unshaded = true;
     }
     UINT flags = kPosFlagsPlace;
+    int32_t width = 0;
+    int32_t height = 0;
     if (sizeStored_) {
         if (storedWidth_ < minTrackWidth_) storedWidth_ = minTrackWidth_;
         if (storedHeight_ < minTrackHeight_) storedHeight_ = minTrackHeight_;
+        // The window keeps to its tracking limits whatever size it is given; it is given
+        // the size it will have.
+        width = maxTrackWidth_ >= minTrackWidth_ ? Within(storedWidth_, minTrackWidth_, maxTrackWidth_) : storedWidth_;
+        height = maxTrackHeight_ >= minTrackHeight_ ? Within(storedHeight_, minTrackHeight_, maxTrackHeight_)
+                                                     : storedHeight_;
     } else {
         flags |= SWP_NOSIZE;
+        RECT window = {0, 0, 0, 0};
+        GetWindowRect(handle_, &window);
+        width = RectWidth(window);
     }
-    SetWindowPos(handle_, nullptr, storedLeft_, storedTop_, sizeStored_ ? storedWidth_ : 0,
-                 sizeStored_ ? storedHeight_ : 0, flags);
+    int32_t left = storedLeft_;
+    int32_t top = storedTop_;
+    KeepWithinReach(&left, &top, width);
+    SetWindowPos(handle_, nullptr, left, top, width, height, flags);
     geometryRestored_ = true;
     if (wasShaded && unshaded) ApplyShade(true);
     return true;

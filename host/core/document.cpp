@@ -251,7 +251,25 @@ bool Document::Remove(uint32_t tag, const RecordKey& key) {
     if (tag == kTagPart && (key.a == 0 || key.a == currentPart)) return false;  // the score, the part in view
     NoteRecord(tag, Normalised(tag, key));
     auto& table = records[tag];
-    table.erase(Normalised(tag, key));
+    const RecordKey removed = Normalised(tag, key);
+    table.erase(removed);
+    if (IsCellDetail(tag)) {
+        // A cell's details are numbered in order: the ones after the removed detail move up by
+        // one place, as the notation program closes up a cell's list, so that a plug-in walking
+        // a cell from instance 0 still finds every detail that remains.
+        auto it = table.upper_bound(removed);
+        std::vector<std::pair<RecordKey, Bytes>> later;
+        while (it != table.end() && it->first.a == removed.a && it->first.b == removed.b) {
+            NoteRecord(tag, it->first);
+            later.emplace_back(it->first, std::move(it->second));
+            it = table.erase(it);
+        }
+        for (auto& entry : later) {
+            RecordKey moved = entry.first;
+            moved.c = static_cast<int16_t>(moved.c - 1);
+            table[moved] = std::move(entry.second);
+        }
+    }
     if (table.empty()) records.erase(tag);
     return true;
 }

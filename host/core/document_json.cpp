@@ -3,6 +3,7 @@
 // gives every field in a fixed order, with the records' bytes as `raw`, so that a written
 // document reads back to the same records.
 #include "host/core/document.h"
+#include "host/core/input.h"
 
 #include <nlohmann/json.hpp>
 
@@ -81,6 +82,8 @@ public:
     bool Text(const json& value, const std::string& field, std::string* out) {
         if (!value.is_string()) return Fail(field, std::string("must be a text, not ") + value.type_name());
         *out = value.get<std::string>();
+        // The host's texts end at a zero: one inside would cut the text without a word.
+        if (out->find('\0') != std::string::npos) return Fail(field, "holds a zero character (\\u0000)");
         return true;
     }
 
@@ -547,18 +550,12 @@ bool ParseDocument(const std::string& text, const std::string& fileName, Documen
 }
 
 bool LoadDocumentFile(const std::string& path, Document* doc, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path + ": cannot be read";
+    std::string text, problem;
+    if (!ReadInputFile(path, &text, &problem)) {
+        if (error) *error = problem;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        if (error) *error = path + ": cannot be read";
-        return false;
-    }
-    return ParseDocument(text.str(), path, doc, error);
+    return ParseDocument(text, path, doc, error);
 }
 
 std::string DocumentToJson(const Document& doc) {

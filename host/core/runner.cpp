@@ -181,9 +181,18 @@ bool HostRun::Start(std::string* error) {
             return false;
         }
         tempPrefs_ = prefs;
-    } else if (!std::filesystem::is_directory(prefs)) {
-        *error = "--prefs: " + prefs + " is not a folder";
-        return false;
+    } else {
+        // A name the system cannot even look up (a component too long, say) is bad input too.
+        std::error_code failed;
+        bool folder = std::filesystem::is_directory(prefs, failed);
+        if (failed && failed != std::errc::no_such_file_or_directory) {
+            *error = "--prefs: " + prefs + ": " + failed.message();
+            return false;
+        }
+        if (!folder) {
+            *error = "--prefs: " + prefs + " is not a folder";
+            return false;
+        }
     }
     if (options_.haveHostVersion && options_.hostVersion != document_.hostVersion &&
         !ConvertDocument(&document_, options_.hostVersion, error))
@@ -334,6 +343,7 @@ std::string HostRun::ReportText() const {
         out << "Selection:  none\n";
     if (session_.scrolled)
         out << "Scrolled:   to measure " << session_.scrolledMeasure << " on staff " << session_.scrolledStaff << "\n";
+    for (const std::string& what : userCouldNot_) out << "User could not: " << what << "\n";
     out << "Redraws:    " << session_.redraws << "\n";
     out << "Host calls: " << session_.TotalCalls() << "\n";
     for (const std::string& complaint : session_.hostComplaints) out << "Host refused: " << complaint << "\n";

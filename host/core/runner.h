@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace mnhost {
 
@@ -67,6 +68,9 @@ public:
     Document& GetDocument() { return document_; }
     User* GetUser() { return user_.get(); }
     const TaskName* LastTask() const { return lastTask_; }
+    // Something the user set out to do in the session and could not (a control out of reach,
+    // a window that did not open); the readable report lists them.
+    void NoteUserCouldNot(const std::string& what) { userCouldNot_.push_back(what); }
     bool IsLoaded() const { return plugin_.IsLoaded(); }
 
 private:
@@ -80,6 +84,7 @@ private:
     std::string tempPrefs_;
     const TaskName* lastTask_ = nullptr;
     bool terminated_ = true;
+    std::vector<std::string> userCouldNot_;
 };
 
 // The item ids of the task window's edit fields and popups, 1 to 3.

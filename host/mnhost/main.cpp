@@ -1,6 +1,7 @@
 // mnhost: the development host. It loads the plug-in, plays the notation program's part and
 // the user's, and reports what happened.
 #include "host/core/info.h"
+#include "host/core/input.h"
 #include "host/core/plugin.h"
 #include "host/core/runner.h"
 #include "host/core/session.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -26,14 +28,15 @@ std::string Hex(uint32_t value) {
 int RunInfo(const std::string& plugin, const std::string& versionText, bool json) {
     uint32_t version = mnhost::kDefaultHostVersion;
     if (!versionText.empty() && !mnhost::ParseHostVersion(versionText, &version)) {
-        std::cerr << "mnhost: --host-version: '" << versionText << "' is not a version (0x... or decimal)\n";
+        std::cerr << mnhost::ErrorLine("--host-version: '" + versionText + "' is not a version (0x... or decimal)");
         return 2;
     }
     mnhost::InfoReport report;
     std::string error;
     if (!mnhost::CollectInfo(plugin, version, &report, &error)) {
-        std::cerr << "mnhost: " << error << "\n";
-        return 1;
+        // A library that cannot be loaded, or is no plug-in, is a bad --plugin.
+        std::cerr << mnhost::ErrorLine("--plugin: " + error);
+        return 2;
     }
     if (json) {
         nlohmann::ordered_json out;
@@ -67,7 +70,7 @@ int RunInfo(const std::string& plugin, const std::string& versionText, bool json
 int main(int argc, char** argv) {
     CLI::App app{"mnhost: the development host for the Ardo Measure Numbers plug-in"};
     // Bad command lines get the one line every other bad input gets.
-    app.failure_message([](const CLI::App*, const CLI::Error& e) { return std::string("mnhost: ") + e.what() + "\n"; });
+    app.failure_message([](const CLI::App*, const CLI::Error& e) { return mnhost::ErrorLine(e.what()); });
     app.require_subcommand(1);
     app.fallthrough();
     std::string plugin = mnhost::DefaultPluginPath();
@@ -97,9 +100,17 @@ int main(int argc, char** argv) {
         if (*info) return RunInfo(plugin, infoVersion, infoJson);
         int status = runCommands();
         if (status >= 0) return status;
-        if (*show) return mnhost::RunShow(showDocument, showJson, std::cout, std::cerr);
+        if (*show) {
+            // The problem with the document, as every bad input is told: one mnhost: line.
+            std::ostringstream problem;
+            int status = mnhost::RunShow(showDocument, showJson, std::cout, problem);
+            std::string text = problem.str();
+            if (!text.empty() && text.back() == '\n') text.pop_back();
+            if (!text.empty()) std::cerr << mnhost::ErrorLine(text);
+            return status;
+        }
     } catch (const std::exception& e) {
-        std::cerr << "mnhost: internal failure: " << e.what() << "\n";
+        std::cerr << mnhost::ErrorLine(std::string("internal failure: ") + e.what());
         return 1;
     }
     return 1;

@@ -1,7 +1,11 @@
 #include "host/mnhost/run_commands.h"
 
+#include "host/core/input.h"
 #include "host/core/runner.h"
 
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -33,13 +37,19 @@ struct RunArguments {
 };
 
 int BadInput(const std::string& message) {
-    std::cerr << "mnhost: " << message << "\n";
+    std::cerr << mnhost::ErrorLine(message);
     return 2;
 }
 
 int Internal(const std::string& message) {
-    std::cerr << "mnhost: " << message << "\n";
+    std::cerr << mnhost::ErrorLine(message);
     return 1;
+}
+
+// The user could not do a step: part of the session, not a failure of the host.
+void CouldNot(mnhost::HostRun& run, const std::string& where, const std::string& what) {
+    std::cerr << mnhost::ErrorLine(where + "the user could not " + what);
+    run.NoteUserCouldNot(what);
 }
 
 // Builds the session from the common options; answers 0 or an exit code.
@@ -129,15 +139,18 @@ int RunOnce(const RunArguments& a, const std::string& plugin) {
     std::string error;
     if (!ApplySelectionOptions(*run, a, &error)) return BadInput(error);
     mnhost::Selection chosen = run->GetDocument().selection;
-    if (!run->Load(&error)) return Internal(error);
+    if (!run->Load(&error)) return BadInput("--plugin: " + error);
     run->Invoke();
-    // Without its window (the host took FX_Dialog away, say) the user can do nothing in it;
-    // the session still runs to its end and reports what happened.
+    // Without its window (the host took FX_Dialog away, say) the user can do nothing in it,
+    // and a window the user cannot reach (disabled, say, because the host offers no current
+    // window to keep it in step with) takes no clicks: the session still runs to its end and
+    // the report says what the user could not do.
     if (run->GetUser()->Dialog() == nullptr) {
-        std::cerr << "mnhost: the plug-in's window did not open\n";
+        CouldNot(*run, "", "open the plug-in's window");
         run->SelectTask(*task);  // nothing to click; the report still names the task
+    } else if (!run->SelectTask(*task)) {
+        CouldNot(*run, "", "select '" + std::string(task->name) + "' in the task tree");
     } else {
-        if (!run->SelectTask(*task)) return Internal("the window shows no tree item '" + std::string(task->name) + "'");
         for (int i = 0; i < 3; ++i)
             if (a.fieldGiven[i] && !run->TypeField(i + 1, a.fields[i]))
                 return BadInput("--field" + std::to_string(i + 1) + ": the task shows no edit field " +
@@ -189,92 +202,156 @@ bool SplitWords(const std::string& line, std::vector<std::string>* words) {
     return true;
 }
 
-int RunScript(const RunArguments& a, const std::string& plugin) {
-    std::error_code notFile;
-    if (!std::filesystem::is_regular_file(a.script, notFile)) return BadInput(a.script + ": cannot read the script");
-    std::ifstream file(a.script);
-    if (!file) return BadInput(a.script + ": cannot read the script");
-    std::vector<std::vector<std::string>> steps;
-    std::vector<int> lineNumbers;
+bool ParseInteger(const std::string& text, int* value) {
+    if (text.empty() || text.size() > 10) return false;
+    size_t start = text[0] == '-' ? 1 : 0;
+    if (start == text.size()) return false;
+    for (size_t i = start; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    long long v = std::atoll(text.c_str());
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+// One step of a script, checked and with its arguments read.
+struct ScriptStep {
+    std::string where;  // "SCRIPT:LINE: "
+    std::string verb;
+    const mnhost::TaskName* task = nullptr;
+    int numbers[2] = {0, 0};
+    std::string text;
+    std::string slotsText;  // select: the slots as written, empty for all
+    int fm = 0, lm = 0, fs = 0, ls = 0;
+};
+
+// Reads the script and checks every line before anything runs; "" when it is sound, else
+// the one problem to report.
+std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) {
+    std::string content, error;
+    if (!mnhost::ReadInputFile(path, &content, &error)) return error;
+    std::istringstream file(content);
     std::string line;
     int number = 0;
+    bool loaded = false;
     while (std::getline(file, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::vector<std::string> words;
-        if (!SplitWords(line, &words)) return BadInput(a.script + ":" + std::to_string(number) + ": unclosed quote");
-        if (words.empty()) continue;
-        steps.push_back(words);
-        lineNumbers.push_back(number);
+        std::string where = path + ":" + std::to_string(number) + ": ";
+        std::vector<std::string> w;
+        if (!SplitWords(line, &w)) return where + "unclosed quote";
+        if (w.empty()) continue;
+        ScriptStep step;
+        step.where = where;
+        step.verb = w[0];
+        const std::string& verb = w[0];
+        auto wants = [&](size_t count) { return w.size() == count + 1; };
+        auto integers = [&](size_t count) {
+            for (size_t i = 0; i < count; ++i)
+                if (!ParseInteger(w[i + 1], &step.numbers[i])) return false;
+            return true;
+        };
+        static const char* const kPlain[] = {"invoke",    "no-selection",   "apply",    "close",     "enter",
+                                             "escape",    "close-box",      "activate", "terminate", "unload",
+                                             "load",      "activate-other"};
+        bool plain = false;
+        for (const char* p : kPlain) plain = plain || verb == p;
+        if (plain && wants(0)) {
+            if (verb == "load" && loaded) return where + "the plug-in is loaded already";
+            if (verb == "load") loaded = true;
+            if (verb == "unload") loaded = false;
+        } else if (verb == "task" && wants(1)) {
+            step.task = mnhost::FindTaskName(w[1]);
+            if (step.task == nullptr) return where + "'" + w[1] + "' is neither a task nor a group";
+        } else if (verb == "field" && wants(2)) {
+            if (!integers(1) || mnhost::FieldItem(step.numbers[0]) == 0) return where + "fields are 1 to 3";
+            step.text = w[2];
+        } else if (verb == "popup" && wants(2)) {
+            if (!integers(2) || mnhost::PopupItem(step.numbers[0]) == 0 || step.numbers[1] < 1)
+                return where + "popups are 1 to 3, entries from 1";
+        } else if ((verb == "tick" || verb == "press") && wants(1)) {
+            if (!integers(1)) return where + verb + " takes an item id, not '" + w[1] + "'";
+        } else if (verb == "resize" && wants(2)) {
+            if (!integers(2)) return where + "resize takes a width and a height in pixels";
+        } else if (verb == "select" && (wants(1) || wants(2))) {
+            if (!mnhost::ParseRange(w[1], &step.fm, &step.lm) ||
+                (wants(2) && !mnhost::ParseRange(w[2], &step.fs, &step.ls)))
+                return where + "select MEASURES [SLOTS], each A-B or A";
+            if (wants(2)) step.slotsText = w[2];
+        } else {
+            std::string shown;
+            for (const std::string& word : w) shown += (shown.empty() ? "" : " ") + word;
+            return where + "unknown step '" + shown + "'";
+        }
+        steps->push_back(step);
     }
+    return "";
+}
+
+int RunScript(const RunArguments& a, const std::string& plugin) {
+    std::vector<ScriptStep> steps;
+    std::string problem = ReadScript(a.script, &steps);
+    if (!problem.empty()) return BadInput(problem);
     std::unique_ptr<mnhost::HostRun> run;
     if (int status = Prepare(a, plugin, &run)) return status;
-    std::string error;
-    for (size_t s = 0; s < steps.size(); ++s) {
-        const std::vector<std::string>& w = steps[s];
-        std::string where = a.script + ":" + std::to_string(lineNumbers[s]) + ": ";
-        const std::string& verb = w[0];
-        auto argument = [&](size_t i) -> const std::string& {
-            static const std::string none;
-            return i < w.size() ? w[i] : none;
-        };
-        auto wants = [&](size_t count) { return w.size() == count + 1; };
-        bool ok = true;
-        if (verb == "load" && wants(0)) {
-            if (run->IsLoaded()) return BadInput(where + "the plug-in is loaded already");
-            if (!run->Load(&error)) return Internal(error);
-        } else if (verb == "invoke" && wants(0)) {
-            run->Invoke();
-        } else if (verb == "task" && wants(1)) {
-            const mnhost::TaskName* task = mnhost::FindTaskName(argument(1));
-            if (task == nullptr) return BadInput(where + "'" + argument(1) + "' is neither a task nor a group");
-            ok = run->SelectTask(*task);
-        } else if (verb == "field" && wants(2)) {
-            int field = std::atoi(argument(1).c_str());
-            if (mnhost::FieldItem(field) == 0) return BadInput(where + "fields are 1 to 3");
-            ok = run->TypeField(field, argument(2));
-        } else if (verb == "popup" && wants(2)) {
-            int popup = std::atoi(argument(1).c_str());
-            int position = std::atoi(argument(2).c_str());
-            if (mnhost::PopupItem(popup) == 0 || position < 1) return BadInput(where + "popups are 1 to 3, entries from 1");
-            ok = run->PickPopup(popup, position);
-        } else if (verb == "tick" && wants(1)) {
-            ok = run->GetUser()->Tick(std::atoi(argument(1).c_str()));
-        } else if (verb == "press" && wants(1)) {
-            ok = run->GetUser()->Press(std::atoi(argument(1).c_str()));
-        } else if (verb == "select" && (wants(1) || wants(2))) {
-            int fm = 0, lm = 0, fs = 1, ls = static_cast<int>(run->GetDocument().staves.size());
-            if (!mnhost::ParseRange(argument(1), &fm, &lm) || (wants(2) && !mnhost::ParseRange(argument(2), &fs, &ls)))
-                return BadInput(where + "select MEASURES [SLOTS], each A-B or A");
-            if (!run->SetSelection(fm, lm, fs, ls, &error)) return BadInput(where + error);
-        } else if (verb == "no-selection" && wants(0)) {
-            run->ClearSelection();
-        } else if (verb == "apply" && wants(0)) {
-            ok = run->Apply();
-        } else if (verb == "close" && wants(0)) {
-            ok = run->Close();
-        } else if (verb == "enter" && wants(0)) {
-            ok = run->GetUser()->PressEnter();
-        } else if (verb == "escape" && wants(0)) {
-            ok = run->GetUser()->PressEscape();
-        } else if (verb == "close-box" && wants(0)) {
-            ok = run->GetUser()->ClickCloseBox();
-        } else if (verb == "activate-other" && wants(0)) {
-            ok = run->GetUser()->ActivateOther();
-        } else if (verb == "activate" && wants(0)) {
-            ok = run->GetUser()->ActivateDialog();
-        } else if (verb == "resize" && wants(2)) {
-            ok = run->GetUser()->Resize(std::atoi(argument(1).c_str()), std::atoi(argument(2).c_str()));
-        } else if (verb == "terminate" && wants(0)) {
-            run->Terminate();
-        } else if (verb == "unload" && wants(0)) {
-            run->Unload();
-        } else {
-            std::string step;
-            for (const std::string& word : w) step += (step.empty() ? "" : " ") + word;
-            return BadInput(where + "unknown step '" + step + "'");
+    // The selections are checked against the document, still before anything runs.
+    int slots = static_cast<int>(run->GetDocument().staves.size());
+    for (ScriptStep& step : steps) {
+        if (step.verb != "select") continue;
+        if (step.slotsText.empty()) {
+            step.fs = 1;
+            step.ls = slots;
         }
-        if (!ok) std::cerr << "mnhost: " << where << "the user could not do '" << verb << "'\n";
+        std::string error;
+        mnhost::Selection kept = run->GetDocument().selection;
+        bool fits = run->SetSelection(step.fm, step.lm, step.fs, step.ls, &error);
+        run->GetDocument().selection = kept;
+        if (!fits) return BadInput(step.where + error);
+    }
+    std::string error;
+    for (const ScriptStep& step : steps) {
+        const std::string& verb = step.verb;
+        bool ok = true;
+        if (verb == "load") {
+            if (!run->Load(&error)) return BadInput("--plugin: " + error);
+        } else if (verb == "invoke") {
+            run->Invoke();
+        } else if (verb == "task") {
+            ok = run->SelectTask(*step.task);
+        } else if (verb == "field") {
+            ok = run->TypeField(step.numbers[0], step.text);
+        } else if (verb == "popup") {
+            ok = run->PickPopup(step.numbers[0], step.numbers[1]);
+        } else if (verb == "tick") {
+            ok = run->GetUser()->Tick(step.numbers[0]);
+        } else if (verb == "press") {
+            ok = run->GetUser()->Press(step.numbers[0]);
+        } else if (verb == "select") {
+            run->SetSelection(step.fm, step.lm, step.fs, step.ls, &error);
+        } else if (verb == "no-selection") {
+            run->ClearSelection();
+        } else if (verb == "apply") {
+            ok = run->Apply();
+        } else if (verb == "close") {
+            ok = run->Close();
+        } else if (verb == "enter") {
+            ok = run->GetUser()->PressEnter();
+        } else if (verb == "escape") {
+            ok = run->GetUser()->PressEscape();
+        } else if (verb == "close-box") {
+            ok = run->GetUser()->ClickCloseBox();
+        } else if (verb == "activate-other") {
+            ok = run->GetUser()->ActivateOther();
+        } else if (verb == "activate") {
+            ok = run->GetUser()->ActivateDialog();
+        } else if (verb == "resize") {
+            ok = run->GetUser()->Resize(step.numbers[0], step.numbers[1]);
+        } else if (verb == "terminate") {
+            run->Terminate();
+        } else if (verb == "unload") {
+            run->Unload();
+        }
+        if (!ok) CouldNot(*run, step.where, "do '" + verb + "'");
     }
     run->Unload();
     return Finish(*run, a);

@@ -283,6 +283,10 @@ typedef struct tagCREATESTRUCTW {
 #define SM_CYEDGE 46
 #define SM_CXMAXTRACK 59
 #define SM_CYMAXTRACK 60
+#define SM_XVIRTUALSCREEN 76
+#define SM_YVIRTUALSCREEN 77
+#define SM_CXVIRTUALSCREEN 78
+#define SM_CYVIRTUALSCREEN 79
 #define SM_CXSIZEFRAME SM_CXFRAME
 #define SM_CYSIZEFRAME SM_CYFRAME
 
@@ -341,6 +345,12 @@ typedef struct tagCREATESTRUCTW {
 #define CBN_SETFOCUS 3
 #define CBN_KILLFOCUS 4
 
+#define ERROR_FILE_NOT_FOUND 2
+#define ERROR_ACCESS_DENIED 5
+#define ERROR_ALREADY_EXISTS 183
+#define ERROR_UNABLE_TO_MOVE_REPLACEMENT 1176
+#define MOVEFILE_REPLACE_EXISTING 0x1
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -351,6 +361,12 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
 HMODULE WINAPI LoadLibraryA(LPCSTR path);
 BOOL WINAPI FreeLibrary(HMODULE module);
 DWORD WINAPI GetLastError(void);
+void WINAPI SetLastError(DWORD error);
+
+// Files.
+BOOL WINAPI ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID exclude,
+                         LPVOID reserved);
+BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags);
 
 // Windows.
 HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,

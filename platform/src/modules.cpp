@@ -139,4 +139,6 @@ BOOL WINAPI FreeLibrary(HMODULE module) {
 
 DWORD WINAPI GetLastError(void) { return lastError; }
 
+void WINAPI SetLastError(DWORD error) { lastError = error; }
+
 }  // extern "C"

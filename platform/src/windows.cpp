@@ -29,7 +29,8 @@ constexpr Metric kMetrics[] = {
     {SM_CYBORDER, 1},       {SM_CXDLGFRAME, 3},     {SM_CYDLGFRAME, 3},     {SM_CXFRAME, 4},
     {SM_CYFRAME, 4},        {SM_CXFULLSCREEN, 1024}, {SM_CYFULLSCREEN, 719}, {SM_CXMINTRACK, 112},
     {SM_CYMINTRACK, 27},    {SM_CXEDGE, 2},         {SM_CYEDGE, 2},         {SM_CXMAXTRACK, 1032},
-    {SM_CYMAXTRACK, 776},
+    {SM_CYMAXTRACK, 776},   {SM_XVIRTUALSCREEN, 0}, {SM_YVIRTUALSCREEN, 0}, {SM_CXVIRTUALSCREEN, 1024},
+    {SM_CYVIRTUALSCREEN, 768},
 };
 constexpr int kWorkAreaHeight = 738;
 

@@ -128,7 +128,7 @@ TEST_F(MnhostShow, BadDocumentsGiveOneClearLineAndExitTwo) {
         Result r = Run("show '" + path + "' --json");
         EXPECT_EQ(r.code, 2) << c.text;
         EXPECT_TRUE(r.out.empty()) << r.out;
-        EXPECT_EQ(r.err.rfind(path + ": " + c.field + ": ", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.rfind("mnhost: " + path + ": " + c.field + ": ", 0), 0u) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     }
     Result missing = Run("show '" + dir_ + "/absent.json'");

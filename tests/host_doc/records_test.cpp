@@ -204,13 +204,19 @@ TEST(HostRecords, SeparateNumbersAreCellDetailsWithThreeKeyWords) {
     int16_t noMeasure[3] = {1, 11, -1};
     EXPECT_EQ(host::FX_CreateEData(kTagSeparateNumber, noMeasure, fresh.data(), 30, 0x12050000), 0);
 
-    // Deleting instance 1 leaves a gap: instance 2 is kept under its own key.
+    // Deleting instance 1 closes the cell up: what was instance 2 is instance 1 now, so a walk
+    // from instance 0 still finds it, and nothing is left at 2.
     int16_t one[3] = {2, 5, 1};
     ASSERT_NE(host::FX_DeleteEData(kTagSeparateNumber, one, 0x12050000), 0);
-    EXPECT_EQ(host::FX_LoadEData(kTagSeparateNumber, one, b.data(), &size, 0x12050000), 0);
-    int16_t two[3] = {2, 5, 2};
-    ASSERT_NE(host::FX_LoadEData(kTagSeparateNumber, two, b.data(), &size, 0x12050000), 0);
+    ASSERT_NE(host::FX_LoadEData(kTagSeparateNumber, one, b.data(), &size, 0x12050000), 0);
     EXPECT_EQ(Word(b, 0), 4);
+    int16_t two[3] = {2, 5, 2};
+    EXPECT_EQ(host::FX_LoadEData(kTagSeparateNumber, two, b.data(), &size, 0x12050000), 0);
+    int16_t first[3] = {2, 5, 0};
+    ASSERT_NE(host::FX_LoadEData(kTagSeparateNumber, first, b.data(), &size, 0x12050000), 0);
+    EXPECT_EQ(Word(b, 4), 10) << "the detail before the deleted one keeps its place";
+    int16_t otherCell[3] = {1, 5, 0};
+    EXPECT_NE(host::FX_LoadEData(kTagSeparateNumber, otherCell, b.data(), &size, 0x12050000), 0);
 }
 
 TEST(HostRecords, RecordsTheDocumentFileDoesNotDescribeAreKeptByKey) {

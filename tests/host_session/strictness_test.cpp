@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -39,6 +40,14 @@ std::string Write(const std::string& name, const std::string& text) {
 
 const std::string kDoc = std::string(ARDO_SOURCE_DIR) + "/examples/holes-and-overlaps.json";
 
+// A file past the host's limit for documents and scripts, sparse so that it costs no disk.
+std::string Huge() {
+    std::string path = gFiles.Path("huge.json");
+    std::ofstream(path) << "{";
+    if (truncate(path.c_str(), 257ll * 1024 * 1024) != 0) ADD_FAILURE() << "cannot make " << path;
+    return path;
+}
+
 TEST(HostStrictness, BadInputIsOneLineAndExitTwo) {
     const std::string never = gFiles.Path("never.json");
     struct Case {
@@ -54,20 +63,61 @@ TEST(HostStrictness, BadInputIsOneLineAndExitTwo) {
         {"run " + kDoc + " --task 1023 --host-version \"0x 12\"", "--host-version"},
         {"run " + kDoc + " --task 1023 --out /nonexistent-folder/out.json", "--out"},
         {"run " + kDoc + " --task 1023 --bogus", "--bogus"},
-        {"script " + kDoc + " /tmp", "cannot read the script"},
+        {"script " + kDoc + " /tmp", "/tmp: is not a regular file"},
         {"script " + kDoc + " " + Write("steps.txt", "load\nfrobnicate 1\n"), "unknown step 'frobnicate 1'"},
         {"run " + Write("broken.json", "{") + " --task 1023 --out " + never, "not valid JSON"},
+        // Inputs that are not what they claim to be, and texts that would break the line.
+        {"show /dev/zero", "/dev/zero: is not a regular file"},
+        {"show " + Huge(), "is larger than 256 MB"},
+        {"show " + Write("zero.json", R"({"measures":3,"regions":[{"first":1,"last":3,"prefix":"a\u0000b"}]})"),
+         "regions[0].prefix: holds a zero character"},
+        {"run " + kDoc + " --task 'Find\nHole'", "'Find\\nHole' is neither"},
+        {"script " + kDoc + " " + Write("linefeed.txt", "load\ntask \"a\\nb\"\n"), "'a\\nb' is neither"},
+        {"run " + kDoc + " --task 1023 --prefs /tmp/" + std::string(300, 'x'), "--prefs"},
+        {"--plugin /nonexistent/plugin.fxt run " + kDoc + " --task 1023", "--plugin"},
+        {"--plugin " + kDoc + " script " + kDoc + " " + Write("load.txt", "load\n"), "--plugin"},
     };
     for (const Case& c : cases) {
         MnhostResult r = RunMnhostLine(c.arguments);
         EXPECT_EQ(r.status, 2) << c.arguments << "\n" << r.err;
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.arguments << "\n" << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+        EXPECT_EQ(r.err.rfind("mnhost: ", 0), 0u) << r.err;
         EXPECT_TRUE(r.out.empty()) << c.arguments;
     }
     // Nothing is written when a session cannot start.
     std::ifstream written(never);
     EXPECT_FALSE(written.good());
+}
+
+TEST(HostStrictness, AScriptIsCheckedWholeBeforeAnythingRuns) {
+    char pattern[] = "/tmp/mnhost-strict-prefs-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string prefs = pattern;
+    const std::string script = Write("late.txt", "load\ninvoke\ntask \"Find Hole\"\nclose\nterminate\npopup 1 x\n");
+    MnhostResult r = RunMnhost({"script", kDoc, script, "--prefs", prefs});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "mnhost: " + script + ":6: popups are 1 to 3, entries from 1\n");
+    // Lines 1 to 5 would have written the settings file at the termination.
+    std::ifstream written(prefs + "/ardopluginprefs.txt");
+    EXPECT_FALSE(written.good());
+    rmdir(prefs.c_str());
+}
+
+TEST(HostStrictness, AUserWhoCannotReachTheTreeIsPartOfTheSession) {
+    // Without the host's current window the task window stays disabled: no click reaches
+    // it, in a run as in a script, and the session still ends with its report.
+    MnhostResult run = RunMnhost({"run", kDoc, "--task", "Find Hole", "--without", "FX_GetCurrentWindow"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Outcome:    not-run"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("User could not: select 'Find Hole' in the task tree"), std::string::npos) << run.out;
+    MnhostResult json = RunMnhost({"run", kDoc, "--task", "Find Hole", "--without", "FX_GetCurrentWindow", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(nlohmann::json::parse(json.out)["outcome"], "not-run");
+    MnhostResult script = RunMnhost({"script", kDoc, Write("unreached.txt", "load\ninvoke\ntask \"Find Hole\"\napply\n"),
+                                     "--without", "FX_GetCurrentWindow"});
+    EXPECT_EQ(script.status, 0) << script.err;
+    EXPECT_NE(script.out.find("Outcome:    not-run"), std::string::npos) << script.out;
 }
 
 TEST(HostStrictness, WithoutTakesOneNameAndLeavesTheDocumentWhereItStands) {

@@ -24,7 +24,8 @@ TEST(Windows, SystemMetricsDescribeAClassic1024By768Screen) {
         int index, value;
     } cases[] = {{SM_CXSCREEN, 1024}, {SM_CYSCREEN, 768},    {SM_CYCAPTION, 19},     {SM_CXBORDER, 1},
                  {SM_CYBORDER, 1},    {SM_CXFRAME, 4},       {SM_CYFRAME, 4},        {SM_CXDLGFRAME, 3},
-                 {SM_CYFULLSCREEN, 719}, {SM_CXFULLSCREEN, 1024}, {SM_CXMINTRACK, 112}, {9999, 0}};
+                 {SM_CYFULLSCREEN, 719}, {SM_CXFULLSCREEN, 1024}, {SM_CXMINTRACK, 112}, {SM_XVIRTUALSCREEN, 0},
+                 {SM_YVIRTUALSCREEN, 0}, {SM_CXVIRTUALSCREEN, 1024}, {SM_CYVIRTUALSCREEN, 768}, {9999, 0}};
     for (auto c : cases) EXPECT_EQ(GetSystemMetrics(c.index), c.value) << c.index;
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <sys/resource.h>
@@ -24,6 +25,16 @@ std::vector<std::string> Dump(FCSettingsPairs* pairs) {
     for (int32_t i = 0; i < pairs->GetCount(); ++i)
         lines.push_back("[" + Text(pairs->GetItemAt(i)->GetKey()) + "]=[" + Text(pairs->GetItemAt(i)->GetValue()) + "]");
     return lines;
+}
+
+// Reads the preferences file (no file: no pairs), sets the task and writes the file back.
+bool RewriteTask(int32_t task) {
+    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    if (pairs == nullptr) pairs = new FCSettingsPairs();
+    pairs->SetPair("ARDOMNUM_TASK", task);
+    bool saved = pairs->SaveToPrefsFile();
+    delete pairs;
+    return saved;
 }
 
 // --- The folder, through the host, for each kind of host -------------------------------
@@ -254,7 +265,7 @@ TEST(SettingsRewrite, KeepsOtherWritersPairsInOrderAndDropsLinesWithoutPairs) {
               "OTHER_PLUGIN_C=x=y\n"
               "mine_b=second\n"
               "MINE_D=4\n");
-    EXPECT_FALSE(folder.Exists("ardopluginprefs.txt.tmp"));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"ardopluginprefs.txt"});
 }
 
 const char kOldFile[] =
@@ -271,20 +282,27 @@ void ExpectOldFileIntact(const SettingsFolder& folder) {
     delete pairs;
 }
 
-TEST(SettingsRewrite, AWriteThatCannotStartLeavesTheOldFile) {
+TEST(SettingsRewrite, NothingPlantedInTheFolderIsFollowedOrOverwritten) {
+    // Whatever stands at the name the temporary file once had (a link to a file elsewhere,
+    // a dangling link, a folder) is somebody else's: the write goes round it.
     SettingsFolder folder;
-    folder.Write("ardopluginprefs.txt", kOldFile);
-    // A folder standing where the temporary file has to go.
-    ASSERT_EQ(mkdir(folder.PathOf("ardopluginprefs.txt.tmp").c_str(), 0700), 0);
-    FCSettingsPairs* pairs = ReadSettingsFile(true);
-    ASSERT_NE(pairs, nullptr);
-    pairs->SetPair("ARDOMNUM_TASK", 1010);
-    EXPECT_FALSE(pairs->SaveToPrefsFile());
-    delete pairs;
-    ExpectOldFileIntact(folder);
-    struct stat info;
-    ASSERT_EQ(stat(folder.PathOf("ardopluginprefs.txt.tmp").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISDIR(info.st_mode));  // someone else's: left alone
+    folder.Write("elsewhere", "precious");
+    for (const char* planted : {"link", "dangling", "folder"}) {
+        SCOPED_TRACE(planted);
+        std::string tmp = folder.PathOf("ardopluginprefs.txt.tmp");
+        std::string p = planted;
+        if (p == "link") { ASSERT_EQ(symlink(folder.PathOf("elsewhere").c_str(), tmp.c_str()), 0); }
+        if (p == "dangling") { ASSERT_EQ(symlink(folder.PathOf("gone").c_str(), tmp.c_str()), 0); }
+        if (p == "folder") { ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0); }
+        folder.Write("ardopluginprefs.txt", kOldFile);
+        EXPECT_TRUE(RewriteTask(1010));
+        EXPECT_EQ(folder.Read("ardopluginprefs.txt"), "OTHER_PLUGIN_A=alpha\nARDOMNUM_TASK=1010\nOTHER_PLUGIN_B=beta\n");
+        EXPECT_EQ(folder.Read("elsewhere"), "precious");
+        EXPECT_FALSE(folder.Exists("gone"));
+        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"ardopluginprefs.txt", "ardopluginprefs.txt.tmp",
+                                                               "elsewhere"}));
+        ASSERT_EQ(std::system(("rm -rf '" + tmp + "'").c_str()), 0);
+    }
 }
 
 TEST(SettingsRewrite, AWriteThatFailsPartWayLeavesTheOldFileByteForByte) {
@@ -316,7 +334,7 @@ TEST(SettingsRewrite, AWriteThatFailsPartWayLeavesTheOldFileByteForByte) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save must report false";
         ExpectOldFileIntact(folder);
-        EXPECT_FALSE(folder.Exists("ardopluginprefs.txt.tmp"));
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"ardopluginprefs.txt"}) << "no temporary file left";
     }
 }
 
@@ -372,4 +390,118 @@ TEST(SettingsFolderText, AFolderWithACharacterAbove255OpensNothing) {
     EXPECT_FALSE(stream->OpenForReading());
     delete stream;
     EXPECT_EQ(folder.Read("a"), "precious");
+}
+
+// --- The file as other writers left it, and what stands in its place ----------------------
+
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+}  // namespace
+
+TEST(SettingsRewrite, OtherWritersBytesComeBackExactlyAndOnlyOurTextsAreMended) {
+    SettingsFolder folder;
+    const std::string old = std::string("NULVAL=ab\0cd\n", 13) + std::string("KEY\0X=v\n", 8) + "SUB=a\x1A" "b\n";
+    folder.Write("ardopluginprefs.txt", old);
+    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    ASSERT_NE(pairs, nullptr);
+    ASSERT_EQ(pairs->GetCount(), 3);
+    EXPECT_EQ(pairs->GetItemAt(0)->GetValue()->GetLength(), 5u);
+    EXPECT_EQ(pairs->GetItemAt(1)->GetKey()->GetLength(), 5u);
+    // Our own prefix is ours to mend: a zero byte in it would cut our line short.
+    const uint16_t prefix[] = {'p', 0, 'q'};
+    FCString key("ARDOMNUM_PREFIX");
+    FCString value;
+    value.SetUTF16(prefix, 3);
+    pairs->SetPair(&key, &value);
+    EXPECT_TRUE(pairs->SaveToPrefsFile());
+    delete pairs;
+    EXPECT_EQ(folder.Read("ardopluginprefs.txt"), old + "ARDOMNUM_PREFIX=p?q\n");
+}
+
+TEST(SettingsRewrite, TheFileKeepsItsPermissionBitsItsLinkAndARefusalToBeWritten) {
+    SettingsFolder folder;
+    for (mode_t mode : {0600, 0640, 0604}) {
+        SCOPED_TRACE(mode);
+        folder.Write("ardopluginprefs.txt", kOldFile);
+        ASSERT_EQ(chmod(folder.PathOf("ardopluginprefs.txt").c_str(), mode), 0);
+        EXPECT_TRUE(RewriteTask(1010));
+        EXPECT_EQ(ModeOf(folder.PathOf("ardopluginprefs.txt")), mode);
+    }
+
+    // A settings file that is a link: the file it names is rewritten, and it stays a link.
+    ASSERT_EQ(mkdir(folder.PathOf("real").c_str(), 0700), 0);
+    folder.Write("real/prefs", kOldFile);
+    ASSERT_EQ(chmod(folder.PathOf("real/prefs").c_str(), 0600), 0);
+    std::remove(folder.PathOf("ardopluginprefs.txt").c_str());
+    ASSERT_EQ(symlink("real/prefs", folder.PathOf("ardopluginprefs.txt").c_str()), 0);
+    EXPECT_TRUE(RewriteTask(1011));
+    struct stat info;
+    ASSERT_EQ(lstat(folder.PathOf("ardopluginprefs.txt").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(folder.Read("real/prefs"), "OTHER_PLUGIN_A=alpha\nARDOMNUM_TASK=1011\nOTHER_PLUGIN_B=beta\n");
+    EXPECT_EQ(ModeOf(folder.PathOf("real/prefs")), 0600u);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"ardopluginprefs.txt", "real"}));
+
+    // A read-only file is not written, even by a user whom the system would let.
+    ASSERT_EQ(chmod(folder.PathOf("real/prefs").c_str(), 0444), 0);
+    EXPECT_FALSE(RewriteTask(1012));
+    EXPECT_EQ(folder.Read("real/prefs"), "OTHER_PLUGIN_A=alpha\nARDOMNUM_TASK=1011\nOTHER_PLUGIN_B=beta\n");
+}
+
+TEST(SettingsFiles, OnlyARegularFileIsReadOrRewritten) {
+    // A FIFO would block the session for ever when opened; a device or a folder is no file
+    // of settings. Each counts as missing and stays what it is.
+    alarm(60);  // a blocking open ends the test instead of hanging it
+    SettingsFolder folder;
+    struct Case {
+        const char* what;
+        std::function<int(const std::string&)> make;
+        bool fifo;
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::string& p) { return mkfifo(p.c_str(), 0600); }, true},
+        {"folder", [](const std::string& p) { return mkdir(p.c_str(), 0700); }, false},
+        {"device", [](const std::string& p) { return symlink("/dev/zero", p.c_str()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"ardopluginprefs.txt", "ardopluginoptions.txt"})
+            ASSERT_EQ(c.make(folder.PathOf(name)), 0);
+        EXPECT_EQ(ReadSettingsFile(true), nullptr);
+        EXPECT_EQ(FindOptionsSetting("ARDOMEASURENUMBERS_WINDOWSHADE"), nullptr);
+        EXPECT_FALSE(RewriteTask(1001));
+        struct stat info;
+        ASSERT_EQ(lstat(folder.PathOf("ardopluginprefs.txt").c_str(), &info), 0);
+        if (c.fifo) { EXPECT_TRUE(S_ISFIFO(info.st_mode)); }
+        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"ardopluginoptions.txt", "ardopluginprefs.txt"}));
+        ASSERT_EQ(std::system(("rm -rf '" + folder.Folder() + "'/*").c_str()), 0);
+    }
+    alarm(0);
+}
+
+TEST(SettingsFiles, LargeFilesReadAndRewriteToTheSamePairs) {
+    // Sizes that made reading and rewriting take a minute while growth and trimming were
+    // quadratic; the pairs must come out as with small files.
+    SettingsFolder folder;
+    std::string file(250000, '\n');
+    file += "A=" + std::string(100000, ' ') + "value" + std::string(100000, '\t') + "\n";
+    for (int i = 0; i < 200000; ++i) file += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    folder.Write("ardopluginprefs.txt", file);
+    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    ASSERT_NE(pairs, nullptr);
+    ASSERT_EQ(pairs->GetCount(), 200001);
+    EXPECT_EQ(Text(pairs->GetItemAt(0)->GetValue()), "value");
+    EXPECT_EQ(Text(pairs->GetItemAt(200000)->GetKey()), "K199999");
+    pairs->SetPair("K199999", "last");
+    EXPECT_TRUE(pairs->SaveToPrefsFile());
+    delete pairs;
+    std::string expected = "A=value\n";
+    for (int i = 0; i < 199999; ++i) expected += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    expected += "K199999=last\n";
+    EXPECT_EQ(folder.Read("ardopluginprefs.txt"), expected);
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -233,6 +235,35 @@ TEST(TaskSettings, TheShadeSwitchIsOnOnlyForTheText1) {
         SettingsFolder folder;
         if (c.options != nullptr) folder.Write("ardopluginoptions.txt", c.options);
         EXPECT_EQ(ReadWindowShadeOption(), c.on);
+    }
+}
+
+TEST(TaskSettings, NumbersThatOverflowAreNotTaken) {
+    // As atoi reads them, but a value past the 32-bit bounds is no number at all: the key
+    // counts as missing (the geometry, all four or none, is then not taken).
+    struct Case {
+        const char* text;
+        bool taken;
+        int32_t value;
+    };
+    const Case cases[] = {{" +2147483647x", true, 2147483647}, {"-2147483648", true, INT32_MIN},
+                          {"2147483648", false, 0},           {"-2147483649", false, 0},
+                          {"99999999999999999999", false, 0}, {"abc", true, 0}};
+    SettingsFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string file = "ARDOMNUM_WINDOWX=1\nARDOMNUM_WINDOWY=2\nARDOMNUM_WINDOWWIDTH=3\nARDOMNUM_WINDOWHEIGHT=";
+        file += c.text + std::string("\nARDOMNUM_FONTSIZE=") + c.text + "\n";
+        folder.Write("ardopluginprefs.txt", file);
+        GetTaskSettings().fontSize = 12;
+        TaskWindowGeometry geometry;
+        EXPECT_TRUE(LoadTaskSettings(&geometry));
+        EXPECT_EQ(geometry.sizeStored, c.taken);
+        EXPECT_EQ(geometry.positionStored, c.taken);
+        if (c.taken) {
+            EXPECT_EQ(geometry.height, c.value);
+        }
+        EXPECT_EQ(GetTaskSettings().fontSize, c.taken ? c.value : 12);
     }
 }
 

@@ -53,8 +53,10 @@ TEST(MnhostInfo, CommandLinePrintsJsonAndRejectsBadVersions) {
     out = RunMnhostSeen("info --host-version banana", &status);
     EXPECT_EQ(status, 2);
     EXPECT_NE(out.find("--host-version"), std::string::npos) << out;
+    // A library that is not there is a bad --plugin, as any other bad input.
     out = RunMnhostSeen("info --plugin /nonexistent/plugin.fxt", &status);
-    EXPECT_EQ(status, 1) << out;
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find("mnhost: --plugin: "), std::string::npos) << out;
 }
 
 }  // namespace

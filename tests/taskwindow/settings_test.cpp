@@ -3,6 +3,7 @@
 // preferences file written at termination with the window's geometry.
 #include "tests/taskwindow/window_fixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,18 @@ TEST(Geometry, AllFourKeysOrNone) {
         {"ARDOMNUM_WINDOWX=-1\nARDOMNUM_WINDOWY=-1\nARDOMNUM_WINDOWWIDTH=-1\nARDOMNUM_WINDOWHEIGHT=-1\n", true,
          RECT{-1, -1, -1 + w, -1 + h}},
         {"ARDOMNUM_WINDOWX=30\nARDOMNUM_WINDOWY=40\nARDOMNUM_WINDOWWIDTH=420\nARDOMNUM_TASK=1019\n", false, design},
+        // Anybody may edit the file. A window far off the 1024 x 768 screen comes back with a
+        // caption's height (19) of it on the screen, or half its caption above the top; the
+        // largest values stay within the tracking limits and overflow nothing.
+        {"ARDOMNUM_WINDOWX=-5000\nARDOMNUM_WINDOWY=5000\nARDOMNUM_WINDOWWIDTH=420\nARDOMNUM_WINDOWHEIGHT=300\n", true,
+         RECT{19 - 420, 768 - 19, 19, 768 - 19 + 300}},
+        {"ARDOMNUM_WINDOWX=2147483647\nARDOMNUM_WINDOWY=-2147483648\nARDOMNUM_WINDOWWIDTH=2147483647\n"
+         "ARDOMNUM_WINDOWHEIGHT=2147483647\n",
+         true, RECT{1024 - 19, -9, 1024 - 19 + 12 * w / 10, -9 + std::max(8 * 719 / 10, h)}},
+        // A number that does not fit 32 bits is no number: no geometry is taken.
+        {"ARDOMNUM_WINDOWX=-2147483649\nARDOMNUM_WINDOWY=40\nARDOMNUM_WINDOWWIDTH=420\nARDOMNUM_WINDOWHEIGHT=300\n"
+         "ARDOMNUM_TASK=1019\n",
+         false, design},
     };
     for (const GeometryFile& c : cases) {
         SCOPED_TRACE(c.file);
