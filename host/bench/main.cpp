@@ -40,6 +40,7 @@ struct DocKind {
     int staves;
     int regions;
     int separateNumbers;
+    int stretch;  // measures of the stretch in the middle
 };
 
 // One document as generated: a kind at a scale.
@@ -411,21 +412,23 @@ int main(int argc, char** argv) {
     std::string kindName;
     std::string markdown;
     int repeat = 3;
-    int stretch = 100;
-    double budget = 40e6;
+    int stretch = 0;
     double callBudget = 10e6;
     app.add_option("--plugin", plugin, "the plug-in library")->capture_default_str();
     app.add_option("--documents", folder, "where the generated documents are written")->capture_default_str();
     app.add_option("--only", only, "run only the tasks whose name contains this text");
     app.add_option("--kind", kindName, "run only this kind of document (large or realistic)");
     app.add_option("--repeat", repeat, "sessions per run when it is quick; the fastest counts")->capture_default_str();
-    app.add_option("--stretch", stretch, "measures in the middle stretch")->capture_default_str();
-    app.add_option("--budget", budget, "most cell loads a task may be asked to make")->capture_default_str();
-    app.add_option("--call-budget", callBudget, "host calls after which a session is stopped")->capture_default_str();
+    app.add_option("--stretch", stretch, "measures in the middle stretch (default: 10 in the large score, 100 in the other)");
+    app.add_option("--call-budget", callBudget,
+                   "host calls after which a session is stopped; a task that must make more cell loads is not run")
+        ->capture_default_str();
     app.add_option("--markdown", markdown, "also write the ratios as a Markdown table to this file");
     CLI11_PARSE(app, argc, argv);
 
-    const std::vector<DocKind> kinds = {{"large", 30000, 30, 3000, 20000}, {"realistic", 2000, 40, 50, 2000}};
+    // In the large score the stretch is a few measures: the manual-edit tasks load every cell
+    // of it once or twice per region of the document.
+    const std::vector<DocKind> kinds = {{"large", 30000, 30, 3000, 20000, 10}, {"realistic", 2000, 40, 50, 2000, 100}};
     std::filesystem::create_directories(folder);
     const mnhost::ProbeOverhead overhead = mnhost::MeasureProbeOverhead();
 
@@ -470,12 +473,13 @@ int main(int argc, char** argv) {
             for (Row* row : kindRows) {
                 TaskRun t{row->task, row->whole, 1, size.measures};
                 if (!row->whole) {
-                    t.first = std::max(1, size.measures / 2 - stretch / 2 + 1);
-                    t.last = std::min(size.measures, t.first + stretch - 1);
+                    const int measures = stretch > 0 ? stretch : kind.stretch;
+                    t.first = std::max(1, size.measures / 2 - measures / 2 + 1);
+                    t.last = std::min(size.measures, t.first + measures - 1);
                 }
                 const uint64_t loads =
                     PrescribedCellLoads(row->task->id, size.regions, kind.staves, t.last - t.first + 1);
-                if (loads > budget) {
+                if (loads > callBudget) {
                     row->skipped[scale + 1] = "asks for " + Compact(static_cast<double>(loads)) + " cell loads";
                     continue;
                 }
@@ -527,8 +531,9 @@ int main(int argc, char** argv) {
     std::printf("%-26s %-10s %-7s %-9s %-40s %9s %9s %9s %9s %8s %8s %9s %9s %6s\n", "task", "document", "range",
                 "outcome", "host calls during the task", "session", "task ms", "host ms", "own ms", "own/host",
                 "peak MiB", "half ms", "double ms", "x2");
-    std::ostringstream md;
-    md << "| task | document | range | own / host | x2 |\n|---|---|---|---:|---:|\n";
+    // The ratios for the README: per task, own / host and the growth, per document and range.
+    std::map<std::string, std::map<std::string, std::pair<std::string, std::string>>> ratios;  // task, column
+    std::vector<std::string> columns;
     for (const Row& row : rows) {
         const std::string doc = row.kind->name;
         const std::string range = row.whole ? "whole" : "middle";
@@ -552,7 +557,9 @@ int main(int argc, char** argv) {
                                     : stopped               ? "not finished: " + b.problem
                                                             : "failed: " + b.problem;
             std::printf("%-26s %-10s %-7s %s\n", row.task->name, doc.c_str(), range.c_str(), why.c_str());
-            md << "| " << row.task->name << " | " << doc << " | " << range << " | " << why << " | |\n";
+            const std::string column = doc + " " + range;
+            if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
+            ratios[row.task->name][column] = {!row.skipped[1].empty() ? "not run" : stopped ? "not finished" : "failed", ""};
             continue;
         }
         const double own = static_cast<double>(b.taskNanos - b.hostNanos);
@@ -562,8 +569,9 @@ int main(int argc, char** argv) {
                     Millis(own).c_str(), Ratio(own, static_cast<double>(b.hostNanos)).c_str(),
                     static_cast<double>(std::max(0L, b.peakKiB - b.baselineKiB)) / 1024.0, timeAt(0).c_str(),
                     timeAt(2).c_str(), growth.c_str());
-        md << "| " << row.task->name << " | " << doc << " | " << range << " | "
-           << Ratio(own, static_cast<double>(b.hostNanos)) << " | " << growth << " |\n";
+        const std::string column = doc + " " + range;
+        if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
+        ratios[row.task->name][column] = {Ratio(own, static_cast<double>(b.hostNanos)), growth};
     }
     for (const Row& row : rows)
         for (int i = 0; i < 3; i += 2)
@@ -596,7 +604,21 @@ int main(int argc, char** argv) {
     }
     if (!markdown.empty()) {
         std::ofstream file(markdown);
-        file << md.str();
+        file << "| task |";
+        for (const std::string& c : columns) file << " " << c << " |";
+        file << "\n|---|";
+        for (size_t i = 0; i < columns.size(); ++i) file << "---:|";
+        file << "\n";
+        for (int id = 1001; id <= 1024; ++id) {
+            const char* name = mnhost::FindTaskById(id)->name;
+            if (!ratios.count(name)) continue;
+            file << "| " << name << " |";
+            for (const std::string& c : columns) {
+                const auto& cell = ratios[name][c];
+                file << " " << cell.first << (cell.second.empty() || cell.second == "-" ? "" : " / " + cell.second) << " |";
+            }
+            file << "\n";
+        }
     }
     return 0;
 }

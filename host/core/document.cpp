@@ -202,18 +202,7 @@ bool Document::Remove(uint32_t tag, const RecordKey& key) {
         NoteMeasure(key.a);
         measures.erase(key.a);
         // The manual edits in the measure go with it.
-        auto details = records.find(kTagSeparateNumber);
-        if (details != records.end()) {
-            for (auto it = details->second.begin(); it != details->second.end();) {
-                if (it->first.b != key.a) {
-                    ++it;
-                    continue;
-                }
-                NoteRecord(kTagSeparateNumber, it->first);
-                it = details->second.erase(it);
-            }
-            if (details->second.empty()) records.erase(details);
-        }
+        RemoveManualEdits(false, key.a);
         --measureCount;
         if (selection.present) {
             if (selection.firstMeasure > measureCount)
@@ -227,18 +216,7 @@ bool Document::Remove(uint32_t tag, const RecordKey& key) {
         NoteStaves();
         staves.erase(staves.begin() + (StaffSlot(key.a) - 1));
         // The manual edits on the staff go with it.
-        auto details = records.find(kTagSeparateNumber);
-        if (details != records.end()) {
-            for (auto it = details->second.begin(); it != details->second.end();) {
-                if (it->first.a != key.a) {
-                    ++it;
-                    continue;
-                }
-                NoteRecord(kTagSeparateNumber, it->first);
-                it = details->second.erase(it);
-            }
-            if (details->second.empty()) records.erase(details);
-        }
+        RemoveManualEdits(true, key.a);
         const int16_t slots = static_cast<int16_t>(staves.size());
         if (selection.present) {
             if (selection.firstSlot > slots)
@@ -351,6 +329,20 @@ void Document::RollBack() {
         (selection.lastMeasure > measureCount || selection.lastSlot > static_cast<int>(staves.size())))
         selection = journal->selection;
     if (!HasPart(currentPart)) currentPart = journal->currentPart;
+}
+
+void Document::RemoveManualEdits(bool onStaff, int16_t number) {
+    auto details = records.find(kTagSeparateNumber);
+    if (details == records.end()) return;
+    for (auto it = details->second.begin(); it != details->second.end();) {
+        if ((onStaff ? it->first.a : it->first.b) != number) {
+            ++it;
+            continue;
+        }
+        NoteRecord(kTagSeparateNumber, it->first);
+        it = details->second.erase(it);
+    }
+    if (details->second.empty()) records.erase(details);
 }
 
 void Document::NoteMeasure(int16_t measure) {

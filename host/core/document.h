@@ -151,6 +151,8 @@ struct Document {
     std::string MeasureNumberText(int16_t measure) const;
 
 private:
+    // Removes the separate measure numbers on a staff (or in a measure) that goes away.
+    void RemoveManualEdits(bool onStaff, int16_t number);
     // Note what a change is about to replace, when a block is open.
     void NoteMeasure(int16_t measure);
     void NoteStaves();
