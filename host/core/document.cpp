@@ -301,7 +301,7 @@ void Document::StartJournal() {
     journal_.open->currentPart = currentPart;
 }
 
-void Document::DropJournal() { journal_.open.reset(); }
+std::unique_ptr<EditJournal> Document::EndJournal() { return std::move(journal_.open); }
 
 void Document::RollBack() {
     std::unique_ptr<EditJournal> journal = std::move(journal_.open);

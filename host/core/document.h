@@ -129,12 +129,13 @@ struct Document {
     bool Remove(uint32_t tag, const RecordKey& key);
     bool Next(uint32_t tag, RecordKey* key) const;
 
-    // The edit block's journal: started when a block opens, dropped when it ends (the
-    // changes stay), rolled back when it is cancelled (the records, measures and staves are
-    // as they were when it opened; a selection or a current part that no longer fits the
-    // document goes back too).
+    // The edit block's journal: started when a block opens, handed over when it ends (the
+    // changes stay; the host keeps the journal as the undo step, so that ending a block costs
+    // nothing however much it changed), rolled back when it is cancelled (the records,
+    // measures and staves are as they were when it opened; a selection or a current part
+    // that no longer fits the document goes back too).
     void StartJournal();
-    void DropJournal();
+    std::unique_ptr<EditJournal> EndJournal();
     void RollBack();
     bool Journaling() const { return journal_.open != nullptr; }
 

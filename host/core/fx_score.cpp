@@ -250,7 +250,7 @@ int32_t WINAPI FX_EndFinaleEdit(uint32_t version) {
     session->outcome = "ended";
     session->editOpen = false;
     session->editName.clear();
-    if (session->document) session->document->DropJournal();
+    if (session->document) session->undoSteps.push_back(session->document->EndJournal());
     return 1;
 }
 
