@@ -86,6 +86,14 @@ void FCMeasureNumberRegion::SetEndMeasure(int16_t last) {
     SetRecordWord(bytes_, CurrentLayout().end, static_cast<uint16_t>(end));
 }
 
+bool FCMeasureNumberRegion::LoadFirst() {
+    if (Load(1)) return true;
+    // Without this, a document whose region 1 was deleted would look as if it had no regions
+    // at all, and every task would work as if the score were not numbered.
+    SetKey(0, 0);
+    return LoadNext();
+}
+
 bool FCMeasureNumberRegion::CoversMeasure(int16_t measure) const {
     int16_t last = static_cast<int16_t>(GetStoredEndMeasure() - 1);
     if (measure > last) return false;

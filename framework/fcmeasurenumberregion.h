@@ -48,6 +48,9 @@ public:
     uint32_t Tag() const override { return kTag; }
     uint32_t Version() const override { return CurrentLayout().version; }
     uint32_t DataSize() const override { return CurrentLayout().size; }
+    // Region 1, or, when the document has none under that number, the region with the lowest
+    // record number: deleting region 1 leaves the others where they are.
+    bool LoadFirst() override;
 
     int16_t GetStartMeasure() const;
     void SetStartMeasure(int16_t measure);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <initializer_list>
 #include <set>
 #include <utility>
@@ -327,7 +328,9 @@ bool FCRegionsBlockHandler::CoverHoles(FCMusicRegion* selection) {
         FCMeasureNumberRegion* covering = candidates.empty() ? nullptr : regions.GetItemAt(*candidates.begin());
         if (covering != nullptr) {
             previous = covering;
-        } else if (previous == nullptr) {
+        } else if (previous == nullptr || m == INT16_MAX) {
+            // The stored end is one past the last measure, in 16 bits: no region can be
+            // stretched over the largest measure.
             uncovered++;
         } else {
             // One measure at a time: the next uncovered measure finds the same region again.

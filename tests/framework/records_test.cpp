@@ -37,13 +37,20 @@ TEST(RecordLists, RegionsComeInHostOrderFromRegionOne) {
     EXPECT_STREQ(regions.ClassName(), "FCMeasureNumberRegions");
 }
 
-TEST(RecordLists, NoRegionOneMeansNoRegions) {
+TEST(RecordLists, WithoutRegionOneTheListStartsAtTheLowestRecord) {
     TestHost h(Doc(0x12050000, R"("measures": 40, "regions": [{"record": 2, "id": 1, "first": 1, "last": 10},
                                                            {"record": 3, "id": 2, "first": 11, "last": 20}])"));
     FCMeasureNumberRegions regions;
-    EXPECT_EQ(regions.LoadAll(), 0);
-    EXPECT_EQ(h.Calls("FX_LoadEData"), 1);
-    EXPECT_EQ(h.Calls("FX_NextEData"), 0);
+    ASSERT_EQ(regions.LoadAll(), 2);
+    EXPECT_EQ(regions.GetItemAt(0)->GetRecordNumber(), 2);
+    EXPECT_EQ(regions.GetItemAt(1)->GetRecordNumber(), 3);
+    // Region 1 is asked for first, as with every document; the walk from before it follows.
+    EXPECT_EQ(h.Calls("FX_LoadEData"), 3);
+    EXPECT_EQ(h.Calls("FX_NextEData"), 3);
+
+    TestHost none(Doc(0x12050000, R"("measures": 40)"));
+    FCMeasureNumberRegions empty;
+    EXPECT_EQ(empty.LoadAll(), 0);
 }
 
 TEST(RecordLists, StavesWalkFromBeforeTheFirstStaffInEveryLayout) {

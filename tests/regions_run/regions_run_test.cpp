@@ -328,6 +328,8 @@ TEST(JoinRun, PairsAndChainsWhoseBoundariesLieInTheSelection) {
         {{{1, 1, 10, 1}, {2, 11, 20, 11}, {3, 21, 30, 1}}, "5-15", {{1, 1, 20, 1}, {3, 21, 30, 1}}},
         // In list order: the later record is the earlier region.
         {{{5, 11, 20, 11}, {4, 1, 10, 1}}, "8-12", {{4, 1, 20, 1}}},
+        // The first join deletes region record 1: the next pass still finds the rest.
+        {{{1, 21, 30, 21}, {2, 11, 20, 11}, {3, 1, 10, 1}}, "5-25", {{3, 1, 30, 1}}},
         {{{1, 1, 10, 1}, {2, 11, 20, 11}}, "12-15", {}},
         {{{1, 1, 10, 1}, {2, 12, 20, 11}}, "5-15", {}},
         {{{1, 1, 10, 1}, {2, 11, 20, 11}}, "10", {}},
@@ -451,6 +453,7 @@ TEST(CoverHolesRun, EveryReportForm) {
         const char* measures;
         std::string text;
         std::vector<std::vector<int>> spans;  // empty: nothing changes
+        int documentMeasures = 40;
     } cases[] = {
         {{{1, 1, 10, 1}, {2, 15, 30, 1}}, "5-20", "4" + covered, {{1, 1, 14, 1}, {2, 15, 30, 1}}},
         {{{1, 1, 10, 1}, {2, 15, 30, 1}}, "12-20", "No holes could be covered.\n3" + left, {}},
@@ -458,11 +461,16 @@ TEST(CoverHolesRun, EveryReportForm) {
          {{1, 1, 11, 1}, {2, 15, 30, 1}, {3, 12, 14, 1}}},
         {{{1, 1, 10, 1}, {2, 11, 30, 1}}, "5-20", "No holes were found in the selected region.", {}},
         {{{1, 5, 10, 1}, {2, 15, 30, 1}}, "1-20", "4" + covered + "\n4" + left, {{1, 5, 14, 1}, {2, 15, 30, 1}}},
+        // A region stores one past its last measure in 16 bits, so 32766 is the last measure a
+        // region can cover: a hole at 32767 stays one, and is not reported as covered.
+        {{{1, 32700, 32766, 1}}, "32760-32767", "No holes could be covered.\n1" + left, {}, 32767},
+        {{{1, 32700, 32760, 1}}, "32750-32767", "6" + covered + "\n1" + left, {{1, 32700, 32766, 1}}, 32767},
     };
     for (uint32_t version : kVersions)
         for (const Case& c : cases) {
             SCOPED_TRACE(Hex(version) + " " + c.measures);
-            const Session run = RunTask(DocumentJson(version, 40, c.regions), "Cover Holes", {"--measures", c.measures});
+            const Session run = RunTask(DocumentJson(version, c.documentMeasures, c.regions), "Cover Holes",
+                                        {"--measures", c.measures});
             EXPECT_EQ(run.report["notices"], InfoNotice(c.text));
             if (c.spans.empty()) {
                 ExpectRefused(run);
