@@ -206,6 +206,7 @@ void FCMeasureNumberWindow::LayOutTaskControls(int32_t taskId) {
     label2_->Redraw();
     label3_->Redraw();
     label4_->Redraw();
+    RedrawAll();
 }
 
 void FCMeasureNumberWindow::HideTaskControls() {
@@ -318,6 +319,7 @@ void FCMeasureNumberWindow::HandleResize(int newWidth, int newHeight, int oldWid
     areaMarker_->MoveBy(dx, 0);
     EndDeferredLayout();
     description_->Redraw();
+    RedrawAll();
 }
 
 void FCMeasureNumberWindow::GetGeometry(TaskWindowGeometry* geometry) const {

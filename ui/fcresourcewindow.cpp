@@ -351,3 +351,7 @@ bool FCResourceWindow::EndDeferredLayout() {
     deferredLayout_ = false;
     return true;
 }
+
+void FCResourceWindow::RedrawAll() {
+    if (handle_ != nullptr) RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}

@@ -68,6 +68,10 @@ public:
     void SetShade(bool shaded);
     void BeginDeferredLayout();
     bool EndDeferredLayout();
+    // Has the window and every control repainted, background first. A batch of moves and
+    // shows leaves stale pixels behind otherwise: the controls' old places and the parts
+    // of their new ones that the window's background had covered.
+    void RedrawAll();
 
     // The system's shaded height: two borders and the caption.
     static int ShadedHeight();

@@ -37,11 +37,14 @@ void RegisterHostClasses(HINSTANCE instance) {
     WNDCLASSW main{};
     main.lpfnWndProc = MainWindowProc;
     main.hInstance = instance;
+    // The frame's grey around the document's white page, as the system colours paint them.
+    main.hbrBackground = reinterpret_cast<decltype(main.hbrBackground)>(static_cast<INT_PTR>(COLOR_APPWORKSPACE + 1));
     main.lpszClassName = reinterpret_cast<LPCWSTR>(kMainClass);
     RegisterClassW(&main);
     WNDCLASSW document{};
     document.lpfnWndProc = DefWindowProcW;
     document.hInstance = instance;
+    document.hbrBackground = reinterpret_cast<decltype(document.hbrBackground)>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
     document.lpszClassName = reinterpret_cast<LPCWSTR>(kDocumentClass);
     RegisterClassW(&document);
 }
@@ -51,10 +54,12 @@ void RegisterHostClasses(HINSTANCE instance) {
 DialogSide::DialogSide() {
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr));
     RegisterHostClasses(instance);
+    // The main window covers the work area: the screen less the taskbar.
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     mainWindow = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(kMainClass), reinterpret_cast<LPCWSTR>(kMainTitle),
-                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                                 GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION), nullptr, nullptr,
-                                 instance, nullptr);
+                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, work.left, work.top, work.right - work.left,
+                                 work.bottom - work.top, nullptr, nullptr, instance, nullptr);
     if (mainWindow == nullptr) return;
     SetWindowLongPtrW(mainWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     RECT client{};

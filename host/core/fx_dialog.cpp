@@ -19,6 +19,18 @@ using mnhost::OpenDialog;
 // hands the init parameter over.
 OpenDialog* gOpening = nullptr;
 
+// Where the host opens a plug-in's dialog: a little inside the document window, whatever
+// the dialog resource says, so that it never covers the main window's caption. The plug-in
+// hears WM_INITDIALOG after this and may move the dialog where it was last.
+constexpr int kDialogInset = 24;
+
+void PlaceDialog(const DialogSide* side, HWND window) {
+    if (side->documentWindow == nullptr) return;
+    POINT at{kDialogInset, kDialogInset};
+    ClientToScreen(side->documentWindow, &at);
+    SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 INT_PTR CALLBACK HostDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* dialog = reinterpret_cast<OpenDialog*>(GetWindowLongPtrW(window, DWLP_USER));
     if (dialog == nullptr && gOpening != nullptr) {
@@ -28,6 +40,7 @@ INT_PTR CALLBACK HostDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
     }
     if (dialog == nullptr) return FALSE;
+    if (message == WM_INITDIALOG) PlaceDialog(dialog->side, window);
     // A dialog the plug-in left behind when it terminated hears nothing more from the host.
     INT_PTR result = dialog->callback != nullptr ? dialog->callback(window, message, wParam, lParam, dialog->userData) : FALSE;
     if (message == WM_NCDESTROY) {

@@ -213,6 +213,7 @@ bool HostRun::Start(std::string* error) {
 bool HostRun::Load(std::string* error) {
     if (!plugin_.Load(options_.pluginPath, error)) return false;
     side_->pluginModule = plugin_.Module();
+    user_->HearBeepsOf(plugin_.Module());
     plugin_.Version(session_.hostVersion);
     uint32_t flags = 0;
     plugin_.Init(&flags);

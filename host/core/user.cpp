@@ -6,6 +6,7 @@
 #include <ardo_platform.h>
 #endif
 
+#include <fstream>
 #include <string>
 
 namespace mnhost {
@@ -66,6 +67,11 @@ LRESULT CALLBACK ActivationHook(int code, WPARAM wParam, LPARAM lParam) {
     }
     return CallNextHookEx(gBoxHook, code, wParam, lParam);
 }
+
+BOOL WINAPI HeardBeep(UINT type) {
+    if (gAnsweringUser != nullptr) gAnsweringUser->HearBeep();
+    return MessageBeep(type);
+}
 #endif
 
 }  // namespace
@@ -123,6 +129,35 @@ User::~User() {
     gAnsweringUser = nullptr;
 #endif
 }
+
+#if defined(_WIN32)
+void User::HearBeepsOf(HMODULE library) {
+    auto* base = reinterpret_cast<unsigned char*>(library);
+    if (base == nullptr) return;
+    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+    if (dos->e_magic != IMAGE_DOS_SIGNATURE) return;
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.VirtualAddress == 0) return;
+    for (auto* from = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); from->Name != 0; ++from) {
+        if (lstrcmpiA(reinterpret_cast<char*>(base + from->Name), "user32.dll") != 0 || from->OriginalFirstThunk == 0)
+            continue;
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + from->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + from->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+            auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (lstrcmpA(reinterpret_cast<char*>(byName->Name), "MessageBeep") != 0) continue;
+            DWORD was = 0;
+            if (!VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &was)) continue;
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(&HeardBeep);
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, was, &was);
+        }
+    }
+}
+#else
+void User::HearBeepsOf(HMODULE) {}  // the beep hook of the window layer hears every beep
+#endif
 
 int User::AnswerMessageBox(LPCWSTR text, LPCWSTR caption, UINT type) {
     Notice notice;
@@ -271,31 +306,55 @@ bool User::Press(int itemId) {
     return true;
 }
 
-bool User::PressEnter() {
-    if (!DialogUsable()) return false;
-    HWND d = Dialog();
-    // The dialog manager sends the default button's command, or IDOK when there is none.
-    LRESULT def = SendMessageW(d, DM_GETDEFID, 0, 0);
-    if (HIWORD(def) == DC_HASDEFID) {
-        HWND button = GetDlgItem(d, LOWORD(def));
-        if (button != nullptr) {
-            if (!IsWindowEnabled(button)) return false;
-            SendMessageW(d, WM_COMMAND, MAKEWPARAM(LOWORD(def), BN_CLICKED), reinterpret_cast<LPARAM>(button));
-            Pump();
-            return true;
-        }
-    }
-    SendMessageW(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
-    Pump();
-    return true;
+namespace {
+
+struct KeyName {
+    const char* name;
+    WORD key;
+};
+const KeyName kKeys[] = {{"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},  {"Space", VK_SPACE},
+                         {"Up", VK_UP},        {"Down", VK_DOWN},     {"Left", VK_LEFT}, {"Right", VK_RIGHT},
+                         {"Home", VK_HOME},    {"End", VK_END}};
+
+// The key of a name, with or without "Shift+"; 0 for no key.
+WORD KeyOf(const std::string& name, bool* shift) {
+    const std::string prefix = "Shift+";
+    *shift = name.compare(0, prefix.size(), prefix) == 0;
+    std::string rest = *shift ? name.substr(prefix.size()) : name;
+    for (const KeyName& k : kKeys)
+        if (rest == k.name) return k.key;
+    return 0;
 }
 
-bool User::PressEscape() {
-    if (!DialogUsable()) return false;
-    HWND d = Dialog();
-    SendMessageW(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDCANCEL)));
+INPUT KeyInput(WORD key, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    // The arrows and Home and End are the extended keys of their own block.
+    if (key >= VK_END && key <= VK_DOWN) input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+    return input;
+}
+
+}  // namespace
+
+bool User::IsKeyName(const std::string& name) {
+    bool shift = false;
+    return KeyOf(name, &shift) != 0;
+}
+
+bool User::PressKey(const std::string& name) {
+    bool shift = false;
+    WORD key = KeyOf(name, &shift);
+    if (key == 0 || !DialogUsable()) return false;
+    std::vector<INPUT> inputs;
+    if (shift) inputs.push_back(KeyInput(VK_SHIFT, false));
+    inputs.push_back(KeyInput(key, false));
+    inputs.push_back(KeyInput(key, true));
+    if (shift) inputs.push_back(KeyInput(VK_SHIFT, true));
+    UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), static_cast<int>(sizeof(INPUT)));
     Pump();
-    return true;
+    return sent == inputs.size();
 }
 
 bool User::ClickCloseBox() {
@@ -340,9 +399,67 @@ bool User::Resize(int width, int height) {
     return true;
 }
 
+#if defined(_WIN32)
+bool User::Snapshot(const std::string& path) {
+    HWND d = Dialog();
+    if (d == nullptr || !IsWindowVisible(d)) return false;
+    Pump();  // the paints the window has asked for, and no more
+    GdiFlush();
+    RECT r;
+    GetWindowRect(d, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return false;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BOOL copied = BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;  // bottom-up, as the file keeps it
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    const int stride = (width * 3 + 3) & ~3;
+    std::string pixels(static_cast<size_t>(stride) * static_cast<size_t>(height), '\0');
+    int rows = GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), &pixels[0],
+                         reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    if (!copied || rows != height) return false;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;  // "BM"
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+    info.biSizeImage = static_cast<DWORD>(pixels.size());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof file);
+    out.write(reinterpret_cast<const char*>(&info), sizeof info);
+    out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+    return static_cast<bool>(out);
+}
+#else
+bool User::Snapshot(const std::string&) { return false; }  // no screen: nothing is drawn
+#endif
+
 void User::Pump() {
     MSG message;
-    for (int i = 0; i < 10000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageW(&message);
+    for (int i = 0; i < 10000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
+        bool forDialog = false;
+        std::vector<HWND> dialogs;
+        for (auto it = side_.open.rbegin(); it != side_.open.rend(); ++it) dialogs.push_back((*it)->window);
+        for (HWND d : dialogs)
+            if (d != nullptr && IsWindow(d) && IsDialogMessageW(d, &message)) {
+                forDialog = true;
+                break;
+            }
+        if (forDialog) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
 }
 
 }  // namespace mnhost

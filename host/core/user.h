@@ -25,6 +25,10 @@ public:
     // layer is ours; on Windows the boxes are shown for real).
     User(Session& session, DialogSide& side);
     ~User();
+    // Hears the beeps of that plug-in library from now on. The window layer tells of every
+    // MessageBeep; on Windows the library's import of MessageBeep is pointed at the host,
+    // which counts the beep and passes it on to user32.
+    void HearBeepsOf(HMODULE library);
     User(const User&) = delete;
     User& operator=(const User&) = delete;
 
@@ -53,16 +57,27 @@ public:
     // Clicks a check box or a push button.
     bool Tick(int itemId);
     bool Press(int itemId);
-    bool PressEnter();
-    bool PressEscape();
+    // Presses a key on the keyboard: the key goes down and up through the input queue to the
+    // window with the focus, and the host's message loop hands the dialog its keys. Names:
+    // Enter, Escape, Tab, Space, Up, Down, Left, Right, Home, End, each may follow "Shift+".
+    // False for a name that is no key (then nothing is pressed) or when no dialog is open.
+    bool PressKey(const std::string& name);
+    // True when the name is one PressKey knows.
+    static bool IsKeyName(const std::string& name);
+    bool PressEnter() { return PressKey("Enter"); }
+    bool PressEscape() { return PressKey("Escape"); }
     bool ClickCloseBox();
     // Gives the activation to the host's main window, or back to the dialog.
     bool ActivateOther();
     bool ActivateDialog();
     // Drags the dialog's frame to that outer size; the window's tracking limits hold it.
     bool Resize(int width, int height);
+    // Saves the dialog as the screen shows it, frame included, once the pending paints are
+    // done: a 24-bit BMP file. Only where there is a screen (on Windows); false elsewhere.
+    bool Snapshot(const std::string& path);
 
-    // Delivers the messages posted so far.
+    // Delivers the messages posted so far; the keys for an open dialog go through its
+    // dialog manager (IsDialogMessageW), as in the notation program's message loop.
     void Pump();
 
     // Runs while a message box is open, before it is answered with OK (tests act here).

@@ -273,6 +273,11 @@ std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) 
             if (!integers(1)) return where + verb + " takes an item id, not '" + w[1] + "'";
         } else if (verb == "resize" && wants(2)) {
             if (!integers(2)) return where + "resize takes a width and a height in pixels";
+        } else if (verb == "key" && wants(1)) {
+            if (!mnhost::User::IsKeyName(w[1])) return where + "'" + w[1] + "' is no key";
+            step.text = w[1];
+        } else if (verb == "snapshot" && wants(1)) {
+            step.text = w[1];
         } else if (verb == "select" && (wants(1) || wants(2))) {
             if (!mnhost::ParseRange(w[1], &step.fm, &step.lm) ||
                 (wants(2) && !mnhost::ParseRange(w[2], &step.fs, &step.ls)))
@@ -338,6 +343,10 @@ int RunScript(const RunArguments& a, const std::string& plugin) {
             ok = run->GetUser()->PressEnter();
         } else if (verb == "escape") {
             ok = run->GetUser()->PressEscape();
+        } else if (verb == "key") {
+            ok = run->GetUser()->PressKey(step.text);
+        } else if (verb == "snapshot") {
+            ok = run->GetUser()->Snapshot(step.text);
         } else if (verb == "close-box") {
             ok = run->GetUser()->ClickCloseBox();
         } else if (verb == "activate-other") {

@@ -9,6 +9,7 @@ namespace {
 
 struct ButtonData : ControlData {
     int check = BST_UNCHECKED;
+    bool spaceDown = false;  // the space bar went down on the button: its release clicks
 };
 
 struct ComboData : ControlData {
@@ -53,6 +54,7 @@ bool SameTextNoCase(const std::u16string& a, const std::u16string& b) {
 }  // namespace
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GETDLGCODE) return DLGC_STATIC;
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -68,6 +70,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if ((w = FromHandle(hwnd)) != nullptr) NotifyParentCommand(w, EN_CHANGE);
         }
         return TRUE;
+    case WM_GETDLGCODE:
+        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_SETFOCUS:
         NotifyParentCommand(w, EN_SETFOCUS);
         return 0;
@@ -88,6 +92,21 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case BM_SETCHECK:
         if (IsCheckType(w->style)) ButtonOf(w)->check = static_cast<int>(wParam) & 3;
         return 0;
+    case WM_GETDLGCODE:
+        switch (w->style & BS_TYPEMASK) {
+        case BS_PUSHBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        case 4:
+        case 9: return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        default: return DLGC_BUTTON;
+        }
+    case WM_KEYDOWN:
+        if (wParam == VK_SPACE) ButtonOf(w)->spaceDown = true;
+        return 0;
+    case WM_KEYUP:
+        if (wParam != VK_SPACE || !ButtonOf(w)->spaceDown) return 0;
+        ButtonOf(w)->spaceDown = false;
+        [[fallthrough]];
     case BM_CLICK: {
         // A click reaches only an enabled button; it takes the focus, an automatic check box
         // toggles, and the parent hears BN_CLICKED.
@@ -193,6 +212,27 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             }
         }
         return CB_ERR;
+    }
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_KEYDOWN: {
+        // The arrows step through the list's entries, Home and End go to its ends; a new
+        // selection is told to the parent.
+        if (count == 0) return 0;
+        int at = c->selection;
+        switch (wParam) {
+        case VK_UP:
+        case VK_LEFT: at = at < 0 ? 0 : std::max(0, at - 1); break;
+        case VK_DOWN:
+        case VK_RIGHT: at = at < 0 ? 0 : std::min(count - 1, at + 1); break;
+        case VK_HOME: at = 0; break;
+        case VK_END: at = count - 1; break;
+        default: return 0;
+        }
+        if (at == c->selection) return 0;
+        c->selection = at;
+        NotifyParentCommand(w, CBN_SELCHANGE);
+        return 0;
     }
     case WM_SETFOCUS:
         NotifyParentCommand(w, CBN_SETFOCUS);

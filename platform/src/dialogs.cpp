@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <algorithm>
+
 namespace ardo {
 namespace {
 
@@ -77,6 +79,43 @@ HWND FirstTabStop(Window* dialog) {
     for (Window* c : dialog->children)
         if (CanTakeFocus(c)) return ToHandle(c);
     return nullptr;
+}
+
+// The dialog's own item that holds the window (the window itself, or an item it lies in).
+Window* ItemOf(Window* dialog, Window* w) {
+    for (Window* p = w; p != nullptr; p = p->parent)
+        if (p->parent == dialog) return p;
+    return nullptr;
+}
+
+// The next (or previous) item after `from` among `items`, wrapping around, that `fits`;
+// null when none does (`from` itself counts last).
+template <typename Fits>
+Window* NextItem(const std::vector<Window*>& items, Window* from, bool previous, Fits fits) {
+    const int n = static_cast<int>(items.size());
+    if (n == 0) return nullptr;
+    int start = -1;
+    for (int i = 0; i < n; ++i)
+        if (items[static_cast<size_t>(i)] == from) start = i;
+    if (start < 0) start = previous ? 0 : n - 1;
+    for (int step = 1; step <= n; ++step) {
+        int i = previous ? ((start - step) % n + n) % n : (start + step) % n;
+        Window* c = items[static_cast<size_t>(i)];
+        if (fits(c)) return c;
+    }
+    return nullptr;
+}
+
+// The items of `item`'s group: from the item with WS_GROUP at or before it up to the next one.
+std::vector<Window*> GroupOf(Window* dialog, Window* item) {
+    std::vector<Window*>& items = dialog->children;
+    auto at = std::find(items.begin(), items.end(), item);
+    if (at == items.end()) return {};
+    auto begin = at;
+    while (begin != items.begin() && !((*begin)->style & WS_GROUP)) --begin;
+    auto end = at + 1;
+    while (end != items.end() && !((*end)->style & WS_GROUP)) ++end;
+    return std::vector<Window*>(begin, end);
 }
 
 void SaveFocus(Window* d) {
@@ -235,6 +274,88 @@ BOOL WINAPI EndDialog(HWND dialog, INT_PTR) {
     Window* d = FromHandle(dialog);
     if (d == nullptr || !d->isDialog) return FALSE;
     SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+}
+
+HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
+    Window* d = FromHandle(dialog);
+    if (d == nullptr) return nullptr;
+    Window* from = ItemOf(d, FromHandle(control));
+    Window* next = NextItem(d->children, from, previous != FALSE, CanTakeFocus);
+    return ToHandle(next != nullptr ? next : from);
+}
+
+HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
+    Window* d = FromHandle(dialog);
+    Window* from = d != nullptr ? ItemOf(d, FromHandle(control)) : nullptr;
+    if (from == nullptr) return nullptr;
+    Window* next = NextItem(GroupOf(d, from), from, previous != FALSE,
+                            [](Window* c) { return (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED); });
+    return ToHandle(next != nullptr ? next : from);
+}
+
+// The dialog manager's keyboard interface: Tab and Shift+Tab move the focus through the
+// tab stops, the arrows through the group unless the item wants them, Enter chooses the
+// focused push button or else the default one (IDOK when there is none), Escape is IDCANCEL.
+// Every other message for the dialog or its items is translated and dispatched.
+BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG message) {
+    Window* d = FromHandle(dialog);
+    if (d == nullptr || message == nullptr) return FALSE;
+    Window* target = FromHandle(message->hwnd);
+    if (target == nullptr || (target != d && ItemOf(d, target) == nullptr)) return FALSE;
+    if (message->message == WM_KEYDOWN) {
+        LRESULT code = SendMessageW(message->hwnd, WM_GETDLGCODE, message->wParam, reinterpret_cast<LPARAM>(message));
+        if (!IsWindow(dialog)) return TRUE;
+        HWND focus = GetFocus();
+        Window* item = ItemOf(d, FromHandle(focus));
+        if (!(code & DLGC_WANTMESSAGE)) {
+            switch (message->wParam) {
+            case VK_TAB:
+                if (code & DLGC_WANTTAB) break;
+                if (HWND next = GetNextDlgTabItem(dialog, ToHandle(item), GetKeyState(VK_SHIFT) < 0 ? TRUE : FALSE))
+                    SetFocus(next);
+                return TRUE;
+            case VK_LEFT:
+            case VK_UP:
+            case VK_RIGHT:
+            case VK_DOWN:
+                if (code & DLGC_WANTARROWS) break;
+                if (item != nullptr) {
+                    // To the next item of the group that is no static text.
+                    BOOL back = message->wParam == VK_LEFT || message->wParam == VK_UP ? TRUE : FALSE;
+                    HWND next = ToHandle(item);
+                    for (size_t i = 0; i < d->children.size(); ++i) {
+                        next = GetNextDlgGroupItem(dialog, next, back);
+                        if (next == ToHandle(item) || !(SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) break;
+                    }
+                    if (next != nullptr && next != ToHandle(item) && IsWindow(next)) SetFocus(next);
+                }
+                return TRUE;
+            case VK_RETURN: {
+                if (item != nullptr && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+                    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item->id, BN_CLICKED), reinterpret_cast<LPARAM>(ToHandle(item)));
+                    return TRUE;
+                }
+                LRESULT def = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+                HWND button = HIWORD(def) == DC_HASDEFID ? GetDlgItem(dialog, LOWORD(def)) : nullptr;
+                if (button != nullptr) {
+                    if (IsWindowEnabled(button))
+                        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(LOWORD(def), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+                } else {
+                    SendMessageW(dialog, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+                }
+                return TRUE;
+            }
+            case VK_ESCAPE:
+                SendMessageW(dialog, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+                return TRUE;
+            default:
+                break;
+            }
+        }
+    }
+    TranslateMessage(message);
+    DispatchMessageW(message);
     return TRUE;
 }
 

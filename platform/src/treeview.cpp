@@ -220,6 +220,59 @@ LRESULT NextItem(TreeData* t, WPARAM code, LPARAM handle) {
     }
 }
 
+// The items a person sees, top to bottom: the top level and the children of expanded items.
+std::vector<TreeItem*> VisibleItems(TreeData* t) {
+    std::vector<TreeItem*> out;
+    std::vector<TreeItem*> stack(t->roots.rbegin(), t->roots.rend());
+    while (!stack.empty()) {
+        TreeItem* item = stack.back();
+        stack.pop_back();
+        out.push_back(item);
+        if (item->state & TVIS_EXPANDED) stack.insert(stack.end(), item->children.rbegin(), item->children.rend());
+    }
+    return out;
+}
+
+// The keyboard: Up and Down to the item above or below, Home and End to the first and last,
+// Right expands a collapsed item or goes to its first child, Left collapses an expanded item
+// or goes to its parent.
+void Key(HWND hwnd, TreeData* t, WPARAM key) {
+    std::vector<TreeItem*> visible = VisibleItems(t);
+    if (visible.empty()) return;
+    TreeItem* selected = t->selected;
+    auto at = std::find(visible.begin(), visible.end(), selected);
+    TreeItem* next = nullptr;
+    switch (key) {
+    case VK_DOWN:
+        next = at == visible.end() ? visible.front() : (at + 1 == visible.end() ? *at : *(at + 1));
+        break;
+    case VK_UP:
+        next = at == visible.end() ? visible.front() : (at == visible.begin() ? *at : *(at - 1));
+        break;
+    case VK_HOME: next = visible.front(); break;
+    case VK_END: next = visible.back(); break;
+    case VK_RIGHT:
+        if (selected == nullptr || selected->children.empty()) return;
+        if (!(selected->state & TVIS_EXPANDED)) {
+            selected->state |= TVIS_EXPANDED;
+            return;
+        }
+        next = selected->children.front();
+        break;
+    case VK_LEFT:
+        if (selected == nullptr) return;
+        if ((selected->state & TVIS_EXPANDED) && !selected->children.empty()) {
+            selected->state &= ~TVIS_EXPANDED;
+            return;
+        }
+        next = selected->parent;
+        break;
+    default:
+        return;
+    }
+    if (next != nullptr && next != selected) SelectCaret(hwnd, next, TVC_BYKEYBOARD);
+}
+
 }  // namespace
 
 LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -295,7 +348,19 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     }
     case CCM_GETUNICODEFORMAT:
         return t->unicode ? TRUE : FALSE;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_KEYDOWN:
+        Key(hwnd, t, wParam);
+        return 0;
     case WM_SETFOCUS:
+        // Taking the focus with nothing selected selects the first item, as the common
+        // control does; the parent hears of it as of any selection.
+        if (t->selected == nullptr && !t->roots.empty()) {
+            SelectCaret(hwnd, t->roots.front(), TVC_UNKNOWN);
+            if ((w = FromHandle(hwnd)) == nullptr) return 0;
+        }
+        [[fallthrough]];
     case WM_KILLFOCUS: {
         NMHDR hdr{};
         hdr.code = message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS;

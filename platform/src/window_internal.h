@@ -39,6 +39,11 @@ struct Window {
     LONG_PTR msgResult = 0;
     LONG_PTR dlgUser = 0;
     HWND savedFocus = nullptr;
+    // Nothing is painted here; what the program asked to be repainted is kept, in client
+    // coordinates, until it validates it (GetUpdateRect shows it).
+    bool hasUpdate = false;
+    bool updateErase = false;
+    RECT update{};
     std::unique_ptr<ControlData> data;
 };
 

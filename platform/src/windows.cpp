@@ -49,6 +49,10 @@ struct State {
     HWND active = nullptr;
     HWND focus = nullptr;
     std::deque<MSG> posted;
+    // Key presses wait here, after the posted messages, as the hardware input does; each goes
+    // to the window that has the focus when it is taken from the queue.
+    std::deque<MSG> input;
+    BYTE keys[256] = {};  // bit 0x80: down, as of the last key message taken
 };
 
 State& St() {
@@ -101,6 +105,22 @@ void FreeGraveyard() {
 }
 
 void SetFocusImpl(Window* target);
+
+// Adds the rectangle (the whole client area when null) to what waits to be repainted.
+void Invalidate(Window* w, LPCRECT rect, bool erase) {
+    RECT client;
+    GetClientRect(ToHandle(w), &client);
+    RECT r = rect != nullptr ? *rect : client;
+    if (w->hasUpdate) {
+        r.left = std::min(r.left, w->update.left);
+        r.top = std::min(r.top, w->update.top);
+        r.right = std::max(r.right, w->update.right);
+        r.bottom = std::max(r.bottom, w->update.bottom);
+    }
+    w->update = r;
+    w->hasUpdate = true;
+    if (erase) w->updateErase = true;
+}
 
 void Deactivated(HWND old, HWND now) {
     Window* o = FromHandle(old);
@@ -670,9 +690,55 @@ HWND WINAPI SetFocus(HWND window) {
 
 HWND WINAPI GetFocus(void) { return St().focus; }
 
-BOOL WINAPI InvalidateRect(HWND window, LPCRECT, BOOL) {
-    // Nothing is painted; the call succeeds for a window (or for all, with no window).
-    return window == nullptr || FromHandle(window) != nullptr ? TRUE : FALSE;
+BOOL WINAPI InvalidateRect(HWND window, LPCRECT rect, BOOL erase) {
+    if (window == nullptr) {  // every window
+        for (auto& entry : St().live) Invalidate(entry.second.get(), nullptr, erase != FALSE);
+        return TRUE;
+    }
+    Window* w = FromHandle(window);
+    if (w == nullptr) return FALSE;
+    Invalidate(w, rect, erase != FALSE);
+    return TRUE;
+}
+
+BOOL WINAPI ValidateRect(HWND window, LPCRECT) {
+    Window* w = FromHandle(window);
+    if (w == nullptr) return FALSE;
+    w->hasUpdate = false;  // a part validated counts as the whole: the layer keeps no region
+    w->updateErase = false;
+    return TRUE;
+}
+
+BOOL WINAPI RedrawWindow(HWND window, LPCRECT rect, HRGN, UINT flags) {
+    Window* w = FromHandle(window);
+    if (w == nullptr) return FALSE;
+    std::vector<Window*> targets{w};
+    if (flags & RDW_ALLCHILDREN) {
+        for (size_t i = 0; i < targets.size(); ++i)
+            for (Window* c : targets[i]->children) targets.push_back(c);
+    }
+    for (Window* t : targets) {
+        if (flags & RDW_INVALIDATE) {
+            Invalidate(t, t == w ? rect : nullptr, (flags & RDW_ERASE) != 0);
+        } else if (flags & RDW_VALIDATE) {
+            t->hasUpdate = false;
+            t->updateErase = false;
+        }
+    }
+    return TRUE;
+}
+
+BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL) {
+    Window* w = FromHandle(window);
+    if (w == nullptr) return FALSE;
+    if (rect != nullptr) *rect = w->hasUpdate ? w->update : RECT{0, 0, 0, 0};
+    return w->hasUpdate ? TRUE : FALSE;
+}
+
+BOOL WINAPI SystemParametersInfoW(UINT action, UINT, LPVOID pvParam, UINT) {
+    if (action != SPI_GETWORKAREA || pvParam == nullptr) return FALSE;
+    *static_cast<RECT*>(pvParam) = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), kWorkAreaHeight};
+    return TRUE;
 }
 
 LONG_PTR WINAPI GetWindowLongPtrW(HWND window, int index) {
@@ -855,15 +921,68 @@ BOOL WINAPI PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 BOOL WINAPI PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT remove) {
-    auto& q = St().posted;
-    for (auto it = q.begin(); it != q.end(); ++it) {
-        if (window != nullptr && it->hwnd != window) continue;
-        if ((first != 0 || last != 0) && (it->message < first || it->message > last)) continue;
+    State& s = St();
+    auto wanted = [&](const MSG& m) {
+        if (window != nullptr && m.hwnd != window && !Contains(FromHandle(window), FromHandle(m.hwnd))) return false;
+        return (first == 0 && last == 0) || (m.message >= first && m.message <= last);
+    };
+    for (auto it = s.posted.begin(); it != s.posted.end(); ++it) {
+        if (!wanted(*it)) continue;
         if (message != nullptr) *message = *it;
-        if (remove & PM_REMOVE) q.erase(it);
+        if (remove & PM_REMOVE) s.posted.erase(it);
+        return TRUE;
+    }
+    while (!s.input.empty()) {
+        MSG m = s.input.front();
+        // A key goes to the window with the focus, or to the active window when none has it;
+        // with neither, nobody hears it.
+        m.hwnd = s.focus != nullptr ? s.focus : s.active;
+        if (m.hwnd == nullptr) {
+            s.input.pop_front();
+            continue;
+        }
+        if (!wanted(m)) return FALSE;
+        if (message != nullptr) *message = m;
+        if (remove & PM_REMOVE) {
+            s.input.pop_front();
+            BYTE& key = s.keys[m.wParam & 0xFF];
+            key = (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) ? 0x80 : 0;
+        }
         return TRUE;
     }
     return FALSE;
+}
+
+BOOL WINAPI TranslateMessage(const MSG* message) {
+    // The keys that stand for a character post it after their WM_KEYDOWN.
+    if (message == nullptr || message->message != WM_KEYDOWN) return FALSE;
+    WPARAM character = 0;
+    switch (message->wParam) {
+    case VK_RETURN: character = '\r'; break;
+    case VK_ESCAPE: character = 0x1B; break;
+    case VK_TAB: character = '\t'; break;
+    case VK_SPACE: character = ' '; break;
+    default: return FALSE;
+    }
+    St().posted.push_back(MSG{message->hwnd, WM_CHAR, character, message->lParam, 0, POINT{0, 0}});
+    return TRUE;
+}
+
+UINT WINAPI SendInput(UINT count, LPINPUT inputs, int size) {
+    if (inputs == nullptr || size != static_cast<int>(sizeof(INPUT))) return 0;
+    for (UINT i = 0; i < count; ++i) {
+        if (inputs[i].type != INPUT_KEYBOARD) return i;  // the layer has no mouse
+        const KEYBDINPUT& k = inputs[i].ki;
+        bool up = (k.dwFlags & KEYEVENTF_KEYUP) != 0;
+        // Repeat count 1; bit 30 the previous state, bit 31 the transition.
+        LPARAM lParam = 1 | (up ? (3L << 30) : 0);
+        St().input.push_back(MSG{nullptr, static_cast<UINT>(up ? WM_KEYUP : WM_KEYDOWN), k.wVk, lParam, 0, POINT{0, 0}});
+    }
+    return count;
+}
+
+SHORT WINAPI GetKeyState(int key) {
+    return (St().keys[key & 0xFF] & 0x80) ? static_cast<SHORT>(-128) : 0;
 }
 
 LRESULT WINAPI DispatchMessageW(const MSG* message) {

@@ -118,8 +118,9 @@ TEST_F(HostDialog, OpensTheResourceModelessAndFeedsEveryMessageWithTheUserPointe
     EXPECT_TRUE(IsWindowVisible(d));
     EXPECT_EQ(GetParent(d), side_.mainWindow);
     EXPECT_FALSE(plugin_.wrongUser);
-    std::vector<UINT> expected = {WM_SETFONT, WM_INITDIALOG, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_NCACTIVATE,
-                                  WM_ACTIVATE};
+    // The host places the dialog inside its document window before the plug-in initialises it.
+    std::vector<UINT> expected = {WM_SETFONT, WM_WINDOWPOSCHANGING, WM_INITDIALOG, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING,
+                                  WM_NCACTIVATE, WM_ACTIVATE};
     EXPECT_EQ(plugin_.Only({WM_SETFONT, WM_INITDIALOG, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_NCACTIVATE,
                             WM_ACTIVATE}),
               expected);
@@ -128,6 +129,22 @@ TEST_F(HostDialog, OpensTheResourceModelessAndFeedsEveryMessageWithTheUserPointe
     EXPECT_EQ(FX_GetCurrentWindow(kVersion), side_.documentWindow);
     EXPECT_EQ(GetParent(side_.documentWindow), side_.mainWindow);
     EXPECT_EQ(session_.CallsTo("FX_Dialog"), 1);
+    RECT main, dialog;
+    GetWindowRect(side_.mainWindow, &main);
+    GetWindowRect(d, &dialog);
+    POINT documentOrigin{0, 0};
+    ClientToScreen(side_.documentWindow, &documentOrigin);
+    EXPECT_EQ(dialog.left, documentOrigin.x + 24);
+    EXPECT_EQ(dialog.top, documentOrigin.y + 24);
+    EXPECT_GT(dialog.top, main.top + GetSystemMetrics(SM_CYCAPTION)) << "the main window's caption stays free";
+    // The main window covers the work area, the screen less the taskbar.
+    RECT work;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(main.left, work.left);
+    EXPECT_EQ(main.top, work.top);
+    EXPECT_EQ(main.right, work.right);
+    EXPECT_EQ(main.bottom, work.bottom);
+    EXPECT_LE(work.bottom, GetSystemMetrics(SM_CYSCREEN));
 
     FX_EndDialog(d, kVersion);
     EXPECT_FALSE(IsWindow(d));

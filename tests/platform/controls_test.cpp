@@ -25,17 +25,11 @@ END
 class Controls : public ::testing::Test {
 protected:
     void SetUp() override {
-        CurrentRecorder() = &rec_;
-        HMODULE m = ModuleWithScript("CONTROLS", kScript);
-        dialog_ = CreateDialogParamW(reinterpret_cast<HINSTANCE>(m), MAKEINTRESOURCEW(9), nullptr, RecordingProc, 0);
+        dialog_ = OpenRecordingDialog("CONTROLS", 9, kScript, &rec_);
         ASSERT_NE(dialog_, nullptr);
         tree_ = GetDlgItem(dialog_, 102);
-        rec_ = Recorder{};
     }
-    void TearDown() override {
-        DestroyWindow(dialog_);
-        CurrentRecorder() = nullptr;
-    }
+    void TearDown() override { CloseRecording(dialog_); }
     HTREEITEM Insert(HTREEITEM parent, const char16_t* text, LPARAM param, HWND tree = nullptr) {
         TVINSERTSTRUCTW ins{};
         ins.hParent = parent;

@@ -74,6 +74,21 @@ inline HMODULE ModuleWithScript(const char* name, const std::string& script) {
     return module;
 }
 
+// A dialog of the test's own resource script whose procedure records into `recorder`, which
+// is emptied once the dialog is open; it stays the current recorder until CloseRecording.
+inline HWND OpenRecordingDialog(const char* module, int id, const std::string& script, Recorder* recorder) {
+    CurrentRecorder() = recorder;
+    HMODULE m = ModuleWithScript(module, script);
+    HWND dialog = CreateDialogParamW(reinterpret_cast<HINSTANCE>(m), MAKEINTRESOURCEW(id), nullptr, RecordingProc, 0);
+    *recorder = Recorder{};
+    return dialog;
+}
+
+inline void CloseRecording(HWND dialog) {
+    DestroyWindow(dialog);
+    CurrentRecorder() = nullptr;
+}
+
 inline std::u16string Text(HWND window) {
     uint16_t buffer[512] = {0};
     GetWindowTextW(window, reinterpret_cast<LPWSTR>(buffer), 512);

@@ -58,6 +58,35 @@ TEST(Windows, DeferredPositionsApplyTogetherAtTheEndOfTheBatch) {
     EXPECT_FALSE(IsWindow(a));
 }
 
+TEST(Windows, RepaintRequestsAreKeptUntilValidated) {
+    HWND parent = MakeWindow(WS_POPUP | WS_VISIBLE, 100, 100, 400, 300);
+    HWND a = MakeWindow(WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, parent, 1);
+    HWND b = MakeWindow(WS_CHILD | WS_VISIBLE, 10, 40, 50, 20, parent, 2);
+    HWND inner = MakeWindow(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, b, 3);
+    RECT r;
+    for (HWND w : {parent, a, b, inner}) EXPECT_FALSE(GetUpdateRect(w, &r, FALSE));
+    // A window of its own: its children are not repainted with it.
+    RECT part{5, 5, 20, 10};
+    EXPECT_TRUE(InvalidateRect(parent, &part, FALSE));
+    ASSERT_TRUE(GetUpdateRect(parent, &r, FALSE));
+    EXPECT_EQ(r.left, 5);
+    EXPECT_EQ(r.right, 20);
+    EXPECT_FALSE(GetUpdateRect(a, &r, FALSE));
+    // With all children: every window below, each whole.
+    EXPECT_TRUE(RedrawWindow(parent, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN));
+    for (HWND w : {parent, a, b, inner}) EXPECT_TRUE(GetUpdateRect(w, &r, FALSE)) << w;
+    RECT client;
+    GetClientRect(b, &client);
+    GetUpdateRect(b, &r, FALSE);
+    EXPECT_EQ(r.right, client.right);
+    EXPECT_EQ(r.bottom, client.bottom);
+    EXPECT_TRUE(ValidateRect(a, nullptr));
+    EXPECT_FALSE(GetUpdateRect(a, &r, FALSE));
+    EXPECT_TRUE(RedrawWindow(parent, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN));
+    for (HWND w : {parent, b, inner}) EXPECT_FALSE(GetUpdateRect(w, &r, FALSE));
+    DestroyWindow(parent);
+}
+
 TEST(Windows, SizingBorderHoldsEverySizeWithinTheReportedTrackingLimits) {
     Recorder rec;
     CurrentRecorder() = &rec;

@@ -45,6 +45,31 @@ TEST(WindowFrame, AWiderAndTallerFrameMovesTheButtonsAndTaskControlsAndStretches
     EXPECT_EQ(s.Rect(kLabel1).left, s.Rect(kAreaMarker).left);
 }
 
+// Every item of the dialog, and the dialog, waits to be repainted.
+void ExpectAllRepainted(HWND dialog) {
+    RECT r;
+    EXPECT_TRUE(GetUpdateRect(dialog, &r, FALSE)) << "the dialog";
+    for (int id : {kApply, kClose, kTasksLabel, kTree, kDescription, kAreaMarker})
+        EXPECT_TRUE(GetUpdateRect(GetDlgItem(dialog, id), &r, FALSE)) << "item " << id;
+    for (int id : kTaskControls) EXPECT_TRUE(GetUpdateRect(GetDlgItem(dialog, id), &r, FALSE)) << "item " << id;
+}
+
+void ValidateAll(HWND dialog) { RedrawWindow(dialog, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN); }
+
+TEST(WindowFrame, MovingTheControlsInABatchHasTheWindowAndAllItsControlsRepainted) {
+    WindowSession s;
+    ASSERT_TRUE(s.Open()) << s.error;
+    ASSERT_TRUE(s.Select("Font Style"));
+    ValidateAll(s.Dialog());
+    RECT frame = s.WindowRect();
+    ASSERT_TRUE(s.User().Resize(Width(frame) + 79, Height(frame) + 113));
+    ExpectAllRepainted(s.Dialog());
+    // Laying out another task's controls, as the first task picked too.
+    ValidateAll(s.Dialog());
+    ASSERT_TRUE(s.Select("Font Size"));
+    ExpectAllRepainted(s.Dialog());
+}
+
 TEST(WindowFrame, TheFrameStaysBetweenItsDesignSizeAndOneHundredTwentyPercentOfItsWidth) {
     WindowSession s;
     ASSERT_TRUE(s.Open()) << s.error;

@@ -43,6 +43,19 @@ json RunReport(const TempFolder& folder, const char* document, const std::string
     return json::parse(out, nullptr, false);
 }
 
+// Runs the script on the test document with its settings in `prefs`; answers the report.
+json ScriptReport(const std::string& steps, const TempFolder& prefs) {
+    TempFolder folder;
+    folder.Write("doc.json", kDocument);
+    folder.Write("steps.txt", steps);
+    int status = -1;
+    std::string out = Mnhost("script " + folder.File("doc.json") + " " + folder.File("steps.txt") + " --prefs " +
+                                 prefs.path + " --json",
+                             &status);
+    EXPECT_EQ(status, 0) << out;
+    return json::parse(out, nullptr, false);
+}
+
 struct RunCase {
     const char* document;
     const char* options;
@@ -99,18 +112,10 @@ TEST(MnhostRun, AGroupNodeLeavesTheDocumentAsItWas) {
 }
 
 TEST(MnhostScript, TheRememberedTaskAndTheClampedSizeReachThePreferencesFile) {
-    TempFolder folder;
-    folder.Write("doc.json", kDocument);
-    folder.Write("steps.txt",
-                 "load\ninvoke\ntask \"Font Size\"\nfield 1 60\ntask \"Font Style\"\nclose\n"
-                 "invoke\nclose-box\ninvoke\nterminate\n");
     TempFolder prefs;
-    int status = -1;
-    std::string out = Mnhost("script " + folder.File("doc.json") + " " + folder.File("steps.txt") + " --prefs " +
-                                 prefs.path + " --json",
-                             &status);
-    ASSERT_EQ(status, 0) << out;
-    json report = json::parse(out, nullptr, false);
+    json report = ScriptReport("load\ninvoke\ntask \"Font Size\"\nfield 1 60\ntask \"Font Style\"\nclose\n"
+                               "invoke\nclose-box\ninvoke\nterminate\n",
+                               prefs);
     EXPECT_EQ(report["outcome"], "not-run");
     EXPECT_EQ(report["notices"], json::array());
     auto saved = prefs.Map(kPrefsFile);
@@ -118,6 +123,27 @@ TEST(MnhostScript, TheRememberedTaskAndTheClampedSizeReachThePreferencesFile) {
     EXPECT_EQ(saved["ARDOMNUM_TASK"], "1021");
     EXPECT_NE(saved["ARDOMNUM_WINDOWWIDTH"], "-1");
     EXPECT_EQ(saved.count("ARDOMNUM_LOCATIONOFFSET"), 0u);
+}
+
+TEST(MnhostScript, KeyStepsPressRealKeysAndTheFirstTreeItemIsTakenWhenNothingIsRemembered) {
+    // Nothing remembered: the tree selects "Regions" as it takes the focus. Down goes to the
+    // next group (Regions is collapsed), End to the last one, Right expands it, Down reaches
+    // its first task, and Enter applies it; Tab twice reaches Close, which Enter chooses.
+    TempFolder prefs;
+    json report = ScriptReport("load\ninvoke\nclose\ninvoke\nkey Down\nkey End\nkey Right\nkey Down\nkey Enter\n"
+                               "key Tab\nkey Tab\nkey Enter\ninvoke\nkey Shift+Tab\nkey Enter\nterminate\n",
+                               prefs);
+    ASSERT_EQ(report["notices"].size(), 1u);
+    EXPECT_EQ(report["notices"][0]["caption"], "Measure number region report");
+    EXPECT_EQ(report["task"], nullptr) << "no task step: only keys";
+    EXPECT_EQ(prefs.Map(kPrefsFile)["ARDOMNUM_TASK"], "1022") << "Shift+Tab from the tree reached Close";
+
+    TempFolder folder;
+    folder.Write("doc.json", kDocument);
+    folder.Write("bad.txt", "load\ninvoke\nkey F13\n");
+    int status = -1;
+    Mnhost("script " + folder.File("doc.json") + " " + folder.File("bad.txt"), &status);
+    EXPECT_EQ(status, 2) << "a key the host does not know is bad input";
 }
 
 TEST(MnhostScript, AWindowReopenedAfterTerminationIsTerminatedBeforeTheUnload) {
