@@ -53,6 +53,17 @@ set_target_properties(mnhost PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_
   BUILD_RPATH "$ORIGIN")
 add_dependencies(mnhost ardomeasurenumbers)
 
+# The call probe (times and logs the plug-in's calls to the host) and the benchmark on it.
+add_library(mnhost_probe STATIC ${CMAKE_SOURCE_DIR}/host/bench/probe.cpp)
+target_compile_options(mnhost_probe PRIVATE ${ARDO_WARNINGS})
+target_link_libraries(mnhost_probe PUBLIC mnhost_core)
+add_executable(mnbench ${CMAKE_SOURCE_DIR}/host/bench/main.cpp)
+target_compile_options(mnbench PRIVATE ${ARDO_WARNINGS})
+target_link_libraries(mnbench PRIVATE mnhost_probe)
+set_target_properties(mnbench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+  BUILD_RPATH "$ORIGIN")
+add_dependencies(mnbench ardomeasurenumbers)
+
 if(ARDO_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)

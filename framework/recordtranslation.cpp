@@ -33,9 +33,13 @@ void PutLong(uint8_t* p, uint32_t value) {
     PutWordAt(p, 1, static_cast<uint16_t>(value >> 16));
 }
 
+constexpr uint32_t kPrefTagHigh = 0x70660000u;  // "pf": every tag that is translated
 constexpr uint32_t Pref(char a, char b) {
-    return 0x70660000u | (static_cast<uint32_t>(static_cast<uint8_t>(a)) << 8) | static_cast<uint8_t>(b);
+    return kPrefTagHigh | (static_cast<uint32_t>(static_cast<uint8_t>(a)) << 8) | static_cast<uint8_t>(b);
 }
+// Most loads and saves are of records that are not translated (regions, measures, cells):
+// they pass without a look through the tables.
+bool MayBeTranslated(uint32_t tag) { return (tag & 0xFFFF0000u) == kPrefTagHigh; }
 
 const PieceRun kPieceRuns[] = {
     {Pref('G', 'D'), {'7', '9'}, 1, false, 0},  {Pref('G', 'G'), {'8', '8'}, 11, false, 0},
@@ -495,13 +499,14 @@ bool SaveFields(const FieldTable& table, const void* buffer, uint32_t size) {
 }  // namespace
 
 const PieceRun* FindPieceRun(uint32_t tag) {
+    if (!MayBeTranslated(tag)) return nullptr;
     for (const PieceRun& run : kPieceRuns)
         if (run.tag == tag) return &run;
     return nullptr;
 }
 
 const FieldTable* FindFieldTable(uint32_t tag, int16_t recordNumber) {
-    if (tag == Pref('P', 'F') && recordNumber != 0) return nullptr;
+    if (!MayBeTranslated(tag) || (tag == Pref('P', 'F') && recordNumber != 0)) return nullptr;
     for (const FieldTable& table : kFieldTables)
         if (table.tag == tag) return &table;
     return nullptr;

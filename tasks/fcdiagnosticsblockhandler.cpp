@@ -9,6 +9,9 @@
 #include "tasks/regioncoverage.h"
 #include "ui/fcui.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const char kNoRegionsCaption[] = "No measure number regions";
@@ -82,29 +85,47 @@ bool FCDiagnosticsBlockHandler::CountRegions(FCMusicRegion* selection) {
 
 bool FCDiagnosticsBlockHandler::FindFirstStretch(const FCMeasureNumberRegions* regions, int32_t s, int32_t e,
                                                  bool overlaps, int32_t* first, int32_t* last) {
-    // A hole is a measure with no covering region, an overlap one with two or more; counting
-    // stops as soon as the answer for a measure is known.
-    const int32_t enough = overlaps ? 2 : 1;
+    // A hole is a measure with no covering region, an overlap one with two or more. The
+    // regions, cut to s .. e, become the places where the count of covering regions steps up
+    // or down; between two such places the count stays, so the walk goes from step to step
+    // and its cost follows the regions, not regions times measures.
+    struct Step {
+        int64_t at;
+        int32_t change;
+    };
+    std::vector<Step> steps;
+    steps.reserve(static_cast<size_t>(regions->GetCount()) * 2);
+    for (int32_t i = 0; i < regions->GetCount(); i++) {
+        const FCMeasureNumberRegion* region = regions->GetItemAt(i);
+        const int64_t from = std::max<int64_t>(region->GetStartMeasure(), s);
+        const int64_t to = std::min<int64_t>(region->GetEndMeasure(), e);
+        if (from > to) continue;
+        steps.push_back(Step{from, 1});
+        steps.push_back(Step{to + 1, -1});
+    }
+    std::sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
     bool found = false;
-    int32_t stretchFirst = 0;
-    int32_t stretchLast = 0;
-    for (int32_t m = s; m <= e; m++) {
-        int32_t covering = 0;
-        for (int32_t i = 0; i < regions->GetCount() && covering < enough; i++) {
-            if (RegionCoversMeasure(regions->GetItemAt(i), m)) covering++;
-        }
-        const bool inStretch = overlaps ? covering >= enough : covering == 0;
+    int64_t stretchFirst = 0;
+    int64_t stretchLast = 0;
+    int32_t covering = 0;
+    size_t next = 0;
+    for (int64_t m = s; m <= e;) {
+        while (next < steps.size() && steps[next].at <= m) covering += steps[next++].change;
+        // The measures up to the next step share m's count.
+        const int64_t runLast = next < steps.size() ? std::min<int64_t>(steps[next].at - 1, e) : e;
+        const bool inStretch = overlaps ? covering >= 2 : covering == 0;
         if (inStretch) {
             if (!found) stretchFirst = m;
             found = true;
-            stretchLast = m;
+            stretchLast = runLast;
         } else if (found) {
             break;
         }
+        m = runLast + 1;
     }
     if (found) {
-        *first = stretchFirst;
-        *last = stretchLast;
+        *first = static_cast<int32_t>(stretchFirst);
+        *last = static_cast<int32_t>(stretchLast);
     }
     return found;
 }

@@ -17,8 +17,13 @@
 #include "tasks/regioncoverage.h"
 #include "ui/fcui.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <initializer_list>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,6 +56,18 @@ void LoadDefaultFont(FCFontInfo* font) {
     font->SetEffects(0);
     FCFontPrefs prefs;
     if (prefs.Load(FCFontPrefs::kMeasureNumberFont)) prefs.GetFontInfo(font);
+}
+
+// List positions of regions filed under a measure (their first or their last), ordered by
+// that measure and, under one measure, in list order.
+using MeasureIndex = std::vector<std::pair<int32_t, int32_t>>;
+
+void Sort(MeasureIndex* index) { std::sort(index->begin(), index->end()); }
+
+// The list positions filed under measure m, in list order.
+std::pair<MeasureIndex::const_iterator, MeasureIndex::const_iterator> FiledUnder(const MeasureIndex& index, int32_t m) {
+    return {std::lower_bound(index.begin(), index.end(), std::make_pair(m, INT32_MIN)),
+            std::upper_bound(index.begin(), index.end(), std::make_pair(m, INT32_MAX))};
 }
 
 }  // namespace
@@ -195,18 +212,26 @@ bool FCRegionsBlockHandler::JoinAdjacent(FCMusicRegion* selection) {
     for (;;) {
         FCMeasureNumberRegions regions;
         regions.LoadAll();
+        // The regions that start inside the selection, by first measure, each in list order:
+        // the first follower of a region is then found at once instead of by a walk through
+        // the whole list.
+        MeasureIndex startingAt;
+        for (int32_t j = 0; j < regions.GetCount(); j++) {
+            const int32_t first = regions.GetItemAt(j)->GetStartMeasure();
+            if (RegionStartsInside(first, s, e)) startingAt.emplace_back(first, j);
+        }
+        Sort(&startingAt);
         FCMeasureNumberRegion* x = nullptr;
         FCMeasureNumberRegion* y = nullptr;
         for (int32_t i = 0; i < regions.GetCount() && y == nullptr; i++) {
             FCMeasureNumberRegion* candidate = regions.GetItemAt(i);
             if (!RegionEndsInside(candidate->GetEndMeasure(), s, e)) continue;
-            for (int32_t j = 0; j < regions.GetCount(); j++) {
-                FCMeasureNumberRegion* follower = regions.GetItemAt(j);
+            const auto followers = FiledUnder(startingAt, candidate->GetEndMeasure() + 1);
+            for (auto follower = followers.first; follower != followers.second; ++follower) {
                 // A pair is two regions: a region that covers no measure does not follow itself.
-                if (j == i || !RegionStartsInside(follower->GetStartMeasure(), s, e)) continue;
-                if (!RegionFollows(candidate, follower)) continue;
+                if (follower->second == i) continue;
                 x = candidate;
-                y = follower;
+                y = regions.GetItemAt(follower->second);
                 break;
             }
         }
@@ -227,18 +252,28 @@ bool FCRegionsBlockHandler::InheritAdjacentSettings(FCMusicRegion* selection) {
     // at the next, so a chain takes the settings of its first region.
     FCMeasureNumberRegions regions;
     regions.LoadAll();
+    // The boundaries m | m + 1 inside the selection, in measure order, with the regions that
+    // end at m and those that start at m + 1, each in list order; taking settings over
+    // changes no region's measures, so they are sorted once. The boundaries are visited as a
+    // walk over every measure would meet them, at the cost of the regions alone.
+    MeasureIndex endingAt;
+    MeasureIndex startingAt;
+    for (int32_t i = 0; i < regions.GetCount(); i++) {
+        const FCMeasureNumberRegion* region = regions.GetItemAt(i);
+        if (region->GetEndMeasure() >= s && region->GetEndMeasure() < e) endingAt.emplace_back(region->GetEndMeasure(), i);
+        startingAt.emplace_back(region->GetStartMeasure(), i);
+    }
+    Sort(&endingAt);
+    Sort(&startingAt);
     bool changed = false;
-    for (int32_t m = s; m < e; m++) {
-        for (int32_t q = 0; q < regions.GetCount(); q++) {
-            FCMeasureNumberRegion* source = regions.GetItemAt(q);
-            if (source->GetEndMeasure() != m) continue;
-            for (int32_t r = 0; r < regions.GetCount(); r++) {
-                FCMeasureNumberRegion* target = regions.GetItemAt(r);
-                if (r == q || target->GetStartMeasure() != m + 1) continue;
-                target->CopyAppearanceFrom(source);
-                if (!target->Save()) return false;
-                changed = true;
-            }
+    for (const auto& source : endingAt) {
+        const auto targets = FiledUnder(startingAt, source.first + 1);
+        for (auto target = targets.first; target != targets.second; ++target) {
+            if (target->second == source.second) continue;
+            FCMeasureNumberRegion* region = regions.GetItemAt(target->second);
+            region->CopyAppearanceFrom(regions.GetItemAt(source.second));
+            if (!region->Save()) return false;
+            changed = true;
         }
     }
     return changed;
@@ -272,13 +307,28 @@ bool FCRegionsBlockHandler::CoverHoles(FCMusicRegion* selection) {
     if (regions.LoadAll() == 0) return false;
     const int32_t s = selection->GetStartMeasure();
     const int32_t e = selection->GetEndMeasure();
+    // The first region in list order that covers each measure, found by a sweep: the regions
+    // in order of their first measure join the candidates as the walk reaches them, and a
+    // candidate whose last measure the walk has passed leaves when it comes first. Only the
+    // measures as loaded count: a region stretched below ends at the measure being looked
+    // at and so never covers a later one.
+    const int32_t count = regions.GetCount();
+    std::vector<int32_t> firsts(count), lasts(count), byFirst(count);
+    for (int32_t i = 0; i < count; i++) {
+        firsts[i] = regions.GetItemAt(i)->GetStartMeasure();
+        lasts[i] = regions.GetItemAt(i)->GetEndMeasure();
+        byFirst[i] = i;
+    }
+    std::sort(byFirst.begin(), byFirst.end(), [&firsts](int32_t a, int32_t b) { return firsts[a] < firsts[b]; });
+    std::set<int32_t> candidates;  // list positions
+    size_t joining = 0;
     FCMeasureNumberRegion* previous = nullptr;
     int32_t covered = 0;
     int32_t uncovered = 0;
     for (int32_t m = s; m <= e; m++) {
-        FCMeasureNumberRegion* covering = nullptr;
-        for (int32_t i = 0; i < regions.GetCount() && covering == nullptr; i++)
-            if (RegionCoversMeasure(regions.GetItemAt(i), m)) covering = regions.GetItemAt(i);
+        while (joining < byFirst.size() && firsts[byFirst[joining]] <= m) candidates.insert(byFirst[joining++]);
+        while (!candidates.empty() && lasts[*candidates.begin()] < m) candidates.erase(candidates.begin());
+        FCMeasureNumberRegion* covering = candidates.empty() ? nullptr : regions.GetItemAt(*candidates.begin());
         if (covering != nullptr) {
             previous = covering;
         } else if (previous == nullptr || m == INT16_MAX) {

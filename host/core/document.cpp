@@ -104,6 +104,7 @@ bool Document::Write(uint32_t tag, const RecordKey& key, const uint8_t* data, ui
         return false;
     }
     if (tag == kTagMeasure) {
+        NoteMeasure(key.a);
         if (AllZero(data, size))
             measures.erase(key.a);
         else
@@ -111,11 +112,13 @@ bool Document::Write(uint32_t tag, const RecordKey& key, const uint8_t* data, ui
         return true;
     }
     if (tag == kTagStaff) {
+        NoteStaves();
         staves[StaffSlot(key.a) - 1].record.assign(data, data + size);
         return true;
     }
     // Records the host keeps without a layout (the preference pieces among them) are
     // written where they are, existing or not, as the host's preferences always exist.
+    NoteRecord(tag, Normalised(tag, key));
     records[tag][Normalised(tag, key)] = Bytes(data, data + size);
     return true;
 }
@@ -130,6 +133,7 @@ bool Document::Create(uint32_t tag, RecordKey* key, const uint8_t* data, uint32_
         if (measureCount >= kMaxMeasure) return false;
         int16_t next = static_cast<int16_t>(measureCount + 1);
         if (!automatic && !(key->a == next && key->b == 0)) return false;
+        NoteMeasure(next);
         measureCount = next;
         if (!AllZero(data, size)) measures[next] = Bytes(data, data + size);
         *key = RecordKey{next, 0, key->c};
@@ -145,6 +149,7 @@ bool Document::Create(uint32_t tag, RecordKey* key, const uint8_t* data, uint32_
         } else if (number < 1 || key->b != 0 || StaffSlot(number) != 0) {
             return false;
         }
+        NoteStaves();
         staves.push_back(Staff{number, Bytes(data, data + size)});
         *key = RecordKey{number, 0, key->c};
         return true;
@@ -165,14 +170,15 @@ bool Document::Create(uint32_t tag, RecordKey* key, const uint8_t* data, uint32_
             return false;
         }
         RecordKey made{key->a, key->b, instance};
+        NoteRecord(tag, made);
         table[made] = Bytes(data, data + size);
         *key = made;
         return true;
     }
     RecordKey made = Normalised(tag, *key);
     if (automatic) {
-        int highest = 0;
-        for (const auto& entry : table) highest = std::max<int>(highest, entry.first.a);
+        // Keys are ordered by record number first: the last one holds the highest.
+        const int highest = table.empty() ? 0 : std::max<int>(0, table.rbegin()->first.a);
         if (highest >= 32767) return false;
         made = RecordKey{static_cast<int16_t>(highest + 1), 0, 0};
     } else if (table.count(made)) {
@@ -181,6 +187,7 @@ bool Document::Create(uint32_t tag, RecordKey* key, const uint8_t* data, uint32_
         // These records are numbered from 1; the document file could not hold another.
         return false;
     }
+    NoteRecord(tag, made);
     table[made] = Bytes(data, data + size);
     key->a = made.a;
     key->b = made.b;
@@ -192,14 +199,10 @@ bool Document::Remove(uint32_t tag, const RecordKey& key) {
     if (tag == kTagMeasure) {
         // Measures are numbered without gaps: only the last one can go.
         if (key.a != measureCount) return false;
+        NoteMeasure(key.a);
         measures.erase(key.a);
         // The manual edits in the measure go with it.
-        auto details = records.find(kTagSeparateNumber);
-        if (details != records.end()) {
-            for (auto it = details->second.begin(); it != details->second.end();)
-                it = it->first.b == key.a ? details->second.erase(it) : std::next(it);
-            if (details->second.empty()) records.erase(details);
-        }
+        RemoveManualEdits(false, key.a);
         --measureCount;
         if (selection.present) {
             if (selection.firstMeasure > measureCount)
@@ -210,14 +213,10 @@ bool Document::Remove(uint32_t tag, const RecordKey& key) {
         return true;
     }
     if (tag == kTagStaff) {
+        NoteStaves();
         staves.erase(staves.begin() + (StaffSlot(key.a) - 1));
         // The manual edits on the staff go with it.
-        auto details = records.find(kTagSeparateNumber);
-        if (details != records.end()) {
-            for (auto it = details->second.begin(); it != details->second.end();)
-                it = it->first.a == key.a ? details->second.erase(it) : std::next(it);
-            if (details->second.empty()) records.erase(details);
-        }
+        RemoveManualEdits(true, key.a);
         const int16_t slots = static_cast<int16_t>(staves.size());
         if (selection.present) {
             if (selection.firstSlot > slots)
@@ -228,6 +227,7 @@ bool Document::Remove(uint32_t tag, const RecordKey& key) {
         return true;
     }
     if (tag == kTagPart && (key.a == 0 || key.a == currentPart)) return false;  // the score, the part in view
+    NoteRecord(tag, Normalised(tag, key));
     auto& table = records[tag];
     const RecordKey removed = Normalised(tag, key);
     table.erase(removed);
@@ -238,6 +238,7 @@ bool Document::Remove(uint32_t tag, const RecordKey& key) {
         auto it = table.upper_bound(removed);
         std::vector<std::pair<RecordKey, Bytes>> later;
         while (it != table.end() && it->first.a == removed.a && it->first.b == removed.b) {
+            NoteRecord(tag, it->first);
             later.emplace_back(it->first, std::move(it->second));
             it = table.erase(it);
         }
@@ -287,7 +288,83 @@ bool Document::Next(uint32_t tag, RecordKey* key) const {
 }
 
 void Document::SetRecord(uint32_t tag, const RecordKey& key, const Bytes& bytes) {
+    NoteRecord(tag, Normalised(tag, key));
     records[tag][Normalised(tag, key)] = bytes;
+}
+
+// ---- edit blocks ----
+
+void Document::StartJournal() {
+    journal_.open = std::make_unique<EditJournal>();
+    journal_.open->measureCount = measureCount;
+    journal_.open->selection = selection;
+    journal_.open->currentPart = currentPart;
+}
+
+std::unique_ptr<EditJournal> Document::EndJournal() { return std::move(journal_.open); }
+
+void Document::RollBack() {
+    std::unique_ptr<EditJournal> journal = std::move(journal_.open);
+    if (!journal) return;
+    measureCount = journal->measureCount;
+    for (auto& entry : journal->measures) {
+        if (entry.second.first)
+            measures[entry.first] = std::move(entry.second.second);
+        else
+            measures.erase(entry.first);
+    }
+    if (journal->stavesNoted) staves = std::move(journal->staves);
+    for (auto& entry : journal->records) {
+        const uint32_t tag = entry.first.first;
+        if (entry.second.first) {
+            records[tag][entry.first.second] = std::move(entry.second.second);
+            continue;
+        }
+        auto table = records.find(tag);
+        if (table == records.end()) continue;
+        table->second.erase(entry.first.second);
+        if (table->second.empty()) records.erase(table);
+    }
+    if (selection.present &&
+        (selection.lastMeasure > measureCount || selection.lastSlot > static_cast<int>(staves.size())))
+        selection = journal->selection;
+    if (!HasPart(currentPart)) currentPart = journal->currentPart;
+}
+
+void Document::RemoveManualEdits(bool onStaff, int16_t number) {
+    auto details = records.find(kTagSeparateNumber);
+    if (details == records.end()) return;
+    for (auto it = details->second.begin(); it != details->second.end();) {
+        if ((onStaff ? it->first.a : it->first.b) != number) {
+            ++it;
+            continue;
+        }
+        NoteRecord(kTagSeparateNumber, it->first);
+        it = details->second.erase(it);
+    }
+    if (details->second.empty()) records.erase(details);
+}
+
+void Document::NoteMeasure(int16_t measure) {
+    if (!journal_.open || journal_.open->measures.count(measure)) return;
+    auto it = measures.find(measure);
+    journal_.open->measures[measure] =
+        it == measures.end() ? std::make_pair(false, Bytes()) : std::make_pair(true, it->second);
+}
+
+void Document::NoteStaves() {
+    if (!journal_.open || journal_.open->stavesNoted) return;
+    journal_.open->stavesNoted = true;
+    journal_.open->staves = staves;
+}
+
+void Document::NoteRecord(uint32_t tag, const RecordKey& key) {
+    if (!journal_.open) return;
+    auto& noted = journal_.open->records;
+    const auto address = std::make_pair(tag, key);
+    if (noted.count(address)) return;
+    const Bytes* found = FindRecord(tag, key);
+    noted[address] = found ? std::make_pair(true, *found) : std::make_pair(false, Bytes());
 }
 
 const Bytes* Document::FindRecord(uint32_t tag, const RecordKey& key) const {

@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mnhost {
@@ -74,6 +76,20 @@ struct Selection {
     }
 };
 
+// What an open edit block needs to put the document back: the state before the block of
+// everything a change has touched since, each noted once, at its first change. Cancelling
+// then costs what the block changed, not what the document holds.
+struct EditJournal {
+    int32_t measureCount = 0;
+    Selection selection;
+    int16_t currentPart = 0;
+    bool stavesNoted = false;
+    std::vector<Staff> staves;
+    // Per measure or record: whether it existed before the block, and its bytes then.
+    std::map<int16_t, std::pair<bool, Bytes>> measures;
+    std::map<std::pair<uint32_t, RecordKey>, std::pair<bool, Bytes>> records;
+};
+
 // Field offsets of a measure number region record, per layout.
 struct RegionLayout {
     uint32_t size;
@@ -113,6 +129,16 @@ struct Document {
     bool Remove(uint32_t tag, const RecordKey& key);
     bool Next(uint32_t tag, RecordKey* key) const;
 
+    // The edit block's journal: started when a block opens, handed over when it ends (the
+    // changes stay; the host keeps the journal as the undo step, so that ending a block costs
+    // nothing however much it changed), rolled back when it is cancelled (the records,
+    // measures and staves are as they were when it opened; a selection or a current part
+    // that no longer fits the document goes back too).
+    void StartJournal();
+    std::unique_ptr<EditJournal> EndJournal();
+    void RollBack();
+    bool Journaling() const { return journal_.open != nullptr; }
+
     // Direct access for tests and tools: stores any tag's record (no layout checks).
     void SetRecord(uint32_t tag, const RecordKey& key, const Bytes& bytes);
     const Bytes* FindRecord(uint32_t tag, const RecordKey& key) const;
@@ -124,6 +150,26 @@ struct Document {
     uint16_t MeasureFlags(int16_t measure) const;
     // The number text the host shows at a measure ("" when no region covers it).
     std::string MeasureNumberText(int16_t measure) const;
+
+private:
+    // Removes the separate measure numbers on a staff (or in a measure) that goes away.
+    void RemoveManualEdits(bool onStaff, int16_t number);
+    // Note what a change is about to replace, when a block is open.
+    void NoteMeasure(int16_t measure);
+    void NoteStaves();
+    void NoteRecord(uint32_t tag, const RecordKey& key);
+    // A copy of the document is a document of its own, outside any edit block.
+    struct JournalSlot {
+        std::unique_ptr<EditJournal> open;
+        JournalSlot() = default;
+        JournalSlot(const JournalSlot&) {}
+        JournalSlot& operator=(const JournalSlot&) {
+            open.reset();
+            return *this;
+        }
+        JournalSlot(JournalSlot&&) noexcept = default;
+        JournalSlot& operator=(JournalSlot&&) noexcept = default;
+    } journal_;
 };
 
 // A measure number region's fields, as the document file names them.

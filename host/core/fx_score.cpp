@@ -67,7 +67,7 @@ int32_t StartEdit(const char* function, const std::string& name) {
     }
     session->editOpen = true;
     session->editName = name;
-    session->editSnapshot = std::make_shared<mnhost::Document>(*session->document);
+    session->document->StartJournal();
     return 1;
 }
 
@@ -250,7 +250,7 @@ int32_t WINAPI FX_EndFinaleEdit(uint32_t version) {
     session->outcome = "ended";
     session->editOpen = false;
     session->editName.clear();
-    session->editSnapshot.reset();
+    if (session->document) session->undoSteps.push_back(session->document->EndJournal());
     return 1;
 }
 
@@ -259,22 +259,10 @@ namespace mnhost {
 void CancelEditBlock(Session* session) {
     // The records go back; the view (selection, current part) and the font table stay, as
     // undoing in a notation program leaves them.
-    if (session->document && session->editSnapshot) {
-        Document& doc = *session->document;
-        const Document& before = *session->editSnapshot;
-        doc.measureCount = before.measureCount;
-        doc.measures = before.measures;
-        doc.staves = before.staves;
-        doc.records = before.records;
-        if (doc.selection.present &&
-            (doc.selection.lastMeasure > doc.measureCount || doc.selection.lastSlot > static_cast<int>(doc.staves.size())))
-            doc.selection = before.selection;
-        if (!doc.HasPart(doc.currentPart)) doc.currentPart = before.currentPart;
-    }
+    if (session->document) session->document->RollBack();
     session->outcome = "cancelled";
     session->editOpen = false;
     session->editName.clear();
-    session->editSnapshot.reset();
 }
 
 }  // namespace mnhost

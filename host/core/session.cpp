@@ -1,5 +1,6 @@
 #include "host/core/session.h"
 
+#include "host/core/document.h"
 #include "host/core/fxapi.h"
 
 #if !defined(_WIN32)

@@ -15,6 +15,7 @@
 namespace mnhost {
 
 struct Document;    // the open document: host/core/document.h
+struct EditJournal;  // what an edit block changed: host/core/document.h
 struct DialogSide;  // the host's windows, dialogs and its user: host/core/dialogs.h
 
 // A message box as the user saw it; icon is "none", "info" or "error" ("warning" otherwise).
@@ -68,8 +69,8 @@ public:
     std::vector<std::string> undo;            // names of the undo steps the session added, in order
     std::vector<std::string> hostComplaints;  // calls the host refused as out of order or invalid
     bool editOpen = false;
-    std::string editName;
-    std::shared_ptr<Document> editSnapshot;  // the document as it was when the open block started
+    std::string editName;  // the document keeps what the open block changed (Document::StartJournal)
+    std::vector<std::unique_ptr<EditJournal>> undoSteps;  // what each ended block changed, in order
 
     // Offers the functions (all but those taken away) and makes this the current session.
     // On Windows the program's own exports are the offer and cannot be taken away.

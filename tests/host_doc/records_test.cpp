@@ -2,7 +2,6 @@
 // pointer, the version word of each layout.
 #include "host_doc_fixture.h"
 
-#include <chrono>
 
 namespace {
 
@@ -255,15 +254,8 @@ TEST(HostRecords, FunctionsTakenAwayAreNotReached) {
     EXPECT_EQ(h.session.CallsTo("FX_DeleteEData"), 1);
 }
 
-// Under AddressSanitizer every allocation costs several times more; the time there says
-// nothing about the host.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kLargeDocumentSeconds = 10.0;
-#else
-constexpr double kLargeDocumentSeconds = 1.0;
-#endif
-
-TEST(HostRecords, ALargeDocumentLoadsAndServesQuickly) {
+// How fast the host serves a large document is the benchmark's to say (scripts/bench).
+TEST(HostRecords, ALargeDocumentLoadsAndServesEveryRecord) {
     std::string regions, separate;
     for (int i = 0; i < 3000; ++i) {
         regions += (i ? "," : "") + std::string("{\"id\": ") + std::to_string(i + 1) + ", \"first\": " +
@@ -271,7 +263,6 @@ TEST(HostRecords, ALargeDocumentLoadsAndServesQuickly) {
         separate += (i ? "," : "") + std::string("{\"staff\": ") + std::to_string(i % 3 + 1) + ", \"measure\": " +
                     std::to_string(i * 10 + 1) + ", \"region\": " + std::to_string(i + 1) + "}";
     }
-    const auto start = std::chrono::steady_clock::now();
     HostDoc h(Doc(0x12050000, "\"measures\": 32767, \"staves\": [1, 2, 3], \"regions\": [" + regions +
                                   "], \"separateNumbers\": [" + separate + "]"));
     int16_t key[3] = {0, 0, 0};
@@ -284,10 +275,8 @@ TEST(HostRecords, ALargeDocumentLoadsAndServesQuickly) {
     }
     key[0] = 0;
     while (host::FX_NextEData(kTagRegion, key, b.data(), &(size = 350), 0x11000000) != 0) ++regionCount;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(measures, 32767);
     EXPECT_EQ(regionCount, 3000);
-    EXPECT_LT(seconds, kLargeDocumentSeconds);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Diagnostics tasks run through the real host: the reports and notices the user sees, the
 // stretch of measures they select, the scrolled score, the ended or cancelled edit block, and
 // a document that no diagnosis ever changes, in every record layout.
+#include "framework/fcmeasurenumberregion.h"
 #include "framework/fcmusicregion.h"
 #include "tasks/fcdiagnosticsblockhandler.h"
 #include "task_fixture.h"
@@ -274,6 +275,64 @@ TEST(DiagnosticsSelection, AStretchFoundForAnotherDocumentIsNotSelectedHere) {
     EXPECT_EQ(host.doc.selection, Sel(1, 40, 1, 2));
     EXPECT_TRUE(host.session.scrolled);
     EXPECT_EQ(host.session.scrolledMeasure, 11);
+}
+
+}  // namespace
+
+namespace {
+
+// The first stretch by its definition: each measure's covering regions counted one by one.
+bool FirstStretchByCounting(const std::vector<std::pair<int, int>>& regions, int s, int e, bool overlaps,
+                            int32_t* first, int32_t* last) {
+    bool found = false;
+    for (int m = s; m <= e; m++) {
+        int covering = 0;
+        for (const auto& r : regions) covering += r.first <= m && m <= r.second;
+        if (overlaps ? covering >= 2 : covering == 0) {
+            if (!found) *first = m;
+            found = true;
+            *last = m;
+        } else if (found) {
+            break;
+        }
+    }
+    return found;
+}
+
+TEST(DiagnosticsStretch, TheFirstStretchIsTheOneCountingEveryMeasureFinds) {
+    // Many small layouts: regions that overlap, nest, touch, leave holes, cover no measure
+    // (stored end equal to the first measure), or lie outside the selection.
+    uint32_t state = 7;
+    auto next = [&state](int below) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) % static_cast<uint32_t>(below));
+    };
+    for (int layout = 0; layout < 400; layout++) {
+        std::vector<std::pair<int, int>> spans;
+        FCMeasureNumberRegions regions;
+        const int count = next(7);
+        for (int i = 0; i < count; i++) {
+            const int f = 1 + next(30);
+            const int l = f - 1 + next(12);
+            spans.emplace_back(f, l);
+            auto* region = new FCMeasureNumberRegion();
+            region->SetStartMeasure(static_cast<int16_t>(f));
+            region->SetEndMeasure(static_cast<int16_t>(l));
+            regions.Add(region);
+        }
+        const int s = 1 + next(30);
+        const int e = s - 1 + next(20);
+        for (bool overlaps : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "layout " << layout << (overlaps ? " overlaps" : " holes"));
+            int32_t wantFirst = 0, wantLast = 0, gotFirst = 0, gotLast = 0;
+            const bool want = FirstStretchByCounting(spans, s, e, overlaps, &wantFirst, &wantLast);
+            ASSERT_EQ(FCDiagnosticsBlockHandler::FindFirstStretch(&regions, s, e, overlaps, &gotFirst, &gotLast), want);
+            if (want) {
+                EXPECT_EQ(gotFirst, wantFirst);
+                EXPECT_EQ(gotLast, wantLast);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,624 @@
+// mnbench: how the plug-in's tasks scale on large scores. It writes large documents (and
+// each at half and at double its measure count, with regions and separate numbers in the
+// same density), runs every task as mnhost run does (window, task, selection, Apply,
+// close), once over the whole score and once over a stretch in the middle, each session in
+// a process of its own, and prints one table: per task the host calls by function, the time
+// of the session and of the task, the task's time inside the host's functions and its own
+// time (the rest), the peak memory the session added, and the task's time at half and at
+// double size.
+#include "host/bench/probe.h"
+#include "host/core/document.h"
+#include "host/core/runner.h"
+#include "host/core/tasknames.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A kind of document: its size at the base scale.
+struct DocKind {
+    std::string name;
+    int measures;
+    int staves;
+    int regions;
+    int separateNumbers;
+    int stretch;  // measures of the stretch in the middle
+};
+
+// One document as generated: a kind at a scale.
+struct DocSize {
+    const DocKind* kind;
+    int scale;  // -1 half, 0 base, 1 double
+    int measures;
+    int regions;
+    int separateNumbers;
+    std::string path;
+};
+
+constexpr int kMaxMeasures = 32767;  // measures are signed 16-bit
+
+uint64_t NowNanos() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+// A fixed sequence of numbers, so that every run of the benchmark sees the same documents.
+class Sequence {
+public:
+    explicit Sequence(uint32_t seed) : state_(seed) {}
+    uint32_t Next(uint32_t below) {
+        state_ = state_ * 1664525u + 1013904223u;
+        return (state_ >> 8) % below;
+    }
+
+private:
+    uint32_t state_;
+};
+
+// The regions tile the score in list order, each taking its share of the measures, except
+// one that stops two measures short (a hole at nine tenths of the score) and one that runs
+// two measures into the next (an overlap at nineteen twentieths), so that Find Hole and Find
+// Overlap walk most of the score before they find something. Separate numbers sit on cells
+// spread over the score, each with the id of the region that numbers its measure.
+nlohmann::ordered_json MakeDocument(const DocSize& size) {
+    using nlohmann::ordered_json;
+    const int n = size.measures, r = size.regions, staves = size.kind->staves;
+    ordered_json doc;
+    doc["hostVersion"] = "0x12050000";
+    doc["document"] = 1;
+    doc["measures"] = n;
+    ordered_json staffList = ordered_json::array();
+    for (int s = 1; s <= staves; ++s) staffList.push_back(s);
+    doc["staves"] = staffList;
+    doc["parts"] = {0, 1};
+    doc["currentPart"] = 0;
+    doc["fonts"] = {{"1", "Times New Roman"}, {"2", "Arial"}};
+    doc["measureNumberFont"] = {{"font", 2}, {"size", 10}, {"effects", 0}};
+    std::vector<int> firsts(r), lasts(r);
+    for (int i = 0; i < r; ++i) {
+        firsts[i] = 1 + static_cast<int>(static_cast<int64_t>(i) * n / r);
+        lasts[i] = static_cast<int>(static_cast<int64_t>(i + 1) * n / r);
+    }
+    const int hole = r * 9 / 10, overlap = r * 19 / 20;
+    if (r >= 20 && lasts[hole] - firsts[hole] > 3) lasts[hole] -= 2;
+    if (r >= 20 && overlap + 1 < r) lasts[overlap] += 2;
+    ordered_json regions = ordered_json::array();
+    for (int i = 0; i < r; ++i) {
+        ordered_json block = {{"fonts", {{2, 10, 0}, {2, 10, 0}, {2, 10 + i % 3, 0}}},
+                              {"showFlags", 8192 | (i % 2 ? 16384 : 0)},
+                              {"positions", {0, 0}}};
+        regions.push_back({{"record", i + 1},
+                           {"id", i + 1},
+                           {"first", firsts[i]},
+                           {"last", lasts[i]},
+                           {"startNumber", firsts[i]},
+                           {"style", i % 5},
+                           {"prefix", i % 7 == 0 ? "m" : ""},
+                           {"suffix", ""},
+                           {"partsFollowScore", i % 2 == 0},
+                           {"score", block},
+                           {"parts", block}});
+    }
+    doc["regions"] = regions;
+    Sequence random(12345u + static_cast<uint32_t>(n));
+    ordered_json separate = ordered_json::array();
+    for (int k = 0; k < size.separateNumbers; ++k) {
+        const int measure = 1 + static_cast<int>(random.Next(static_cast<uint32_t>(n)));
+        const int staff = 1 + static_cast<int>(random.Next(static_cast<uint32_t>(staves)));
+        const int region = static_cast<int>(std::upper_bound(firsts.begin(), firsts.end(), measure) - firsts.begin());
+        separate.push_back({{"staff", staff},
+                            {"measure", measure},
+                            {"region", region},
+                            {"h", static_cast<int>(random.Next(21)) - 10},
+                            {"v", static_cast<int>(random.Next(41)) - 20},
+                            {"flags", k % 4 == 0 ? 1 << (k % 3) : 0}});
+    }
+    doc["separateNumbers"] = separate;
+    doc["selection"] = {{"measures", {1, n}}, {"slots", {1, staves}}};
+    return doc;
+}
+
+std::string Compact(double value);
+std::string Millis(double nanos);
+
+// What one session gave.
+struct RunResult {
+    bool ok = false;
+    std::string problem;  // why not
+    std::string outcome;
+    uint64_t sessionNanos = 0;
+    uint64_t taskNanos = 0;  // from pressing Apply to its end
+    uint64_t hostNanos = 0;  // of that, inside the host's functions
+    std::map<std::string, mnhost::ProbeTotals> calls;  // during the task
+    long baselineKiB = 0;
+    long peakKiB = 0;
+    uint64_t TotalCalls() const {
+        uint64_t total = 0;
+        for (const auto& c : calls) total += c.second.calls;
+        return total;
+    }
+};
+
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A forked session shares the parent's pages until it writes to them; the first write to each
+// (a freed block of the parent's heap that the session's allocator hands out again, say)
+// costs a copy of the page, which would count against whoever wrote. The session's own
+// process has its pages from the start, so they are made its own before anything is timed:
+// every resident page of every private writable mapping is written once.
+void OwnEveryPage() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    std::vector<std::pair<uintptr_t, uintptr_t>> ranges;
+    while (std::getline(maps, line)) {
+        uintptr_t from = 0, to = 0;
+        char perms[5] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) != 3) continue;
+        if (perms[0] == 'r' && perms[1] == 'w' && perms[3] == 'p') ranges.emplace_back(from, to);
+    }
+    for (const auto& r : ranges) {
+        const size_t pages = (r.second - r.first) / page;
+        std::vector<unsigned char> resident(pages);
+        if (mincore(reinterpret_cast<void*>(r.first), r.second - r.first, resident.data()) != 0) continue;
+        for (size_t i = 0; i < pages; ++i) {
+            if (!(resident[i] & 1)) continue;
+            volatile unsigned char* at = reinterpret_cast<volatile unsigned char*>(r.first + i * page);
+            *at = *at;
+        }
+    }
+}
+
+struct TaskRun {
+    const mnhost::TaskName* task;
+    bool whole;
+    int first, last;
+};
+
+// The fields a user fills so that a task has something to do.
+void FillFields(mnhost::HostRun& run, int taskId) {
+    switch (taskId) {
+        case 1006: run.TypeField(1, "3"); break;     // Offset Numbering
+        case 1007: run.TypeField(1, "1"); break;     // Offset Location
+        case 1019: run.TypeField(1, "14"); break;    // Font Size
+        case 1020: run.TypeField(1, "120"); break;   // Relative Font Size
+        default: break;
+    }
+}
+
+// The child's pipe and the moment its task began, for a run stopped by the call budget.
+int gResultPipe = -1;
+uint64_t gTaskStart = 0;
+
+void WriteAll(int fd, const std::string& text) {
+    size_t written = 0;
+    while (written < text.size()) {
+        ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+}
+
+void StopOverBudget(uint64_t calls) {
+    WriteAll(gResultPipe, "budget " + std::to_string(calls) + " " + std::to_string(NowNanos() - gTaskStart) + "\n");
+    _exit(0);
+}
+
+// In the child process: one session, the answers on the pipe.
+void RunSession(mnhost::Document document, const std::string& plugin, const TaskRun& t, int staves, int fd) {
+    OwnEveryPage();
+    std::ostringstream out;
+    const long baseline = ResidentKiB();
+    const uint64_t sessionStart = NowNanos();
+    mnhost::SessionOptions options;
+    options.pluginPath = plugin;
+    std::string error;
+    {
+        mnhost::HostRun run(std::move(document), options);
+        if (!run.Start(&error) || (mnhost::InstallCallProbe(run.GetSession()), !run.Load(&error))) {
+            out << "problem " << error << "\n";
+        } else {
+            run.Invoke();
+            if (run.GetUser()->Dialog() == nullptr || !run.SelectTask(*t.task)) {
+                out << "problem the window or the task did not show\n";
+            } else {
+                FillFields(run, t.task->id);
+                if (!run.SetSelection(t.first, t.last, 1, staves, &error)) out << "problem " << error << "\n";
+                mnhost::ResetCallProbe();
+                const uint64_t start = NowNanos();
+                gResultPipe = fd;
+                gTaskStart = start;
+                run.Apply();
+                const uint64_t taskNanos = NowNanos() - start;
+                const uint64_t hostNanos = mnhost::CallProbeNanos();
+                const auto calls = mnhost::CallProbeTotals();
+                run.Close();
+                run.Terminate();
+                run.Unload();
+                out << "outcome " << run.GetSession().outcome << "\n";
+                out << "task " << taskNanos << "\nhost " << hostNanos << "\n";
+                for (const auto& c : calls) out << "call " << c.first << " " << c.second.calls << " " << c.second.nanos << "\n";
+            }
+        }
+    }
+    out << "session " << (NowNanos() - sessionStart) << "\nbaseline " << baseline << "\n";
+    WriteAll(fd, out.str());
+}
+
+RunResult RunForked(const mnhost::Document& document, const std::string& plugin, const TaskRun& t, int staves,
+                     uint64_t budget) {
+    RunResult result;
+    int pipes[2];
+    if (pipe(pipes) != 0) {
+        result.problem = "no pipe";
+        return result;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(pipes[0]);
+        // The session's messages (a window that did not open, say) are the table's to tell.
+        if (FILE* quiet = std::freopen("/dev/null", "w", stderr)) (void)quiet;
+        mnhost::SetCallBudget(budget, &StopOverBudget);
+        RunSession(document, plugin, t, staves, pipes[1]);
+        close(pipes[1]);
+        _exit(0);
+    }
+    close(pipes[1]);
+    if (pid < 0) {
+        close(pipes[0]);
+        result.problem = "no fork";
+        return result;
+    }
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipes[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    close(pipes[0]);
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    result.peakKiB = usage.ru_maxrss;
+    std::istringstream lines(text);
+    std::string word;
+    while (lines >> word) {
+        if (word == "problem") {
+            std::getline(lines, result.problem);
+        } else if (word == "outcome") {
+            lines >> result.outcome;
+        } else if (word == "task") {
+            lines >> result.taskNanos;
+        } else if (word == "host") {
+            lines >> result.hostNanos;
+        } else if (word == "session") {
+            lines >> result.sessionNanos;
+        } else if (word == "baseline") {
+            lines >> result.baselineKiB;
+        } else if (word == "budget") {
+            uint64_t calls = 0, nanos = 0;
+            lines >> calls >> nanos;
+            result.problem = "stopped after " + Compact(static_cast<double>(calls)) + " host calls in " +
+                             Millis(static_cast<double>(nanos)) + " ms";
+        } else if (word == "call") {
+            std::string name;
+            mnhost::ProbeTotals totals;
+            lines >> name >> totals.calls >> totals.nanos;
+            result.calls[name] = totals;
+        }
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        result.problem = "the session ended with status " + std::to_string(status);
+    result.ok = result.problem.empty() && !result.outcome.empty();
+    return result;
+}
+
+// The host loads that the manual-edit and position tasks must make: every selected cell,
+// per region of the document, twice (align) or four times (create, then align).
+uint64_t PrescribedCellLoads(int taskId, int regions, int staves, int measures) {
+    const uint64_t cells = static_cast<uint64_t>(staves) * static_cast<uint64_t>(measures);
+    if (taskId == 1012 || taskId == 1013) return 2ull * regions * cells;
+    if (taskId == 1014 || taskId == 1015) return 4ull * regions * cells;
+    return 0;
+}
+
+std::string Compact(double value) {
+    char text[32];
+    if (value >= 1e7)
+        std::snprintf(text, sizeof text, "%.0fM", value / 1e6);
+    else if (value >= 1e6)
+        std::snprintf(text, sizeof text, "%.1fM", value / 1e6);
+    else if (value >= 1e4)
+        std::snprintf(text, sizeof text, "%.0fk", value / 1e3);
+    else
+        std::snprintf(text, sizeof text, "%.0f", value);
+    return text;
+}
+
+std::string Millis(double nanos) {
+    char text[32];
+    const double ms = nanos / 1e6;
+    std::snprintf(text, sizeof text, ms >= 100 ? "%.0f" : ms >= 10 ? "%.1f" : "%.2f", ms);
+    return text;
+}
+
+std::string Ratio(double a, double b) {
+    if (b <= 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", a / b);
+    return text;
+}
+
+std::string CallsText(const RunResult& r) {
+    static const std::pair<const char*, const char*> kShort[] = {
+        {"FX_LoadEData", "Load"},     {"FX_NextEData", "Next"},     {"FX_SaveEData", "Save"},
+        {"FX_CreateEData", "Create"}, {"FX_DeleteEData", "Delete"}, {"FX_SlotToInst", "Slot"}};
+    std::string text;
+    uint64_t others = 0;
+    for (const auto& c : r.calls) {
+        const char* label = nullptr;
+        for (const auto& s : kShort)
+            if (c.first == s.first) label = s.second;
+        if (label == nullptr) {
+            others += c.second.calls;
+            continue;
+        }
+        text += std::string(text.empty() ? "" : " ") + label + " " + Compact(static_cast<double>(c.second.calls));
+    }
+    if (others) text += std::string(text.empty() ? "" : " ") + "+" + std::to_string(others);
+    return text;
+}
+
+struct Row {
+    const DocKind* kind;
+    const mnhost::TaskName* task;
+    bool whole;
+    RunResult at[3];  // half, base, double
+    bool ran[3] = {false, false, false};
+    std::string skipped[3];
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"mnbench: the plug-in's tasks on large scores, against the host's own cost"};
+    std::string plugin = mnhost::DefaultPluginPath();
+    std::string folder = "bench-documents";
+    std::string only;
+    std::string kindName;
+    std::string markdown;
+    int repeat = 3;
+    int stretch = 0;
+    double callBudget = 10e6;
+    app.add_option("--plugin", plugin, "the plug-in library")->capture_default_str();
+    app.add_option("--documents", folder, "where the generated documents are written")->capture_default_str();
+    app.add_option("--only", only, "run only the tasks whose name contains this text");
+    app.add_option("--kind", kindName, "run only this kind of document (large or realistic)");
+    app.add_option("--repeat", repeat, "sessions per run when it is quick; the fastest counts")->capture_default_str();
+    app.add_option("--stretch", stretch, "measures in the middle stretch (default: 10 in the large score, 100 in the other)");
+    app.add_option("--call-budget", callBudget,
+                   "host calls after which a session is stopped; a task that must make more cell loads is not run")
+        ->capture_default_str();
+    app.add_option("--markdown", markdown, "also write the ratios as a Markdown table to this file");
+    CLI11_PARSE(app, argc, argv);
+
+    // In the large score the stretch is a few measures: the manual-edit tasks load every cell
+    // of it once or twice per region of the document.
+    const std::vector<DocKind> kinds = {{"large", 30000, 30, 3000, 20000, 10}, {"realistic", 2000, 40, 50, 2000, 100}};
+    std::filesystem::create_directories(folder);
+    const mnhost::ProbeOverhead overhead = mnhost::MeasureProbeOverhead();
+
+    std::vector<Row> rows;
+    std::map<std::string, std::map<int, std::map<std::string, mnhost::ProbeTotals>>> perCall;  // kind, scale, fn
+    std::map<std::string, std::map<int, int>> measuresAt;
+    for (const DocKind& kind : kinds) {
+        if (!kindName.empty() && kind.name != kindName) continue;
+        std::vector<Row*> kindRows;
+        for (int id = 1001; id <= 1024; ++id) {
+            const mnhost::TaskName* task = mnhost::FindTaskById(id);
+            if (!only.empty() && std::string(task->name).find(only) == std::string::npos) continue;
+            for (bool whole : {true, false}) rows.push_back(Row{&kind, task, whole, {}, {}, {}});
+        }
+        for (Row& row : rows)
+            if (row.kind == &kind) kindRows.push_back(&row);
+        for (int scale = -1; scale <= 1; ++scale) {
+            DocSize size{&kind, scale, 0, 0, 0, ""};
+            auto scaled = [scale](int v) { return scale < 0 ? v / 2 : scale > 0 ? v * 2 : v; };
+            size.measures = scaled(kind.measures);
+            size.regions = scaled(kind.regions);
+            size.separateNumbers = scaled(kind.separateNumbers);
+            if (size.measures > kMaxMeasures) {
+                for (Row* row : kindRows) row->skipped[scale + 1] = "more measures than a score holds";
+                continue;
+            }
+            measuresAt[kind.name][scale] = size.measures;
+            size.path = folder + "/" + kind.name + "-" + std::to_string(size.measures) + "x" +
+                        std::to_string(kind.staves) + ".json";
+            {
+                std::ofstream file(size.path);
+                file << MakeDocument(size).dump() << "\n";
+            }
+            mnhost::Document document;
+            std::string error;
+            if (!mnhost::LoadDocumentFile(size.path, &document, &error)) {
+                std::cerr << "mnbench: " << error << "\n";
+                return 1;
+            }
+            std::cerr << "mnbench: " << kind.name << " " << size.measures << " measures x " << kind.staves
+                      << " staves, " << size.regions << " regions, " << size.separateNumbers << " separate numbers\n";
+            for (Row* row : kindRows) {
+                TaskRun t{row->task, row->whole, 1, size.measures};
+                if (!row->whole) {
+                    const int measures = stretch > 0 ? stretch : kind.stretch;
+                    t.first = std::max(1, size.measures / 2 - measures / 2 + 1);
+                    t.last = std::min(size.measures, t.first + measures - 1);
+                }
+                const uint64_t loads =
+                    PrescribedCellLoads(row->task->id, size.regions, kind.staves, t.last - t.first + 1);
+                if (loads > callBudget) {
+                    row->skipped[scale + 1] = "asks for " + Compact(static_cast<double>(loads)) + " cell loads";
+                    continue;
+                }
+                RunResult best;
+                // Quick runs are the ones a busy machine disturbs most: they get more attempts.
+                for (int attempt = 0, attempts = repeat; attempt < attempts; ++attempt) {
+                    RunResult r = RunForked(document, plugin, t, kind.staves, static_cast<uint64_t>(callBudget));
+                    if (!r.ok) {
+                        best = r;
+                        break;
+                    }
+                    if (!best.ok || r.taskNanos < best.taskNanos) best = r;
+                    if (r.taskNanos > 500000000ull) break;  // slow runs vary little
+                    if (attempt == 0 && r.taskNanos < 50000000ull) attempts = repeat * 3;
+                }
+                row->at[scale + 1] = best;
+                row->ran[scale + 1] = true;
+                if (!best.ok) {
+                    std::cerr << "mnbench: " << row->task->name << (row->whole ? " (whole)" : " (middle)") << ": "
+                              << best.problem << "\n";
+                    continue;
+                }
+                // The probe's own cost is taken out of both sides.
+                const uint64_t calls = best.TotalCalls();
+                RunResult& kept = row->at[scale + 1];
+                const uint64_t inside = std::min<uint64_t>(kept.hostNanos, calls * overhead.insideNanos);
+                kept.hostNanos -= inside;
+                kept.taskNanos -= std::min<uint64_t>(kept.taskNanos - kept.hostNanos,
+                                                     inside + calls * overhead.outsideNanos);
+                for (const auto& c : best.calls) {
+                    auto& sum = perCall[kind.name][scale][c.first];
+                    sum.calls += c.second.calls;
+                    sum.nanos += c.second.nanos - std::min<uint64_t>(c.second.nanos, c.second.calls * overhead.insideNanos);
+                }
+            }
+        }
+    }
+
+    // The table.
+    std::printf("Every task of the plug-in, each session in a process of its own (release build).\n");
+    std::printf("task ms: from Apply to its end; host ms: of that, inside the host's FX_ functions; own ms: the rest.\n");
+    std::printf("peak MiB: the most memory the session added to the process with its document loaded.\n");
+    std::printf("half, double: the task's time on the document with half and twice the measures, regions and\n");
+    std::printf("separate numbers; x2: double / base, or base / half where the double would exceed %d measures.\n",
+                kMaxMeasures);
+    std::printf("The probe costs %llu ns inside and %llu ns outside each host call; both are taken out.\n\n",
+                static_cast<unsigned long long>(overhead.insideNanos),
+                static_cast<unsigned long long>(overhead.outsideNanos));
+    std::printf("%-26s %-10s %-7s %-9s %-40s %9s %9s %9s %9s %8s %8s %9s %9s %6s\n", "task", "document", "range",
+                "outcome", "host calls during the task", "session", "task ms", "host ms", "own ms", "own/host",
+                "peak MiB", "half ms", "double ms", "x2");
+    // The ratios for the README: per task, own / host and the growth, per document and range.
+    std::map<std::string, std::map<std::string, std::pair<std::string, std::string>>> ratios;  // task, column
+    std::vector<std::string> columns;
+    for (const Row& row : rows) {
+        const std::string doc = row.kind->name;
+        const std::string range = row.whole ? "whole" : "middle";
+        auto timeAt = [&](int i) -> std::string {
+            if (!row.skipped[i].empty()) return "-";
+            if (!row.ran[i]) return "-";
+            if (!row.at[i].ok) return row.at[i].problem.rfind("stopped", 0) == 0 ? "stopped" : "fail";
+            return Millis(static_cast<double>(row.at[i].taskNanos));
+        };
+        const RunResult& b = row.at[1];
+        std::string growth = "-";
+        if (row.ran[1] && b.ok) {
+            if (row.ran[2] && row.at[2].ok)
+                growth = Ratio(static_cast<double>(row.at[2].taskNanos), static_cast<double>(b.taskNanos));
+            else if (row.ran[0] && row.at[0].ok)
+                growth = Ratio(static_cast<double>(b.taskNanos), static_cast<double>(row.at[0].taskNanos));
+        }
+        if (!row.skipped[1].empty() || !row.ran[1] || !b.ok) {
+            const bool stopped = b.problem.rfind("stopped", 0) == 0;
+            const std::string why = !row.skipped[1].empty() ? "not run: " + row.skipped[1]
+                                    : stopped               ? "not finished: " + b.problem
+                                                            : "failed: " + b.problem;
+            std::printf("%-26s %-10s %-7s %s\n", row.task->name, doc.c_str(), range.c_str(), why.c_str());
+            const std::string column = doc + " " + range;
+            if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
+            ratios[row.task->name][column] = {!row.skipped[1].empty() ? "not run" : stopped ? "not finished" : "failed", ""};
+            continue;
+        }
+        const double own = static_cast<double>(b.taskNanos - b.hostNanos);
+        std::printf("%-26s %-10s %-7s %-9s %-40s %9s %9s %9s %9s %8s %8.1f %9s %9s %6s\n", row.task->name, doc.c_str(),
+                    range.c_str(), b.outcome.c_str(), CallsText(b).c_str(), Millis(static_cast<double>(b.sessionNanos)).c_str(),
+                    Millis(static_cast<double>(b.taskNanos)).c_str(), Millis(static_cast<double>(b.hostNanos)).c_str(),
+                    Millis(own).c_str(), Ratio(own, static_cast<double>(b.hostNanos)).c_str(),
+                    static_cast<double>(std::max(0L, b.peakKiB - b.baselineKiB)) / 1024.0, timeAt(0).c_str(),
+                    timeAt(2).c_str(), growth.c_str());
+        const std::string column = doc + " " + range;
+        if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
+        ratios[row.task->name][column] = {Ratio(own, static_cast<double>(b.hostNanos)), growth};
+    }
+    for (const Row& row : rows)
+        for (int i = 0; i < 3; i += 2)
+            if (!row.skipped[i].empty() && row.skipped[1].empty() && row.skipped[i] != "more measures than a score holds")
+                std::printf("%s, %s, %s, at %s: not run: %s\n", row.task->name, row.kind->name.c_str(),
+                            row.whole ? "whole" : "middle", i == 0 ? "half" : "double", row.skipped[i].c_str());
+
+    // The host's own cost per call, at each size: it must not grow with the document.
+    std::printf("\nHost time per call (ns), all tasks together, by document size:\n");
+    for (const auto& kind : perCall) {
+        std::printf("  %s (measures", kind.first.c_str());
+        for (const auto& s : measuresAt[kind.first]) std::printf(" %d", s.second);
+        std::printf(")\n");
+        std::map<std::string, bool> names;
+        for (const auto& s : kind.second)
+            for (const auto& f : s.second) names[f.first] = true;
+        for (const auto& n : names) {
+            std::printf("    %-28s", n.first.c_str());
+            for (const auto& s : measuresAt[kind.first]) {
+                auto at = kind.second.find(s.first);
+                const mnhost::ProbeTotals* t = nullptr;
+                if (at != kind.second.end() && at->second.count(n.first)) t = &at->second.at(n.first);
+                if (t && t->calls)
+                    std::printf(" %9.0f", static_cast<double>(t->nanos) / static_cast<double>(t->calls));
+                else
+                    std::printf(" %9s", "-");
+            }
+            std::printf("\n");
+        }
+    }
+    if (!markdown.empty()) {
+        std::ofstream file(markdown);
+        file << "| task |";
+        for (const std::string& c : columns) file << " " << c << " |";
+        file << "\n|---|";
+        for (size_t i = 0; i < columns.size(); ++i) file << "---:|";
+        file << "\n";
+        for (int id = 1001; id <= 1024; ++id) {
+            const char* name = mnhost::FindTaskById(id)->name;
+            if (!ratios.count(name)) continue;
+            file << "| " << name << " |";
+            for (const std::string& c : columns) {
+                const auto& cell = ratios[name][c];
+                file << " " << cell.first << (cell.second.empty() || cell.second == "-" ? "" : " / " + cell.second) << " |";
+            }
+            file << "\n";
+        }
+    }
+    return 0;
+}
