@@ -169,6 +169,9 @@ bool FCRegionsBlockHandler::CreateDefaultRegion(FCMusicRegion* selection, const 
     // A selection that runs to the document's end gives a region that runs on past it, so
     // that measures added later are numbered too.
     region.SetEndMeasure(e == wholeDocument.GetEndMeasure() && e < kOpenEndMeasure ? kOpenEndMeasure : e);
+    // A region starting at the last measure a record can name cannot store an end past it:
+    // it would number nothing. Nothing is made, and the user hears that nothing was.
+    if (!region.CoversMeasure(s)) return false;
     region.SetStartNumber(static_cast<int16_t>(GetTaskSettings().createStartNumber));
     region.SetNumberingStyle(0);
     const bool oldest = FCMeasureNumberRegion::CurrentLayout().kind == FCMeasureNumberRegion::kOldest;
@@ -334,8 +337,13 @@ bool FCRegionsBlockHandler::CoverHoles(FCMusicRegion* selection) {
             uncovered++;
         } else {
             // One measure at a time: the next uncovered measure finds the same region again.
+            // No region's end can be stored past the last storable measure: a hole there
+            // stays uncovered rather than being counted as covered.
             previous->SetEndMeasure(static_cast<int16_t>(m));
-            covered++;
+            if (RegionCoversMeasure(previous, m))
+                covered++;
+            else
+                uncovered++;
         }
     }
     const bool changed = covered > 0;

@@ -156,7 +156,7 @@ int16_t WINAPI FX_SlotToInst(int32_t slot, int32_t reference, uint32_t version) 
 }
 
 int16_t WINAPI FX_FontNameToNum(const char* name, uint32_t version) {
-    MNHOST_COUNT("FX_FontNameToNum");
+    MNHOST_COUNT_OR_FAIL("FX_FontNameToNum", -1);
     MNHOST_CHECK_INTERFACE("FX_FontNameToNum", version);
     mnhost::Document* doc = OpenDocument();
     if (doc == nullptr || name == nullptr || name[0] == 0) return -1;
@@ -196,7 +196,7 @@ int16_t WINAPI FX_GetCurrentEnigmaDocument(uint32_t version) {
 }
 
 int32_t WINAPI FX_GetCurrentPartID(uint32_t version) {
-    MNHOST_COUNT("FX_GetCurrentPartID");
+    MNHOST_COUNT_OR_FAIL("FX_GetCurrentPartID", -1);
     MNHOST_CHECK_INTERFACE("FX_GetCurrentPartID", version);
     mnhost::Document* doc = OpenDocument();
     return doc ? doc->currentPart : 0;

@@ -157,6 +157,9 @@ bool HostRun::Start(std::string* error) {
             return false;
         }
     }
+    std::map<std::string, FailPlan> failing;
+    for (const std::string& text : options_.fail)
+        if (!AddFailPlan(text, &failing, error)) return false;
 #if defined(_WIN32)
     if (!options_.without.empty()) {
         *error = "--without: a Windows program cannot take its exports away";
@@ -201,6 +204,7 @@ bool HostRun::Start(std::string* error) {
     session_.hostVersion = document_.hostVersion;
     session_.without = options_.without;
     session_.refuseEdit = options_.refuseEdit;
+    session_.failing = failing;
     session_.prefsFolder = prefs;
     session_.document = &document_;
     side_ = std::make_unique<DialogSide>();
@@ -347,6 +351,9 @@ std::string HostRun::ReportText() const {
     for (const std::string& what : userCouldNot_) out << "User could not: " << what << "\n";
     out << "Redraws:    " << session_.redraws << "\n";
     out << "Host calls: " << session_.TotalCalls() << "\n";
+    // Per function, so that a test can pick which call of one to make fail.
+    for (const auto& entry : session_.Calls()) out << "    " << entry.first << ": " << entry.second << "\n";
+    for (const std::string& call : session_.FailedCalls()) out << "Host failed on purpose: " << call << "\n";
     for (const std::string& complaint : session_.hostComplaints) out << "Host refused: " << complaint << "\n";
     const std::vector<std::string> changes = DescribeChanges(original_, document_);
     out << "Changes:" << (changes.empty() ? "    none" : "") << "\n";

@@ -27,6 +27,7 @@ struct SessionOptions {
     std::string prefs;  // empty: a new temporary folder, removed afterwards
     std::set<std::string> without;
     bool refuseEdit = false;
+    std::vector<std::string> fail;  // NAME or NAME:N, as given on the command line
 };
 
 class HostRun {

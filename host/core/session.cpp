@@ -8,6 +8,7 @@
 #endif
 
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,39 @@ void Session::Withdraw() {
 #endif
     offered_ = false;
     if (gCurrent == this) gCurrent = nullptr;
+}
+
+bool AddFailPlan(const std::string& text, std::map<std::string, FailPlan>* plans, std::string* error) {
+    const size_t colon = text.find(':');
+    const std::string name = text.substr(0, colon);
+    if (!OfferedFunctionNames().count(name)) {
+        *error = "--fail: the host has no function '" + name + "'";
+        return false;
+    }
+    if (colon == std::string::npos) {
+        (*plans)[name].every = true;
+        return true;
+    }
+    const std::string number = text.substr(colon + 1);
+    // Digits only, no sign or spaces, and small enough for a call count.
+    bool digits = !number.empty() && number.size() <= 9;
+    for (char c : number) digits = digits && c >= '0' && c <= '9';
+    const int call = digits ? std::atoi(number.c_str()) : 0;
+    if (call < 1) {
+        *error = "--fail: '" + text + "' does not name a call: NAME or NAME:N, N counted from 1";
+        return false;
+    }
+    (*plans)[name].calls.insert(call);
+    return true;
+}
+
+bool Session::CountCall(const char* name) {
+    const int call = ++calls_[name];
+    if (failing.empty()) return false;
+    auto plan = failing.find(name);
+    if (plan == failing.end() || (!plan->second.every && !plan->second.calls.count(call))) return false;
+    failed_.push_back(std::string(name) + " #" + std::to_string(call));
+    return true;
 }
 
 int Session::CallsTo(const std::string& name) const {

@@ -1,5 +1,6 @@
 // One session of the host with a plug-in: the host version it announces, the functions it
-// takes away, its levers for tests, and the count of the plug-in's calls per function.
+// takes away or makes fail, its levers for tests, and the count of the plug-in's calls per
+// function.
 // The FX_ functions work on the current session.
 #ifndef ARDO_HOST_SESSION_H
 #define ARDO_HOST_SESSION_H
@@ -29,6 +30,17 @@ constexpr uint32_t kDefaultHostVersion = 0x12050000;
 // The names of every function the host can offer.
 const std::set<std::string>& OfferedFunctionNames();
 
+// Which calls of one function fail on purpose: every call, or those with these numbers
+// (counted from 1 in the session).
+struct FailPlan {
+    bool every = false;
+    std::set<int> calls;
+};
+
+// Adds one `NAME[:N]` to the plans; false with a reason when NAME is no function of the host
+// or N is not a call number.
+bool AddFailPlan(const std::string& text, std::map<std::string, FailPlan>* plans, std::string* error);
+
 class Session {
 public:
     Session();
@@ -39,6 +51,7 @@ public:
     uint32_t hostVersion = kDefaultHostVersion;
     std::set<std::string> without;  // functions not offered
     bool refuseEdit = false;        // FX_StartFinaleEdit answers 0
+    std::map<std::string, FailPlan> failing;  // calls that answer as refused and change nothing
     std::string prefsFolder;        // the folder FX_GetFinalePath names
     Document* document = nullptr;   // not owned
     DialogSide* dialogs = nullptr;  // not owned
@@ -69,11 +82,15 @@ public:
     const std::map<std::string, int>& Calls() const { return calls_; }
     int CallsTo(const std::string& name) const;
     int TotalCalls() const;
-    void CountCall(const char* name) { calls_[name]++; }
+    // Counts the call; true when it is one the session makes fail.
+    bool CountCall(const char* name);
     void ResetCalls() { calls_.clear(); }
+    // The calls that failed on purpose, as "NAME #N", in order.
+    const std::vector<std::string>& FailedCalls() const { return failed_; }
 
 private:
     std::map<std::string, int> calls_;
+    std::vector<std::string> failed_;
     bool offered_ = false;
 };
 
@@ -94,11 +111,15 @@ namespace mnhost {
 bool InterfaceVersionFits(const char* function, uint32_t version);
 }
 
-// Every FX_ function starts by counting its call in the current session.
-#define MNHOST_COUNT(name)                                                 \
-    do {                                                                   \
-        if (::mnhost::Session* s_ = ::mnhost::CurrentSession()) s_->CountCall(name); \
+// Every FX_ function starts by counting its call in the current session. A call the session
+// makes fail answers there, before it has looked at or changed anything: with 0, or with the
+// failure value the function answers when the host refuses it.
+#define MNHOST_COUNT_OR_FAIL(name, failure)                           \
+    do {                                                              \
+        ::mnhost::Session* s_ = ::mnhost::CurrentSession();           \
+        if (s_ != nullptr && s_->CountCall(name)) return failure;     \
     } while (0)
+#define MNHOST_COUNT(name) MNHOST_COUNT_OR_FAIL(name, 0)
 
 #define MNHOST_CHECK_INTERFACE(name, version) \
     if (!::mnhost::InterfaceVersionFits(name, version)) return 0

@@ -31,6 +31,7 @@ struct RunArguments {
     std::string prefs;
     std::vector<std::string> without;
     bool refuseEdit = false;
+    std::vector<std::string> fail;
     std::string out;
     bool json = false;
     std::string script;
@@ -76,6 +77,7 @@ int Prepare(const RunArguments& a, const std::string& plugin, std::unique_ptr<mn
     options.prefs = a.prefs;
     options.without.insert(a.without.begin(), a.without.end());
     options.refuseEdit = a.refuseEdit;
+    options.fail = a.fail;
     *run = std::make_unique<mnhost::HostRun>(std::move(document), options);
     if (!(*run)->Start(&error)) return BadInput(error);
     return 0;
@@ -376,6 +378,9 @@ void AddCommonOptions(CLI::App* command, RunArguments* a) {
     command->add_option("--without", a->without, "a host function the host does not offer (repeatable)")
         ->allow_extra_args(false);
     command->add_flag("--refuse-edit", a->refuseEdit, "FX_StartFinaleEdit answers 0");
+    command->add_option("--fail", a->fail,
+                        "NAME[:N]: the N-th call of host function NAME fails, every call without :N (repeatable)")
+        ->allow_extra_args(false);
     command->add_option("--out", a->out, "write the document as it stands after the session");
     command->add_flag("--json", a->json, "print the session report as JSON");
 }

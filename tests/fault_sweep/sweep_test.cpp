@@ -1,0 +1,126 @@
+// Whatever the host refuses, a task leaves the score either as it meant to or exactly as it
+// was. For every task of the catalogue in every host version: a clean run first; then each
+// call of each write function that the clean run made is made to fail in turn; then each
+// host function the clean run used is taken away in turn; then the edit block is refused.
+#include "tests/fault_sweep/sweep_catalogue.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <string>
+#include <tuple>
+
+namespace {
+
+using sweep::Levers;
+using sweep::Result;
+using sweep::TaskCase;
+
+class FaultSweep : public ::testing::TestWithParam<std::tuple<uint32_t, int>> {
+protected:
+    static const std::string& Document() {
+        static const std::string text = sweep::ReadFile(sweep::SweepDocumentPath());
+        return text;
+    }
+    uint32_t Version() const { return std::get<0>(GetParam()); }
+    const TaskCase& Task() const { return sweep::Catalogue()[std::get<1>(GetParam())]; }
+    std::string Where(const Levers& levers) const {
+        char version[16];
+        std::snprintf(version, sizeof version, "0x%08X", Version());
+        return std::string(Task().name) + " at " + version + levers.Describe();
+    }
+    Result Run(const Levers& levers) const { return sweep::RunSession(Document(), Version(), Task(), levers); }
+};
+
+TEST_P(FaultSweep, EveryRefusalLeavesTheDocumentWholeOrAsTheCleanRunDid) {
+    const Result clean = Run({});
+    sweep::ExpectSound(clean, Task(), Where({}));
+    ASSERT_TRUE(clean.ran);
+    // In the oldest layout a region has no appearance to pass on: Inherit saves the regions
+    // as they are.
+    const bool copiesNothing = Task().id == 1003 && Version() < 0x0F000000;
+    if (Task().changes) {
+        EXPECT_EQ(clean.outcome, "ended") << Where({});
+        if (!copiesNothing) {
+            EXPECT_TRUE(clean.after != clean.before) << Where({}) << ": the sweep document gives the task nothing to do";
+        }
+    } else {
+        EXPECT_TRUE(clean.after == clean.before)
+            << Where({}) << ": a task not yet in place changed the document at "
+            << sweep::FirstDifference(clean.after, clean.before);
+    }
+
+    // Each call of each write function, failing on its own.
+    for (const std::string& function : sweep::WriteFunctions()) {
+        for (int n : sweep::CallsToFail(clean.CallsTo(function))) {
+            Levers levers;
+            levers.fail = {function + ":" + std::to_string(n)};
+            const Result r = Run(levers);
+            sweep::ExpectSound(r, Task(), Where(levers), levers);
+            sweep::ExpectAllOrNothing(r, clean, Task(), Where(levers));
+        }
+    }
+
+    // Each function the task used, taken away. Without a read the task may find less to do
+    // and do that; without a write it must do all or nothing.
+    for (const auto& call : clean.calls) {
+        Levers levers;
+        levers.without = {call.first};
+        const Result r = Run(levers);
+        sweep::ExpectSound(r, Task(), Where(levers), levers);
+        if (sweep::IsWriteFunction(call.first)) sweep::ExpectAllOrNothing(r, clean, Task(), Where(levers));
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+
+    // A host that refuses the edit block: the task runs all the same, straight on the score.
+    Levers refuse;
+    refuse.refuseEdit = true;
+    const Result refused = Run(refuse);
+    sweep::ExpectSound(refused, Task(), Where(refuse));
+    EXPECT_TRUE(refused.after == clean.after)
+        << Where(refuse) << ": " << sweep::FirstDifference(refused.after, clean.after);
+    EXPECT_TRUE(refused.undo.empty()) << Where(refuse);
+}
+
+// The tasks that work on the score while a linked part is in view switch to the score and
+// back: a refused write on the way leaves the linked part in view and the document whole.
+TEST(FaultSweepInALinkedPart, ARefusedWriteSwitchesBackToThePart) {
+    const std::string document = sweep::ReadFile(sweep::SweepDocumentPath());
+    for (const TaskCase& task : sweep::Catalogue()) {
+        if (task.id != 1001 && task.id != 1002 && task.id != 1014 && task.id != 1015) continue;
+        Levers inPart;
+        inPart.part = 2;
+        const Result clean = sweep::RunSession(document, 0x12050000, task, inPart);
+        const std::string where = std::string(task.name) + inPart.Describe();
+        sweep::ExpectSound(clean, task, where);
+        ASSERT_TRUE(clean.ran);
+        EXPECT_TRUE(clean.after != clean.before) << where;
+        EXPECT_EQ(nlohmann::json::parse(clean.after)["currentPart"], 2) << where;
+        for (const std::string function : {"FX_SaveEData", "FX_CreateEData", "FX_DeleteEData"}) {
+            for (int n : sweep::CallsToFail(clean.CallsTo(function))) {
+                Levers levers = inPart;
+                levers.fail = {function + ":" + std::to_string(n)};
+                const Result r = sweep::RunSession(document, 0x12050000, task, levers);
+                sweep::ExpectSound(r, task, task.name + levers.Describe(), levers);
+                sweep::ExpectAllOrNothing(r, clean, task, task.name + levers.Describe());
+            }
+        }
+    }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<uint32_t, int>>& info) {
+    std::string name = sweep::Catalogue()[std::get<1>(info.param)].name;
+    for (char& c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) c = '_';
+    char version[16];
+    std::snprintf(version, sizeof version, "_%08X", std::get<0>(info.param));
+    return name + version;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTaskAndHostVersion, FaultSweep,
+                         ::testing::Combine(::testing::ValuesIn(sweep::HostVersions()),
+                                            ::testing::Range(0, static_cast<int>(sweep::Catalogue().size()))),
+                         CaseName);
+
+}  // namespace
