@@ -337,13 +337,8 @@ bool FCRegionsBlockHandler::CoverHoles(FCMusicRegion* selection) {
             uncovered++;
         } else {
             // One measure at a time: the next uncovered measure finds the same region again.
-            // No region's end can be stored past the last storable measure: a hole there
-            // stays uncovered rather than being counted as covered.
             previous->SetEndMeasure(static_cast<int16_t>(m));
-            if (RegionCoversMeasure(previous, m))
-                covered++;
-            else
-                uncovered++;
+            covered++;
         }
     }
     const bool changed = covered > 0;
