@@ -56,9 +56,9 @@ struct Result {
     std::vector<std::string> undo;
     int beeps = 0;
     std::vector<mnhost::Notice> notices;
-    std::map<std::string, int> calls;
+    std::map<std::string, int64_t> calls;
     std::vector<std::string> complaints;
-    int CallsTo(const std::string& name) const {
+    int64_t CallsTo(const std::string& name) const {
         auto it = calls.find(name);
         return it == calls.end() ? 0 : it->second;
     }
