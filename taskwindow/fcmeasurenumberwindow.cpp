@@ -14,6 +14,8 @@
 #include "ui/fccontrols.h"
 #include "ui/fcui.h"
 
+#include <memory>
+
 namespace {
 
 const int32_t kGroupOrder[kTaskGroupCount] = {kGroupRegions, kGroupManualEdits, kGroupPositions,
@@ -156,7 +158,7 @@ void FCMeasureNumberWindow::SelectRememberedTask() {
 void FCMeasureNumberWindow::ShowSelectedTask() {
     if (currentTask_ != 0) {
         if (FCMeasureNumberTaskBlockHandler* handler = CreateHandler(currentTask_)) {
-            handler->ReadValues();
+            ReadValuesOrKeep(handler);
             delete handler;
         }
     }
@@ -261,21 +263,36 @@ void FCMeasureNumberWindow::ApplyTask() {
         ui_->AlertNoRegionSelected();
         return;
     }
-    FCMeasureNumberTaskBlockHandler* handler = CreateHandler(taskId);
+    std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler(CreateHandler(taskId));
     if (handler == nullptr) return;
-    if (!handler->CanExecute()) {
-        delete handler;
+    if (!handler->CanExecute()) return;
+    // A task must not run on values the host did not hand over.
+    if (!ReadValuesOrKeep(handler.get())) {
+        Beep();
         return;
     }
-    handler->ReadValues();
     FCUndoBlock block;
     FCString name(FindTask(taskId)->name);
-    bool result = block.RunHandler(handler, &name);
+    bool result = block.RunHandler(handler.get(), &name);
     if (result)
         RedrawScore();
-    else if (GroupOfTask(taskId) != kGroupDiagnostics)
+    else if (GroupOfTask(taskId) != kGroupDiagnostics || block.Faulted())
         Beep();
-    delete handler;
+}
+
+bool FCMeasureNumberWindow::ReadValuesOrKeep(FCMeasureNumberTaskBlockHandler* handler) {
+    TaskSettings before;
+    CopyTaskSettings(GetTaskSettings(), &before);
+    host::ClearReadRefused();
+    try {
+        handler->ReadValues();
+    } catch (...) {
+        CopyTaskSettings(before, &GetTaskSettings());
+        throw;
+    }
+    if (!host::ReadRefused()) return true;
+    CopyTaskSettings(before, &GetTaskSettings());
+    return false;
 }
 
 void FCMeasureNumberWindow::CloseWindow() {

@@ -143,6 +143,15 @@ bool ReadWindowShadeOption() {
     return on;
 }
 
+void CopyTaskSettings(const TaskSettings& from, TaskSettings* to) {
+    if (to == nullptr || to == &from) return;
+    for (const IntegerKey& key : kLeadingIntegers) to->*(key.field) = from.*(key.field);
+    for (const IntegerKey& key : kTrailingIntegers) to->*(key.field) = from.*(key.field);
+    to->prefix.SetString(&from.prefix);
+    to->suffix.SetString(&from.suffix);
+    to->locationOffset = from.locationOffset;
+}
+
 void ResetTaskSettings() {
     // The defaults are those of a freshly constructed set, as at library load.
     TaskSettings defaults;
