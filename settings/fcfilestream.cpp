@@ -57,23 +57,33 @@ std::string RandomTag() {
     return text;
 }
 
-// Opens the file for reading only when it is a regular file; anything else (a folder, a
-// FIFO, a device) counts as missing. The open itself must not wait for a FIFO's writer.
-FILE* OpenRegularFile(const char* path) {
+// Opens the file for reading only when it is a regular file of at most the bound; anything
+// else (a folder, a FIFO, a device, a file too large) cannot be read. The open itself must
+// not wait for a FIFO's writer. *missing tells whether there is nothing under the name.
+FILE* OpenRegularFile(const char* path, bool* missing) {
+    *missing = false;
 #if defined(_WIN32)
     FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return nullptr;
+    if (file == nullptr) {
+        *missing = errno == ENOENT;
+        return nullptr;
+    }
     struct _stat info;
-    if (_fstat(_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+    if (_fstat(_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG ||
+        static_cast<uint64_t>(info.st_size) > FCFileStream::kMostSettingsBytes) {
         std::fclose(file);
         return nullptr;
     }
     return file;
 #else
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        *missing = errno == ENOENT || errno == ENOTDIR;
+        return nullptr;
+    }
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<uint64_t>(info.st_size) > FCFileStream::kMostSettingsBytes) {
         close(fd);
         return nullptr;
     }
@@ -186,10 +196,17 @@ std::string FCFileStream::WriteTarget(const std::string& path) {
 
 bool FCFileStream::Open(bool forWriting) {
     Close();
+    missing_ = false;
+    readFailed_ = false;
+    bytesRead_ = 0;
     std::string path;
-    if (!NarrowPath(&path)) return false;
+    if (!NarrowPath(&path)) {
+        // No folder, or none that can be named: there is no file to be had.
+        missing_ = true;
+        return false;
+    }
     if (!forWriting) {
-        file_ = OpenRegularFile(path.c_str());
+        file_ = OpenRegularFile(path.c_str(), &missing_);
         return file_ != nullptr;
     }
     std::string target = WriteTarget(path);
@@ -223,6 +240,7 @@ bool FCFileStream::Open(bool forWriting) {
         }
         writing_ = true;
         writeFailed_ = false;
+        bytesWritten_ = 0;
         target_ = target;
         temporary_ = temporary;
         return true;
@@ -234,7 +252,10 @@ bool FCFileStream::WriteString(FCString* text) {
     if (file_ == nullptr || !writing_) return false;
     size_t length = text->GetLength();
     const char* bytes = text->GetCString();
-    if (length > 0 && std::fwrite(bytes, 1, length, file_) != length) writeFailed_ = true;
+    // A file past the bound could not be read back: the old one is kept instead.
+    bytesWritten_ += length;
+    if (bytesWritten_ > kMostSettingsBytes) writeFailed_ = true;
+    if (!writeFailed_ && length > 0 && std::fwrite(bytes, 1, length, file_) != length) writeFailed_ = true;
     return !writeFailed_;
 }
 
@@ -276,13 +297,28 @@ void FCFileStream::Close() {
     file_ = nullptr;
 }
 
+int FCFileStream::NextByte() {
+    if (file_ == nullptr || readFailed_) return EOF;
+    int c = std::fgetc(file_);
+    if (c == EOF) {
+        if (std::ferror(file_)) readFailed_ = true;
+        return EOF;
+    }
+    // A file that grows while it is read is cut off here, whatever its size was at the open.
+    if (++bytesRead_ > kMostSettingsBytes) {
+        readFailed_ = true;
+        return EOF;
+    }
+    return c;
+}
+
 bool FCTextFileStream::OpenForReading() { return Open(false); }
 
 bool FCTextFileStream::OpenForWriting() { return Open(true); }
 
 FCString* FCTextFileStream::ReadLine() {
     if (File() == nullptr) return nullptr;
-    int c = std::fgetc(File());
+    int c = NextByte();
     if (c == EOF) return nullptr;
     // Bytes become characters of the same code, zero bytes included: the units are collected
     // first and taken by their count.
@@ -298,7 +334,7 @@ FCString* FCTextFileStream::ReadLine() {
             capacity *= 2;
         }
         units[length++] = static_cast<uint16_t>(static_cast<unsigned char>(c));
-        c = std::fgetc(File());
+        c = NextByte();
     }
     FCString* line = new FCString();
     line->SetUTF16(units, length);

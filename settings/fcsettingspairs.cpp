@@ -3,6 +3,7 @@
 #include "settings/fcfilestream.h"
 
 #include <cctype>
+#include <memory>
 
 namespace {
 
@@ -175,17 +176,27 @@ bool FCSettingsPairs::SaveToPrefsFile() const {
     return ok;
 }
 
-FCSettingsPairs* ReadSettingsFile(bool preferences) {
-    FCTextFileStream* stream = CreateSettingsStream(preferences);
-    FCSettingsPairs* pairs = nullptr;
-    if (stream->OpenForReading()) {
-        FCStrings* lines = stream->ReadAllLines();
-        stream->Close();
-        pairs = FCSettingsPairs::CreateFromLines(lines);
-        delete lines;
+FCSettingsPairs* ReadSettingsFile(bool preferences, bool* unreadable) {
+    std::unique_ptr<FCTextFileStream> stream(CreateSettingsStream(preferences));
+    if (unreadable != nullptr) *unreadable = false;
+    if (!stream->OpenForReading()) {
+        if (unreadable != nullptr) *unreadable = !stream->IsMissing();
+        return nullptr;
     }
-    delete stream;
-    return pairs;
+    // Line by line, keeping only the lines that give a pair: the cost follows what is kept,
+    // not the blank lines or the junk around it.
+    std::unique_ptr<FCSettingsPairs> pairs(new FCSettingsPairs());
+    while (FCString* line = stream->ReadLine()) {
+        std::unique_ptr<FCString> owned(line);
+        if (FCSettingsPair* pair = FCSettingsPairs::ParseLine(line)) pairs->Add(pair);
+    }
+    const bool failed = stream->ReadFailed();
+    stream->Close();
+    if (failed) {
+        if (unreadable != nullptr) *unreadable = true;
+        return nullptr;
+    }
+    return pairs.release();
 }
 
 FCSettingsPair* FindOptionsSetting(const char* key) {

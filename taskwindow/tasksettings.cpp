@@ -117,7 +117,11 @@ bool LoadTaskSettings(TaskWindowGeometry* geometry) {
 }
 
 bool SaveTaskSettings(const TaskWindowGeometry& geometry) {
-    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    // Only a file that is not there starts from nothing: one that is there but cannot be read
+    // holds pairs that a rewrite would lose, so it is left as it is.
+    bool unreadable = false;
+    FCSettingsPairs* pairs = ReadSettingsFile(true, &unreadable);
+    if (unreadable) return false;
     if (pairs == nullptr) pairs = new FCSettingsPairs();
 
     pairs->SetPair(kKeyWindowX, geometry.positionStored ? geometry.left : -1);

@@ -3,6 +3,7 @@
 #include "host/core/fxapi.h"
 #include "settings/fcfilestream.h"
 #include "settings/fcsettingspairs.h"
+#include "taskwindow/tasksettings.h"
 #include "settings_fixture.h"
 
 #include <gtest/gtest.h>
@@ -486,22 +487,106 @@ TEST(SettingsFiles, OnlyARegularFileIsReadOrRewritten) {
 
 TEST(SettingsFiles, LargeFilesReadAndRewriteToTheSamePairs) {
     // Sizes that made reading and rewriting take a minute while growth and trimming were
-    // quadratic; the pairs must come out as with small files.
+    // quadratic, kept within the bound of a settings file; the pairs must come out as with
+    // small files.
     SettingsFolder folder;
-    std::string file(250000, '\n');
-    file += "A=" + std::string(100000, ' ') + "value" + std::string(100000, '\t') + "\n";
-    for (int i = 0; i < 200000; ++i) file += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    std::string file(60000, '\n');
+    file += "A=" + std::string(30000, ' ') + "value" + std::string(30000, '\t') + "\n";
+    for (int i = 0; i < 12000; ++i) file += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    ASSERT_LE(file.size(), FCFileStream::kMostSettingsBytes);
     folder.Write("ardopluginprefs.txt", file);
     FCSettingsPairs* pairs = ReadSettingsFile(true);
     ASSERT_NE(pairs, nullptr);
-    ASSERT_EQ(pairs->GetCount(), 200001);
+    ASSERT_EQ(pairs->GetCount(), 12001);
     EXPECT_EQ(Text(pairs->GetItemAt(0)->GetValue()), "value");
-    EXPECT_EQ(Text(pairs->GetItemAt(200000)->GetKey()), "K199999");
-    pairs->SetPair("K199999", "last");
+    EXPECT_EQ(Text(pairs->GetItemAt(12000)->GetKey()), "K11999");
+    pairs->SetPair("K11999", "last");
     EXPECT_TRUE(pairs->SaveToPrefsFile());
     delete pairs;
     std::string expected = "A=value\n";
-    for (int i = 0; i < 199999; ++i) expected += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
-    expected += "K199999=last\n";
+    for (int i = 0; i < 11999; ++i) expected += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    expected += "K11999=last\n";
     EXPECT_EQ(folder.Read("ardopluginprefs.txt"), expected);
+}
+
+// A file past the bound of a settings file, or one that is there and cannot be read, is
+// not read and never rewritten: the defaults stay, the file keeps every byte, and no other
+// file appears beside it. Only a file that is not there starts from nothing.
+TEST(SettingsFiles, AFileTooLargeOrUnreadableIsLeftExactlyAsItIs) {
+    const size_t bound = FCFileStream::kMostSettingsBytes;
+    const std::string pair = "OTHER_KEY=1\nARDOMEASURENUMBERS_WINDOWSHADE=1\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool unreadable;  // mode 0222 instead of too large
+    };
+    const Case cases[] = {
+        {"line feeds", pair + std::string(bound, '\n'), false},
+        {"one line", pair + "X=" + std::string(bound, 'a'), false},
+        {"zero bytes", pair + std::string(bound, '\0'), false},
+        {"mode 0222", pair, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.unreadable && geteuid() == 0) continue;  // whoever is root reads it all the same
+        SettingsFolder folder;
+        for (const char* name : {"ardopluginprefs.txt", "ardopluginoptions.txt"}) {
+            folder.Write(name, c.bytes);
+            if (c.unreadable) {
+                ASSERT_EQ(chmod(folder.PathOf(name).c_str(), 0222), 0);
+            }
+        }
+        bool unreadable = false;
+        EXPECT_EQ(ReadSettingsFile(true, &unreadable), nullptr);
+        EXPECT_TRUE(unreadable);
+        EXPECT_EQ(FindOptionsSetting("ARDOMEASURENUMBERS_WINDOWSHADE"), nullptr);
+        EXPECT_FALSE(ReadWindowShadeOption());
+        GetTaskSettings().fontSize = 20;
+        TaskWindowGeometry geometry;
+        EXPECT_FALSE(LoadTaskSettings(&geometry));
+        EXPECT_EQ(GetTaskSettings().fontSize, 20);
+        EXPECT_FALSE(SaveTaskSettings(geometry));
+        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"ardopluginoptions.txt", "ardopluginprefs.txt"}));
+        if (c.unreadable) {
+            ASSERT_EQ(chmod(folder.PathOf("ardopluginprefs.txt").c_str(), 0644), 0);
+        }
+        EXPECT_TRUE(folder.Read("ardopluginprefs.txt") == c.bytes) << "the file was changed";
+    }
+
+    // At the bound the file is read, and a rewrite that would pass it keeps the old file.
+    SettingsFolder folder;
+    std::string full = pair + std::string(bound - pair.size() - 8, '\n') + "ZZ=last\n";
+    ASSERT_EQ(full.size(), bound);
+    folder.Write("ardopluginprefs.txt", full);
+    bool unreadable = true;
+    FCSettingsPairs* pairs = ReadSettingsFile(true, &unreadable);
+    ASSERT_NE(pairs, nullptr);
+    EXPECT_FALSE(unreadable);
+    EXPECT_EQ(Dump(pairs), (std::vector<std::string>{"[OTHER_KEY]=[1]", "[ARDOMEASURENUMBERS_WINDOWSHADE]=[1]", "[ZZ]=[last]"}));
+    pairs->SetPair("LONG", std::string(bound, 'v').c_str());
+    EXPECT_FALSE(pairs->SaveToPrefsFile());
+    delete pairs;
+    EXPECT_TRUE(folder.Read("ardopluginprefs.txt") == full);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"ardopluginprefs.txt"});
+
+    // A missing file is no unreadable one.
+    ASSERT_EQ(unlink(folder.PathOf("ardopluginprefs.txt").c_str()), 0);
+    EXPECT_EQ(ReadSettingsFile(true, &unreadable), nullptr);
+    EXPECT_FALSE(unreadable);
+}
+
+TEST(SettingsFiles, AFileThatGrowsWhileItIsReadIsCutOffAtTheBound) {
+    SettingsFolder folder;
+    folder.Write("ardopluginprefs.txt", "A=1\n");
+    FCTextFileStream* stream = CreateSettingsStream(true);
+    ASSERT_TRUE(stream->OpenForReading());
+    {
+        std::ofstream grow(folder.PathOf("ardopluginprefs.txt"), std::ios::binary | std::ios::app);
+        grow << std::string(FCFileStream::kMostSettingsBytes, '\n');
+    }
+    FCStrings* lines = stream->ReadAllLines();
+    EXPECT_TRUE(stream->ReadFailed());
+    EXPECT_LE(lines->GetCount(), static_cast<int32_t>(FCFileStream::kMostSettingsBytes) + 1);
+    delete lines;
+    delete stream;
 }
