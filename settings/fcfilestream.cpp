@@ -13,9 +13,13 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <dirent.h>
+#include <ctime>
+
 #if defined(_WIN32)
 #include <io.h>
 #else
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -112,6 +116,57 @@ int CreateExclusive(const std::string& path, bool keepMode, unsigned mode) {
     }
     return fd;
 #endif
+}
+
+// Whether the name is one of the temporary files a write of the named file makes:
+// "<file name>.<16 hex digits>.tmp".
+bool IsTemporaryOf(const std::string& entry, const std::string& name) {
+    const size_t tagAt = name.size() + 1;
+    if (entry.size() != tagAt + 16 + 4 || entry.compare(0, name.size(), name) != 0 || entry[name.size()] != '.') return false;
+    for (size_t i = tagAt; i < tagAt + 16; ++i) {
+        const char c = entry[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return entry.compare(tagAt + 16, 4, ".tmp") == 0;
+}
+
+#if defined(_WIN32)
+// A writer keeps its temporary file open while it fills it, and Windows removes no open
+// file; between closing it and putting it in place, a file is only seconds old.
+constexpr double kStaleSeconds = 60;
+#endif
+
+// Removes the temporary files that writes of the file left behind when they were cut off
+// (the process ended half-way), but none that a writer may still be filling. On POSIX a
+// writer holds a lock on its temporary file from its creation until it has been put in
+// place, and the lock goes with the writer's process: a file whose lock can be had is
+// abandoned. The writer's own temporary file is skipped.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name, const std::string& own) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return;
+    while (dirent* entry = readdir(dir)) {
+        const std::string entryName = entry->d_name;
+        if (!IsTemporaryOf(entryName, name)) continue;
+        const std::string path = folder + entryName;
+        if (path == own) continue;
+#if defined(_WIN32)
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0 || (info.st_mode & S_IFMT) != S_IFREG) continue;
+        if (std::difftime(std::time(nullptr), info.st_mtime) < kStaleSeconds) continue;
+        std::remove(path.c_str());
+#else
+        // It keeps the settings file's permissions, which need not let it be read.
+        int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held, named;
+        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            unlink(path.c_str());
+        close(fd);  // and with it the lock
+#endif
+    }
+    closedir(dir);
 }
 
 // Puts the written temporary file in the old file's place. ReplaceFileA keeps the old file's
@@ -224,6 +279,15 @@ bool FCFileStream::Open(bool forWriting) {
             if (errno == EEXIST) continue;
             return false;
         }
+#if !defined(_WIN32)
+        // Locked for its whole life, so that no later write takes it for a stale one. One that
+        // such a write took before the lock (it found the lock free) is gone: another name.
+        struct stat made;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &made) != 0 || made.st_nlink == 0) {
+            close(fd);
+            continue;
+        }
+#endif
 #if defined(_WIN32)
         file_ = _fdopen(fd, "wb");
 #else
@@ -243,6 +307,7 @@ bool FCFileStream::Open(bool forWriting) {
         bytesWritten_ = 0;
         target_ = target;
         temporary_ = temporary;
+        RemoveStaleTemporaries(folder, name, temporary);
         return true;
     }
     return false;
@@ -265,13 +330,19 @@ bool FCFileStream::FinishWriting() {
     bool ok = !writeFailed_;
     if (std::fflush(file_) != 0) ok = false;
     if (std::ferror(file_) != 0) ok = false;
-#if !defined(_WIN32)
-    if (ok && fsync(fileno(file_)) != 0) ok = false;
-#endif
+#if defined(_WIN32)
     if (std::fclose(file_) != 0) ok = false;
     file_ = nullptr;
-    writing_ = false;
     if (ok) ok = PutInPlace(temporary_, target_);
+#else
+    if (ok && fsync(fileno(file_)) != 0) ok = false;
+    // Put in place while still open, and so still locked: a closed temporary file could be
+    // taken for a stale one by another write before it is in place.
+    if (ok) ok = PutInPlace(temporary_, target_);
+    std::fclose(file_);  // what it held is on the disk already
+    file_ = nullptr;
+#endif
+    writing_ = false;
     if (!ok) std::remove(temporary_.c_str());
     target_.clear();
     temporary_.clear();

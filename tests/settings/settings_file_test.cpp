@@ -12,6 +12,8 @@
 #include <functional>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -589,4 +591,49 @@ TEST(SettingsFiles, AFileThatGrowsWhileItIsReadIsCutOffAtTheBound) {
     EXPECT_LE(lines->GetCount(), static_cast<int32_t>(FCFileStream::kMostSettingsBytes) + 1);
     delete lines;
     delete stream;
+}
+
+// A write cut off half-way (its process ended) leaves its temporary file behind; the next
+// write removes it, and every other one that no writer holds, but none that a writer is
+// still filling and nothing that is not one of this file's temporary files.
+TEST(SettingsRewrite, TheNextWriteRemovesAbandonedTemporaryFilesOnly) {
+    SettingsFolder folder;
+    folder.Write("ardopluginprefs.txt", "OTHER=1\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FCTextFileStream* stream = CreateSettingsStream(true);
+        FCString half("OTHER=1\nARDOMNUM_TA");
+        _exit(stream->OpenForWriting() && stream->WriteString(&half) && std::fflush(nullptr) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::vector<std::string> left = folder.Entries();
+    ASSERT_EQ(left.size(), 2u);
+    ASSERT_EQ(left[1].size(), std::string("ardopluginprefs.txt.0123456789abcdef.tmp").size()) << left[1];
+
+    folder.Write("ardopluginprefs.txt.00000000000000aa.tmp", "an older one");
+    const std::vector<std::string> kept = {"ardopluginoptions.txt.00000000000000bb.tmp",
+                                           "ardopluginprefs.txt.00000000000000AA.tmp", "ardopluginprefs.txt.0a.tmp",
+                                           "ardopluginprefs.txt.00000000000000cc.tmp.x"};
+    for (const std::string& name : kept) folder.Write(name, "not ours");
+    folder.Write("target", "a link's target");
+    ASSERT_EQ(symlink(folder.PathOf("target").c_str(), folder.PathOf("ardopluginprefs.txt.00000000000000dd.tmp").c_str()), 0);
+    // One a writer is filling now: it holds the lock.
+    folder.Write("ardopluginprefs.txt.00000000000000ee.tmp", "being written");
+    const int held = open(folder.PathOf("ardopluginprefs.txt.00000000000000ee.tmp").c_str(), O_WRONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    EXPECT_TRUE(RewriteTask(1001));
+    std::vector<std::string> expected = kept;
+    for (const char* name : {"ardopluginprefs.txt", "ardopluginprefs.txt.00000000000000dd.tmp",
+                             "ardopluginprefs.txt.00000000000000ee.tmp", "target"})
+        expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.Entries(), expected);
+    EXPECT_EQ(folder.Read("ardopluginprefs.txt"), "OTHER=1\nARDOMNUM_TASK=1001\n");
+    EXPECT_EQ(folder.Read("target"), "a link's target");
+    close(held);
 }
