@@ -1,6 +1,8 @@
 #include "shell/plugin.h"
 
 #include "shell/hostfunctions.h"
+#include "shell/hostversion.h"
+#include "tasks/grouphandlers.h"
 #include "taskwindow/fcmeasurenumberwindow.h"
 #include "taskwindow/tasksettings.h"
 #include "ui/fcui.h"
@@ -9,15 +11,10 @@
 
 namespace {
 
-uint32_t gHostVersion = kDefaultHostVersion;
 FCUI* gUI = nullptr;
 FCMeasureNumberWindow* gWindow = nullptr;
 
 }  // namespace
-
-uint32_t GetHostVersion() { return gHostVersion; }
-
-void SetHostVersion(uint32_t version) { gHostVersion = version; }
 
 FCUI* GetPluginUI() { return gUI; }
 
@@ -29,6 +26,7 @@ void OpenTaskWindow(HWND parent) {
         // Constructing the window reads the settings file: once per plug-in lifetime. Only a
         // window built whole is kept; one that failed half-way is made afresh next time.
         std::unique_ptr<FCMeasureNumberWindow> window(new FCMeasureNumberWindow(gUI));
+        window->SetHandlerFactory(&CreateGroupHandler);
         window->CreateControls();
         window->BuildPlacements();
         gWindow = window.release();
@@ -62,7 +60,7 @@ void TerminatePlugin() {
 
 void ResetPluginForTests() {
     TerminatePlugin();
-    gHostVersion = kDefaultHostVersion;
+    SetHostVersion(kDefaultHostVersion);
     ResetTaskSettings();
     host::ResetHostBridge();
 }
