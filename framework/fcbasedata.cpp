@@ -5,6 +5,7 @@
 #include "shell/hostfunctions.h"
 
 #include <cstring>
+#include <memory>
 
 // ---- __FCBaseData ----
 
@@ -137,10 +138,9 @@ void __FCCollectionData::CollectFrom(__FCBaseData* working) {
 
 int32_t __FCCollectionData::LoadAll() {
     ClearAll();
-    __FCBaseData* working = CreateElement();
+    std::unique_ptr<__FCBaseData> working(CreateElement());
     working->SetCustomTag(customTag_);
-    CollectFrom(working);
-    delete working;
+    CollectFrom(working.get());
     return GetCount();
 }
 

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <random>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -389,24 +391,15 @@ FCString* FCTextFileStream::ReadLine() {
     if (c == EOF) return nullptr;
     // Bytes become characters of the same code, zero bytes included: the units are collected
     // first and taken by their count.
-    uint16_t* units = new uint16_t[64];
-    uint32_t capacity = 64;
-    uint32_t length = 0;
+    std::vector<uint16_t> units;
+    units.reserve(64);
     while (c != EOF && c != '\n' && c != '\r') {
-        if (length + 1 >= capacity) {
-            uint16_t* bigger = new uint16_t[capacity * 2];
-            std::memcpy(bigger, units, length * sizeof(uint16_t));
-            delete[] units;
-            units = bigger;
-            capacity *= 2;
-        }
-        units[length++] = static_cast<uint16_t>(static_cast<unsigned char>(c));
+        units.push_back(static_cast<uint16_t>(static_cast<unsigned char>(c)));
         c = NextByte();
     }
-    FCString* line = new FCString();
-    line->SetUTF16(units, length);
-    delete[] units;
-    return line;
+    std::unique_ptr<FCString> line(new FCString());
+    line->SetUTF16(units.data(), static_cast<uint32_t>(units.size()));
+    return line.release();
 }
 
 FCStrings* FCTextFileStream::ReadAllLines() {

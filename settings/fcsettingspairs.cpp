@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -146,21 +147,22 @@ void AppendForFile(FCString* line, const FCString* text, bool fromFile) {
         line->AppendString(text);
         return;
     }
-    uint16_t* safe = new uint16_t[n];
+    std::vector<uint16_t> safe(n);
     for (uint32_t i = 0; i < n; ++i) {
         uint16_t low = units[i] & 0xFF;
         safe[i] = (low == 0 || low == '\n' || low == '\r' || low == 0x1A) ? uint16_t('?') : units[i];
     }
     FCString part;
-    part.SetUTF16(safe, n);
-    delete[] safe;
+    part.SetUTF16(safe.data(), n);
     line->AppendString(&part);
 }
 
 }  // namespace
 
 bool FCSettingsPairs::SaveToPrefsFile() const {
-    FCTextFileStream* stream = CreateSettingsStream(true);
+    // Owned here, so that a write cut short by an exception still closes and removes its
+    // temporary file.
+    std::unique_ptr<FCTextFileStream> stream(CreateSettingsStream(true));
     bool ok = stream->OpenForWriting();
     for (int32_t i = 0; ok && i < GetCount(); ++i) {
         FCSettingsPair* pair = GetItemAt(i);
@@ -172,8 +174,7 @@ bool FCSettingsPairs::SaveToPrefsFile() const {
         ok = stream->WriteString(&line);
     }
     if (ok) ok = stream->FinishWriting();
-    delete stream;  // closes and removes an abandoned temporary file
-    return ok;
+    return ok;  // the stream's end closes and removes an abandoned temporary file
 }
 
 FCSettingsPairs* ReadSettingsFile(bool preferences, bool* unreadable) {
@@ -200,14 +201,13 @@ FCSettingsPairs* ReadSettingsFile(bool preferences, bool* unreadable) {
 }
 
 FCSettingsPair* FindOptionsSetting(const char* key) {
-    FCSettingsPairs* pairs = ReadSettingsFile(false);
+    std::unique_ptr<FCSettingsPairs> pairs(ReadSettingsFile(false));
     if (pairs == nullptr) return nullptr;
-    FCSettingsPair* copy = nullptr;
+    std::unique_ptr<FCSettingsPair> copy;
     if (FCSettingsPair* pair = pairs->FindPair(key)) {
-        copy = new FCSettingsPair(pair->GetKey(), pair->GetValue());
+        copy.reset(new FCSettingsPair(pair->GetKey(), pair->GetValue()));
         // The copy keeps the value exactly, even one that SetPair left untrimmed.
         copy->SetValue(pair->GetValue());
     }
-    delete pairs;
-    return copy;
+    return copy.release();
 }

@@ -22,11 +22,20 @@ bool IsTask(int32_t id) { return FindTaskIndex(id) >= 0; }
 }  // namespace
 
 FCMeasureNumberWindow::FCMeasureNumberWindow(FCUI* ui) : FCResourceWindow(kTaskWindowResourceID), ui_(ui) {
-    for (auto& placements : placements_) placements = new FCTaskControlInfos;
-    TaskWindowGeometry geometry;
-    LoadTaskSettings(&geometry);
-    if (geometry.positionStored) SetStoredPosition(geometry.left, geometry.top);
-    if (geometry.sizeStored) SetStoredSize(geometry.width, geometry.height);
+    // A construction that throws runs no destructor: what it made is let go here.
+    try {
+        for (auto& placements : placements_) placements = new FCTaskControlInfos;
+        TaskWindowGeometry geometry;
+        LoadTaskSettings(&geometry);
+        if (geometry.positionStored) SetStoredPosition(geometry.left, geometry.top);
+        if (geometry.sizeStored) SetStoredSize(geometry.width, geometry.height);
+    } catch (...) {
+        for (auto& placements : placements_) {
+            delete placements;
+            placements = nullptr;
+        }
+        throw;
+    }
 }
 
 FCMeasureNumberWindow::~FCMeasureNumberWindow() {
@@ -62,10 +71,9 @@ void FCMeasureNumberWindow::CreateControls() {
 
 void FCMeasureNumberWindow::BuildPlacements() {
     for (int32_t row = 0; row < kTaskCount; ++row) {
-        FCMeasureNumberTaskBlockHandler* handler = CreateHandler(kTasks[row].id);
+        std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler(CreateHandler(kTasks[row].id));
         if (handler == nullptr) continue;
         handler->DescribeControls(placements_[row]);
-        delete handler;
     }
 }
 
@@ -146,17 +154,16 @@ void FCMeasureNumberWindow::SelectRememberedTask() {
 
 void FCMeasureNumberWindow::ShowSelectedTask() {
     if (currentTask_ != 0) {
-        if (FCMeasureNumberTaskBlockHandler* handler = CreateHandler(currentTask_)) {
-            ReadValuesOrKeep(handler);
-            delete handler;
+        if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler{CreateHandler(currentTask_)}) {
+            ReadValuesOrKeep(handler.get());
         }
     }
     FCTreeNode* node = tree_->GetSelectedNode();
     if (node != nullptr && IsTask(node->GetIdentifier())) {
         int32_t taskId = node->GetIdentifier();
-        if (FCMeasureNumberTaskBlockHandler* handler = CreateHandler(taskId)) {
+        if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler{CreateHandler(taskId)}) {
             handler->ShowValues();
-            delete handler;
+            handler.reset();
             LayOutTaskControls(taskId);
         } else {
             HideTaskControls();
@@ -174,9 +181,8 @@ void FCMeasureNumberWindow::ShowSelectedTask() {
 
 void FCMeasureNumberWindow::LayOutTaskControls(int32_t taskId) {
     EnableTaskControls();
-    if (FCMeasureNumberTaskBlockHandler* handler = CreateHandler(taskId)) {
+    if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler{CreateHandler(taskId)}) {
         handler->ControlChanged();
-        delete handler;
     }
     int32_t row = FindTaskIndex(taskId);
     if (row < 0) return;
@@ -218,9 +224,8 @@ bool FCMeasureNumberWindow::HandleCommand(FCControl* control) {
         case 110:
         case 113:
             EnableTaskControls();
-            if (FCMeasureNumberTaskBlockHandler* handler = CreateHandler(currentTask_)) {
+            if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler{CreateHandler(currentTask_)}) {
                 handler->ControlChanged();
-                delete handler;
             }
             return true;
         default:
