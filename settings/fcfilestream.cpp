@@ -139,10 +139,11 @@ constexpr double kStaleSeconds = 60;
 // writer holds a lock on its temporary file from its creation until it has been put in
 // place, and the lock goes with the writer's process: a file whose lock can be had is
 // abandoned. The writer's own temporary file is skipped.
-void RemoveStaleTemporaries(const std::string& folder, const std::string& name, const std::string& own) {
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+// Tidying up is no part of the write: whatever stops it leaves the write to go on.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name, const std::string& own) noexcept try {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), &closedir);
     if (dir == nullptr) return;
-    while (dirent* entry = readdir(dir)) {
+    while (dirent* entry = readdir(dir.get())) {
         const std::string entryName = entry->d_name;
         if (!IsTemporaryOf(entryName, name)) continue;
         const std::string path = folder + entryName;
@@ -164,7 +165,7 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& name, 
         close(fd);  // and with it the lock
 #endif
     }
-    closedir(dir);
+} catch (...) {
 }
 
 // Puts the written temporary file in the old file's place. ReplaceFileA keeps the old file's
