@@ -36,6 +36,6 @@ target_include_directories(FINALE SYSTEM PRIVATE ${ARDO_XINC})
 target_compile_options(FINALE PRIVATE ${ARDO_WARNINGS})
 # The host's FX_ functions are exported under their plain names, as the plug-in looks them up.
 target_link_options(FINALE PRIVATE ${ARDO_STATIC_RUNTIME} -Wl,--kill-at)
-target_link_libraries(FINALE PRIVATE comctl32 gdi32)
+target_link_libraries(FINALE PRIVATE comctl32 gdi32 shell32)
 set_target_properties(FINALE PROPERTIES OUTPUT_NAME FINALE SUFFIX ".EXE"
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
