@@ -1,6 +1,6 @@
 // The Win32 conversions between 8-bit code pages and UTF-16, on the C library's iconv. As on
 // Windows without best fit, a character the code page cannot hold becomes the default
-// character, once per character (a surrogate pair is one). A single-byte code page's byte that
+// character, once per unit (twice for a surrogate pair, as Windows has it). A single-byte code page's byte that
 // stands for no character comes through as the unit of the same value, the way Windows passes
 // such bytes of its single-byte tables on (and takes them back).
 #include <ardo_platform.h>
@@ -127,7 +127,8 @@ bool Encode(const CodePage& page, const WCHAR* units, size_t n, char defaultChar
                    !back.Convert(std::string(1, static_cast<char>(units[i])).data(), 1, &check)) {
             out->push_back(static_cast<char>(units[i]));  // a byte that stands for no character
         } else {
-            out->push_back(defaultChar);
+            // One default character for each unit, as Windows gives for a surrogate pair.
+            out->append(count, defaultChar);
             if (usedDefault != nullptr) *usedDefault = TRUE;
         }
         i += count - 1;
