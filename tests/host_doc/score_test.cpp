@@ -134,16 +134,16 @@ TEST(HostScore, FontsPartsDocumentAndView) {
 TEST(HostScore, EightBitTextsFollowTheCodePage) {
     std::string japanese;
     for (int i = 0; i < 200; i++) japanese += "明";
-    HostDoc h(R"({"measures": 4, "fonts": {"1": "Шрифт", "2": "ＭＳ 明朝", "3": ")" + japanese + R"("}})");
-    h.session.prefsFolder = "/tmp/Андрей";
+    HostDoc h(R"({"measures": 4, "fonts": {"1": "Шрифт", "2": "明朝 体", "3": ")" + japanese + R"("}})");
+    h.session.prefsFolder = "/tmp/Гость";
     struct Case {
         int codePage;
         std::string cyrillic, japanese, folder;
     } cases[] = {
-        {1252, "?????", "?? ??", "/tmp/??????"},
-        {1251, "\xD8\xF0\xE8\xF4\xF2", "?? ??", "/tmp/\xC0\xED\xE4\xF0\xE5\xE9"},
-        {932, "\x84\x59\x84\x82\x84\x79\x84\x86\x84\x84", "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9",
-         "/tmp/\x84\x40\x84\x7E\x84\x74\x84\x82\x84\x75\x84\x7A"},
+        {1252, "?????", "?? ?", "/tmp/?????"},
+        {1251, "\xD8\xF0\xE8\xF4\xF2", "?? ?", "/tmp/\xC3\xEE\xF1\xF2\xFC"},
+        {932, "\x84\x59\x84\x82\x84\x79\x84\x86\x84\x84", "\x96\xBE\x92\xA9\x20\x91\xCC",
+         "/tmp/\x84\x43\x84\x80\x84\x83\x84\x84\x84\x8E"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codePage);
@@ -167,8 +167,8 @@ TEST(HostScore, EightBitTextsFollowTheCodePage) {
         std::memset(folder, 0, sizeof folder);
         ASSERT_NE(host::FX_GetFinalePath(15, folder), 0);
         const uint16_t* units = reinterpret_cast<const uint16_t*>(folder);
-        EXPECT_EQ(std::u16string(units, units + 11), u"/tmp/Андрей") << "UTF-16 whatever the code page";
-        EXPECT_EQ(units[11], 0);
+        EXPECT_EQ(std::u16string(units, units + 10), u"/tmp/Гость") << "UTF-16 whatever the code page";
+        EXPECT_EQ(units[10], 0);
     }
     // A font name the plug-in gives in 1252 is a new font there: "?????" is no name it knows.
     h.session.codePage = 1252;

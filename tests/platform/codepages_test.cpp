@@ -41,7 +41,7 @@ TEST(CodePages, CharactersTheCodePageLacksBecomeOneQuestionMarkPerUnit) {
         {1251, u"Такт №", "\xD2\xE0\xEA\xF2 \xB9", false},
         {1253, u"Μέτρο", "\xCC\xDD\xF4\xF1\xEF", false},
         {1250, u"Čř", "\xC8\xF8", false},
-        {932, u"ＭＳ 明朝", "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9", false},
+        {932, u"明朝 体", "\x96\xBE\x92\xA9\x20\x91\xCC", false},
         // Unassigned in 1252: the byte of the same value, both ways, as Windows has it.
         {1252, u"\u0081", "\x81", false},
     };

@@ -272,7 +272,7 @@ json FontDocument(uint32_t version) {
     }
     return {{"hostVersion", HexVersion(version)},
             {"measures", 40},
-            {"fonts", {{"1", "Times New Roman"}, {"2", "Шрифт"}, {"3", "ＭＳ 明朝"}, {"4", "Arial"}, {"5", "Arial"}}},
+            {"fonts", {{"1", "Times New Roman"}, {"2", "Шрифт"}, {"3", "明朝 体"}, {"4", "Arial"}, {"5", "Arial"}}},
             {"measureNumberFont", {{"font", 3}, {"size", 11}, {"effects", 1}}},
             {"regions", regions}};
 }
@@ -350,7 +350,7 @@ TEST(SettingsFolders, AFolderNamedInCyrillicAndCjkIsReadAndWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(HexVersion(c.version) + ", code page " + c.codePage);
         SessionFolder base;
-        const std::string folder = base.File("Андрей 第");
+        const std::string folder = base.File("Гость 第");
         ASSERT_TRUE(std::filesystem::create_directory(folder));
         const HostSession s = RunHostSession(TextDocument(c.version), kSettingsRoundTrip,
                                              {"--prefs", folder, "--codepage", c.codePage});
@@ -359,7 +359,7 @@ TEST(SettingsFolders, AFolderNamedInCyrillicAndCjkIsReadAndWritten) {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(base.Path()))
             names.push_back(entry.path().filename().string());
-        EXPECT_EQ(names, std::vector<std::string>{"Андрей 第"}) << "nothing lands beside the folder";
+        EXPECT_EQ(names, std::vector<std::string>{"Гость 第"}) << "nothing lands beside the folder";
         if (!c.reached) {
             EXPECT_EQ(file, "");
             continue;
