@@ -126,6 +126,37 @@ TEST(RegionLayouts, ChangesSavedReadBackThroughTheHost) {
     }
 }
 
+// The cut to the field never keeps the first half of a surrogate pair: the text ends one
+// unit shorter instead.
+TEST(RegionLayouts, ACutNeverPartsASurrogatePair) {
+    const char16_t clef[] = u"\U0001D11E";  // two units
+    for (const LayoutCase& c : kLayouts) {
+        SCOPED_TRACE(c.hostVersion);
+        const uint32_t room = c.current ? 24 : 23;
+        struct Case {
+            uint32_t before;  // units before the pair
+            uint32_t kept;    // units stored
+        } cases[] = {{room - 2, room}, {room - 1, room - 1}, {room, room}};
+        for (const Case& k : cases) {
+            TestHost h(RegionDoc(c));
+            FCMeasureNumberRegion region;
+            ASSERT_TRUE(region.Load(1));
+            std::vector<uint16_t> units(k.before, 'x');
+            units.push_back(clef[0]);
+            units.push_back(clef[1]);
+            units.push_back(0);
+            FCString text;
+            text.SetUTF16(units.data());
+            region.SetPrefix(&text);
+            FCString stored;
+            region.GetPrefix(&stored);
+            ASSERT_EQ(stored.GetLength(), k.kept) << k.before << " units before the pair";
+            const uint16_t last = stored.GetBuffer()[k.kept - 1];
+            EXPECT_FALSE(last >= 0xD800 && last <= 0xDBFF) << "a lone high surrogate at the end";
+        }
+    }
+}
+
 TEST(RegionLayouts, BytesTheRegionDoesNotUseSurviveTheSave) {
     for (const LayoutCase& c : kLayouts) {
         SCOPED_TRACE(c.hostVersion);
@@ -226,6 +257,26 @@ TEST(RegionFields, EndMeasureArithmeticIsSixteenBit) {
     EXPECT_EQ(h.Out()["regions"][0]["last"], 32766);
     region.SetEndMeasure(32766);
     EXPECT_EQ(region.GetStoredEndMeasure(), 32767);
+}
+
+TEST(RegionFields, TheEdgesReadAsTheTasksAndTheHostReadThem) {
+    // A stored end of -32768 lies one past no measure: the region covers nothing, and none
+    // runs on to 32767. A start number is the 16-bit offset plus 1, up to 32768.
+    TestHost h(Doc(0x12050000, R"("measures": 32767, "regions": [
+        {"record": 1, "id": 1, "first": 32000, "last": -32769, "startNumber": 32768},
+        {"record": 2, "id": 2, "first": -32768, "last": -32769, "startNumber": -32767}])"));
+    FCMeasureNumberRegion region;
+    ASSERT_TRUE(region.Load(1));
+    EXPECT_EQ(region.GetStoredEndMeasure(), -32768);
+    for (int16_t m : {32000, 32766, 32767, -32768}) EXPECT_FALSE(region.CoversMeasure(m)) << m;
+    EXPECT_EQ(region.GetStartNumber(), 32768);
+    ASSERT_TRUE(region.Load(2));
+    for (int16_t m : {32767, -32768}) EXPECT_FALSE(region.CoversMeasure(m)) << m;
+    EXPECT_EQ(region.GetStartNumber(), -32767);
+    EXPECT_TRUE(FCMeasureNumberRegion::StartNumberFits(32768));
+    EXPECT_TRUE(FCMeasureNumberRegion::StartNumberFits(-32767));
+    EXPECT_FALSE(FCMeasureNumberRegion::StartNumberFits(32769));
+    EXPECT_FALSE(FCMeasureNumberRegion::StartNumberFits(-32768));
 }
 
 TEST(RegionFields, FontsWithoutTheHostsHelp) {
