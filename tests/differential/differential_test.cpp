@@ -123,14 +123,16 @@ json GenerateDocument(Dice& dice) {
     for (int i = 0; i < regionCount; ++i) {
         int first;
         const int how = dice.Below(10);
-        if (how < 6)
+        if (how < 5)
             first = previousLast + 1;
-        else if (how < 8)
+        else if (how < 7)
             first = dice.Between(1, measures + 1);
         else
             first = std::max(1, previousFirst + dice.Between(0, 3));
         first = std::min(first, measures + 2);
-        const int last = std::min(first - 1 + dice.Between(0, 12), 32766);
+        int last = std::min(first - 1 + dice.Between(0, 12), 32766);
+        // Regions that end together share their followers.
+        if (how == 9 && previousLast >= first - 1) last = previousLast;
         int id = dice.Between(-2, 7);
         if (dice.Chance(3)) id = -32768;
         ids.push_back(id);
