@@ -7,8 +7,9 @@
 // writes refused, both must leave the same document and the same report, and ask the host
 // for the same writes in the same order, byte for byte. Only their reads differ.
 //
-// The test command runs a few thousand documents; ARDO_DIFFERENTIAL_DOCUMENTS=N runs N
-// (spread over the same shards) and ARDO_DIFFERENTIAL_SEED=S another series of them.
+// The test command runs 3,000 documents (1,000 under the sanitizers); for a longer run,
+// ARDO_DIFFERENTIAL_DOCUMENTS=N runs N (spread over the same shards, and the sweep's document
+// of thousands of regions besides) and ARDO_DIFFERENTIAL_SEED=S another series of them.
 #include "host/bench/probe.h"
 #include "host/core/document.h"
 #include "host/core/runner.h"
@@ -32,7 +33,13 @@ namespace {
 using nlohmann::json;
 
 constexpr int kShards = 6;
+// Under the sanitizers a session costs four times as much; the equality of the two routines
+// does not depend on the build, so that run takes a third of the documents.
+#ifdef ARDO_DIFFERENTIAL_SANITIZED
+constexpr int kDocumentsInTheTestCommand = 1000;
+#else
 constexpr int kDocumentsInTheTestCommand = 3000;
+#endif
 const int kTasks[] = {1002, 1012, 1013, 1014, 1015};
 const uint32_t kHostVersions[] = {0x0E000000, 0x10000000, 0x11000000, 0x12050000};
 
