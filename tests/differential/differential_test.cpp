@@ -163,7 +163,7 @@ json GenerateDocument(Dice& dice) {
     json separate = json::array();
     const bool gaps = dice.Chance(15);
     std::set<std::pair<int, int>> cells;
-    const int numberCount = dice.Between(0, 20);
+    const int numberCount = dice.Between(dice.Chance(10) ? 0 : 3, 24);
     for (int k = 0; k < numberCount; ++k) {
         const int staff = staffNumbers[dice.Below(staffCount)];
         const int measure = dice.Between(1, measures);
@@ -197,7 +197,7 @@ Case GenerateCase(Dice& dice) {
     c.hostVersion = kHostVersions[dice.Below(4)];
     const int measures = c.document["measures"];
     const int slots = static_cast<int>(c.document["staves"].size());
-    if (dice.Chance(15)) {
+    if (dice.Chance(30)) {
         c.firstMeasure = 1;
         c.lastMeasure = measures;
     } else {
@@ -335,9 +335,18 @@ bool SameRecords(const mnhost::Document& a, const mnhost::Document& b) {
 }
 
 // The shipped routine against the reference on one case; false after the first difference.
-bool ExpectSame(const Case& c, const mnhost::Document& prepared) {
+// Counts the case in *changing when the reference wrote a record.
+bool ExpectSame(const Case& c, const mnhost::Document& prepared, int* changing = nullptr) {
     const Outcome reference = RunWith(ARDO_REFERENCE_PLUGIN_PATH, c, prepared);
     const Outcome shipped = RunWith(ARDO_PLUGIN_PATH, c, prepared);
+    if (changing != nullptr) {
+        for (const std::string& line : reference.writes) {
+            if (line.rfind("FX_SaveEData", 0) == 0 || line.rfind("FX_CreateEData", 0) == 0) {
+                ++*changing;
+                break;
+            }
+        }
+    }
     const std::string where = c.Describe();
     EXPECT_TRUE(reference.ran) << reference.error << "\n" << where;
     EXPECT_TRUE(shipped.ran) << shipped.error << "\n" << where;
@@ -364,20 +373,19 @@ TEST_P(Differential, GeneratedDocumentsGiveTheSameDocumentsReportsAndWrites) {
     const int shard = GetParam();
     const int count = total / kShards + (shard < total % kShards ? 1 : 0);
     Dice dice(static_cast<uint64_t>(seed) * 1000003ull + static_cast<uint64_t>(shard));
-    int written = 0;
+    int changing = 0;
     for (int i = 0; i < count; ++i) {
         const Case c = GenerateCase(dice);
         mnhost::Document prepared;
         std::string error;
         ASSERT_TRUE(Prepare(c.document, c.hostVersion, &prepared, &error)) << error << "\n" << c.Describe();
-        if (!ExpectSame(c, prepared)) {
+        if (!ExpectSame(c, prepared, &changing)) {
             ADD_FAILURE() << "document " << (i + 1) << " of shard " << shard << ", seed " << seed;
             return;
         }
-        written += c.levers.fail.empty() && c.levers.without.empty() ? 1 : 0;
     }
-    // A series in which the routines had nothing to do would prove nothing.
-    EXPECT_GT(written, count / 2);
+    // A series in which the routines had nothing to write would prove little.
+    EXPECT_GT(changing, count / 3) << "of " << count;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, Differential, ::testing::Range(0, kShards));
