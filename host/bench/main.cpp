@@ -599,12 +599,13 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 3; ++i) {
             const RunResult& r = row.at[i];
             if (!row.ran[i] || !r.ok || r.numbersLeft == 0) {
-                std::printf("  %24s", row.skipped[i].empty() ? "-" : "not run");
+                std::printf("  %35s", row.skipped[i].empty() ? "-" : "not run");
                 continue;
             }
             const double left = static_cast<double>(r.numbersLeft);
-            std::printf("  %7s left %5.2f calls %6.0f ns", Compact(left).c_str(), static_cast<double>(r.TotalCalls()) / left,
-                        static_cast<double>(r.taskNanos) / left);
+            std::printf("  %7s left %5.2f calls %6.0f ns (own %4.0f)", Compact(left).c_str(),
+                        static_cast<double>(r.TotalCalls()) / left, static_cast<double>(r.taskNanos) / left,
+                        static_cast<double>(r.taskNanos - r.hostNanos) / left);
         }
         std::printf("\n");
     }
