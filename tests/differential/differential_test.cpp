@@ -209,13 +209,18 @@ Case GenerateCase(Dice& dice) {
     if (dice.Chance(25)) c.levers.part = 2;
     const int lever = dice.Below(100);
     if (lever < 20) {
-        const char* writes[] = {"FX_SaveEData", "FX_CreateEData", "FX_DeleteEData"};
-        c.levers.fail = {std::string(writes[dice.Below(3)]) + ":" + std::to_string(dice.Between(1, 10))};
+        // A refused write, or a refused switch between the part and the score; now and then
+        // every call of it.
+        const char* writes[] = {"FX_SaveEData", "FX_CreateEData", "FX_DeleteEData", "FX_SetCurrentPartID"};
+        c.levers.fail = {writes[dice.Below(4)]};
+        if (!dice.Chance(10)) c.levers.fail[0] += ":" + std::to_string(dice.Between(1, 12));
     } else if (lever < 30) {
-        const char* functions[] = {"FX_SaveEData",        "FX_CreateEData",      "FX_DeleteEData",
-                                   "FX_LoadEData",        "FX_NextEData",        "FX_SlotToInst",
-                                   "FX_GetCurrentPartID", "FX_SetCurrentPartID", "FX_GetCurrentEnigmaDocument"};
-        c.levers.without = {functions[dice.Below(9)]};
+        const char* functions[] = {"FX_SaveEData",        "FX_CreateEData",           "FX_DeleteEData",
+                                   "FX_LoadEData",        "FX_NextEData",             "FX_SlotToInst",
+                                   "FX_GetCurrentPartID", "FX_SetCurrentPartID",      "FX_GetCurrentEnigmaDocument",
+                                   "FX_GetCurERegions",   "FX_StartFinaleEdit_UTF16", "FX_EndFinaleEdit",
+                                   "FX_CancelFinaleEdit"};
+        c.levers.without = {functions[dice.Below(13)]};
     } else if (lever < 33) {
         c.levers.refuseEdit = true;
     }
