@@ -26,6 +26,10 @@ void ArdoSetMessageBoxHook(ArdoMessageBoxHook hook, void* context);
 typedef void (*ArdoBeepHook)(void* context, UINT type);
 void ArdoSetBeepHook(ArdoBeepHook hook, void* context);
 
+// The ANSI code page (CP_ACP) of the process, 1252 until a host sets another that the layer
+// offers (IsValidCodePage).
+void ArdoSetAnsiCodePage(UINT codePage);
+
 #ifdef __cplusplus
 }
 #endif
