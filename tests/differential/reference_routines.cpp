@@ -1,6 +1,6 @@
-// The routines of Join Adjacent and the four Align tasks as they were first written, straight
-// from their description: every pass reloads the region list and the cells it needs from the
-// host. They are slow on large scores (regions times cells) but plain to check by reading.
+// The routines of Join Adjacent and the four Align tasks as they were first written: every
+// pass reloads the region list and the cells it needs from the host. They are slow on large
+// scores (regions times cells) but plain to check by reading.
 // The reference plug-in of the differential test is the real plug-in with these in place of
 // the shipped routines; the shipped ones must give the same documents, reports and writes.
 #include "framework/fccell.h"
