@@ -39,7 +39,7 @@ const std::vector<TaskLayout>& Layouts() {
         {"Numbering Style", {{kLabel1, 0, 90, 10}, {kPopup1, 0, 90, kBelow}}, {{kLabel1, "Style:"}},
          {{kPopup1, kStyles}}, {{kPopup1, 1}}},
         {"Prefix/Suffix",
-         {{kLabel1, 0, 35, 10}, {kField1, 35, 30, kRow}, {kLabel2, 0, 35, 30}, {kField2, 35, 30, kRow}},
+         {{kLabel1, 0, 35, 10}, {kField1, 35, 65, kRow}, {kLabel2, 0, 35, 30}, {kField2, 35, 65, kRow}},
          {{kLabel1, "Prefix:"}, {kField1, ""}, {kLabel2, "Suffix:"}, {kField2, ""}}, {}, {}},
         {"Default Font", {{kLabel1, 0, 100, 10}, {kPopup1, 0, 100, kBelow}}, {{kLabel1, "Number Style Scope:"}},
          {{kPopup1, kScopes}}, {{kPopup1, 1}}},
