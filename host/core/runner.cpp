@@ -238,8 +238,12 @@ bool HostRun::Start(std::string* error) {
             return false;
         }
     }
+    // Without --screen the session has the default screen, whatever an earlier one had.
+    int sizes[4] = {1024, 768, 0, 0};
+#if !defined(_WIN32)
+    if (options_.screen.empty()) ArdoSetScreen(sizes[0], sizes[1], sizes[2], sizes[3]);
+#endif
     if (!options_.screen.empty()) {
-        int sizes[4];
         if (!ParseScreen(options_.screen, sizes)) {
             *error = "--screen: '" + options_.screen + "' is not WxH or WxH,WxH (640x480 to 16384x16384)";
             return false;
@@ -299,7 +303,9 @@ bool HostRun::Load(std::string* error) {
 
 void HostRun::NoteStep(const std::string& step, int droppedItem, int droppedShown) {
     if (!user_) return;
-    steps_.push_back(StepRecord{step, user_->Focus(), user_->Popups(), droppedItem, droppedShown});
+    int notices = static_cast<int>(session_.notices.size() - std::min(noticesNoted_, session_.notices.size()));
+    noticesNoted_ = session_.notices.size();
+    steps_.push_back(StepRecord{step, user_->Focus(), user_->Popups(), droppedItem, droppedShown, notices});
 }
 
 void HostRun::Invoke() {
@@ -402,6 +408,7 @@ std::string HostRun::ReportJson() const {
     for (const StepRecord& r : steps_) {
         nlohmann::ordered_json entry;
         entry["step"] = r.step;
+        entry["notices"] = r.notices;
         entry["active"] = r.focus.active;
         if (r.focus.focusItem != 0)
             entry["focus"] = r.focus.focusItem;

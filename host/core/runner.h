@@ -106,7 +106,9 @@ private:
         std::vector<User::PopupState> popups;
         int droppedItem;
         int droppedShown;
+        int notices;  // shown during the step
     };
+    size_t noticesNoted_ = 0;
     std::vector<StepRecord> steps_;
 };
 

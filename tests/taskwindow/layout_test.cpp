@@ -104,6 +104,37 @@ TEST(TaskControls, EachTaskShowsItsControlsLabelledAndPlaced) {
     }
 }
 
+// Every popup of every task is given the height that leaves its dropped list room for all its
+// entries (the list's border above and below them), also after the window was resized and
+// reopened; a list opened as a click opens it shows them all.
+TEST(TaskControls, EveryPopupDropsWithRoomForAllItsEntries) {
+    WindowSession s;
+    ASSERT_TRUE(s.Open()) << s.error;
+    int popups = 0;
+    auto check = [&](const std::string& task) {
+        for (const mnhost::User::PopupState& p : s.User().Popups()) {
+            SCOPED_TRACE(task + " item " + std::to_string(p.item));
+            ++popups;
+            EXPECT_GT(p.entries, 1);
+            EXPECT_EQ(p.listHeight, p.entries * p.entryHeight + 2);
+            int shown = 0;
+            ASSERT_TRUE(s.User().DropPopup(p.item, &shown));
+            EXPECT_EQ(shown, p.entries);
+            s.User().CloseDroppedList();
+            EXPECT_EQ(s.Rect(p.item).bottom - s.Rect(p.item).top, 21) << "closed, the box keeps its height";
+        }
+    };
+    for (const TaskLayout& layout : Layouts()) {
+        ASSERT_TRUE(s.Select(layout.task));
+        check(layout.task);
+    }
+    ASSERT_TRUE(s.User().Resize(450, 330));
+    ASSERT_TRUE(s.run->Close());
+    s.run->Invoke();
+    check("Font Style, reopened");
+    EXPECT_EQ(popups, 10);
+}
+
 TEST(TaskControls, AHostBelowVersion0x11000000GetsTheSameTextsThroughTheEightBitCalls) {
     WindowSession s(std::string("{\"hostVersion\": \"0x10000000\", ") + (kDocument + 1));
     ASSERT_TRUE(s.Open()) << s.error;

@@ -291,5 +291,46 @@ TEST(Geometry, AllFourKeysOrNone) {
     }
 }
 
+// A stored place is put back with the whole caption bar (4 + 19 pixels below the window's
+// top) in the work area of the monitor nearest to it; the primary monitor's taskbar (30
+// pixels) is outside. A place that is already within reach stays as it was.
+TEST(Geometry, TheCaptionComesBackInsideTheWorkAreaOfTheNearestMonitor) {
+    struct Case {
+        const char* screen;  // --screen, or "" for the default 1024 x 768
+        int x, y;
+        POINT expected;
+    };
+    const int w = 440;
+    const Case cases[] = {
+        {"", 140, 90, {140, 90}},
+        {"", 5000, 5000, {1024 - w, 738 - 23}},
+        {"", 1500, 900, {1024 - w, 738 - 23}},   // a monitor since unplugged
+        {"", -3000, -3000, {0, 0}},
+        {"", 300, 730, {300, 738 - 23}},         // the caption behind the taskbar
+        {"1024x768,800x600", 1300, 200, {1300, 200}},  // on the second monitor: stays
+        {"1024x768,800x600", 1700, 590, {1824 - w, 600 - 23}},
+        {"1024x768,800x600", 1000, 100, {1024, 100}},  // mostly on the second: kept whole there
+        {"1600x1200", 1500, 900, {1600 - w, 900}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " " + std::to_string(c.x) + "," + std::to_string(c.y));
+        mnhost::SessionOptions options;
+        options.screen = c.screen;
+        WindowSession s(kDocument, options);
+        s.prefs.Write(kPrefsFile, "ARDOMNUM_WINDOWX=" + std::to_string(c.x) + "\nARDOMNUM_WINDOWY=" +
+                                      std::to_string(c.y) + "\nARDOMNUM_WINDOWWIDTH=440\nARDOMNUM_WINDOWHEIGHT=300\n");
+        ASSERT_TRUE(s.Open()) << s.error;
+        RECT r = s.WindowRect();
+        EXPECT_EQ(r.left, c.expected.x);
+        EXPECT_EQ(r.top, c.expected.y);
+        EXPECT_EQ(r.right - r.left, w);
+        // What is written back is the place it came back at.
+        ASSERT_TRUE(s.run->Close());
+        s.run->Terminate();
+        EXPECT_EQ(s.prefs.Map(kPrefsFile)["ARDOMNUM_WINDOWX"], std::to_string(c.expected.x));
+        EXPECT_EQ(s.prefs.Map(kPrefsFile)["ARDOMNUM_WINDOWY"], std::to_string(c.expected.y));
+    }
+}
+
 }  // namespace
 }  // namespace twtest
