@@ -30,12 +30,13 @@ file(CREATE_LINK ${ARDO_JSON_INCLUDE}/nlohmann ${ARDO_XINC}/nlohmann SYMBOLIC)
 file(CREATE_LINK ${ARDO_CLI11_INCLUDE}/CLI ${ARDO_XINC}/CLI SYMBOLIC)
 
 file(GLOB ARDO_MNHOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/mnhost/*.cpp)
-add_executable(FINALE ${ARDO_MNHOST_SOURCES} ${ARDO_HOST_SOURCES})
-target_include_directories(FINALE PRIVATE ${CMAKE_SOURCE_DIR})
-target_include_directories(FINALE SYSTEM PRIVATE ${ARDO_XINC})
-target_compile_options(FINALE PRIVATE ${ARDO_WARNINGS})
+# The development host, under the file name the plug-in's host bridge looks up.
+add_executable(mnhost ${ARDO_MNHOST_SOURCES} ${ARDO_HOST_SOURCES})
+target_include_directories(mnhost PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(mnhost SYSTEM PRIVATE ${ARDO_XINC})
+target_compile_options(mnhost PRIVATE ${ARDO_WARNINGS})
 # The host's FX_ functions are exported under their plain names, as the plug-in looks them up.
-target_link_options(FINALE PRIVATE ${ARDO_STATIC_RUNTIME} -Wl,--kill-at)
-target_link_libraries(FINALE PRIVATE comctl32 gdi32)
-set_target_properties(FINALE PROPERTIES OUTPUT_NAME FINALE SUFFIX ".EXE"
+target_link_options(mnhost PRIVATE ${ARDO_STATIC_RUNTIME} -Wl,--kill-at)
+target_link_libraries(mnhost PRIVATE comctl32 gdi32)
+set_target_properties(mnhost PROPERTIES OUTPUT_NAME FINALE SUFFIX ".EXE"
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

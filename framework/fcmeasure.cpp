@@ -1,9 +1,9 @@
 #include "framework/fcmeasure.h"
 
-#include "shell/plugin.h"
+#include "shell/hostversion.h"
 
 namespace {
-bool NewLayout() { return GetHostVersion() >= 0x12000000; }
+bool NewLayout() { return HostVersionFrom(host_version::kNewMeasureAndStaffLayouts); }
 }  // namespace
 
 uint32_t FCMeasure::Version() const { return NewLayout() ? 0x12000000 : 0x0A000000; }

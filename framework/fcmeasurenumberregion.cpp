@@ -2,7 +2,7 @@
 
 #include "framework/fcfontinfo.h"
 #include "framework/fcstring.h"
-#include "shell/plugin.h"
+#include "shell/hostversion.h"
 
 #include <cstring>
 
@@ -41,9 +41,8 @@ constexpr uint16_t kStyleBits = FCMeasureNumberRegion::kStyleDigits | FCMeasureN
 }  // namespace
 
 const Layout& FCMeasureNumberRegion::CurrentLayout() {
-    uint32_t v = GetHostVersion();
-    if (v < 0x0F000000) return kOldestLayout;
-    if (v < 0x11000000) return kMiddleLayout;
+    if (!HostVersionFrom(host_version::kPartSettings)) return kOldestLayout;
+    if (!HostVersionFrom(host_version::kCurrentRegionLayout)) return kMiddleLayout;
     return kCurrentLayout;
 }
 

@@ -1,18 +1,16 @@
 #include "framework/fcstaff.h"
 
-#include "shell/plugin.h"
+#include "shell/hostversion.h"
 
 uint32_t FCStaff::Version() const {
-    uint32_t v = GetHostVersion();
-    if (v < 0x11000000) return 0x0F000000;
-    if (v < 0x12000000) return 0x11000000;
+    if (!HostVersionFrom(host_version::kCurrentRegionLayout)) return 0x0F000000;
+    if (!HostVersionFrom(host_version::kNewMeasureAndStaffLayouts)) return 0x11000000;
     return 0x12000000;
 }
 
 uint32_t FCStaff::DataSize() const {
-    uint32_t v = GetHostVersion();
-    if (v < 0x11000000) return 114;
-    if (v < 0x12000000) return 132;
+    if (!HostVersionFrom(host_version::kCurrentRegionLayout)) return 114;
+    if (!HostVersionFrom(host_version::kNewMeasureAndStaffLayouts)) return 132;
     return 136;
 }
 

@@ -2,7 +2,7 @@
 
 #include "settings/pathseparator.h"
 #include "shell/hostfunctions.h"
-#include "shell/plugin.h"
+#include "shell/hostversion.h"
 
 #include <windows.h>
 
@@ -24,10 +24,6 @@ const char kOptionsFileName[] = "ardopluginoptions.txt";
 
 namespace {
 
-// The host hands out the folder as UTF-16 from this version on.
-constexpr uint32_t kUnicodeFolderVersion = 0x11000000;
-// Hosts below this version know the settings folder by the older kind number.
-constexpr uint32_t kNewFolderKindVersion = 0x10000000;
 constexpr int32_t kOldFolderKind = 7;
 constexpr int32_t kFolderKind = 15;
 
@@ -121,7 +117,7 @@ FCFileStream::FCFileStream(const char* fileName) : fileName_(fileName) {}
 FCFileStream::~FCFileStream() { Close(); }
 
 void FCFileStream::BuildPath(FCString* path) const {
-    if (GetHostVersion() < kUnicodeFolderVersion) {
+    if (!HostVersionFrom(host_version::kUtf16Strings)) {
         // The last byte is never taken: a host that filled the whole buffer still ends here.
         char folder[kFolderBytes];
         std::memcpy(folder, folder_, kFolderBytes - 1);
@@ -141,7 +137,7 @@ void FCFileStream::BuildPath(FCString* path) const {
 bool FCFileStream::NarrowPath(std::string* path) const {
     // A host that names no folder gives no place for the settings: the bare separator would
     // put them at the root of the drive, so no file is read or written at all.
-    bool noFolder = GetHostVersion() < kUnicodeFolderVersion ? folder_[0] == 0 : (folder_[0] == 0 && folder_[1] == 0);
+    bool noFolder = !HostVersionFrom(host_version::kUtf16Strings) ? folder_[0] == 0 : (folder_[0] == 0 && folder_[1] == 0);
     if (noFolder) return false;
     FCString text;
     BuildPath(&text);
@@ -318,7 +314,7 @@ FCStrings* FCTextFileStream::ReadAllLines() {
 
 FCTextFileStream* CreateSettingsStream(bool preferences) {
     FCTextFileStream* stream = new FCTextFileStream(preferences ? kPrefsFileName : kOptionsFileName);
-    int32_t kind = GetHostVersion() < kNewFolderKindVersion ? kOldFolderKind : kFolderKind;
+    int32_t kind = !HostVersionFrom(host_version::kNewFolderKind) ? kOldFolderKind : kFolderKind;
     // The answer is not looked at: a host that writes nothing leaves an empty folder.
     host::FX_GetFinalePath(kind, stream->FolderBuffer());
     return stream;

@@ -30,8 +30,8 @@ public:
     // Opens the temporary file that FinishWriting puts in the file's place.
     virtual bool OpenForWriting() = 0;
 
-    // The buffer the host writes the folder into: 8-bit text below host version 0x11000000,
-    // UTF-16 from it on, zero-terminated.
+    // The buffer the host writes the folder into: 8-bit text in hosts before UTF-16 strings,
+    // UTF-16 from them on, zero-terminated.
     void* FolderBuffer() { return folder_; }
     // The folder, the separator and the file name.
     void BuildPath(FCString* path) const;

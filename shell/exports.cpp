@@ -1,5 +1,6 @@
 #include "shell/exports.h"
 
+#include "shell/hostversion.h"
 #include "shell/plugin.h"
 
 #include <cstring>

@@ -1,21 +1,18 @@
 #include "shell/plugin.h"
 
 #include "shell/hostfunctions.h"
+#include "shell/hostversion.h"
+#include "tasks/grouphandlers.h"
 #include "taskwindow/fcmeasurenumberwindow.h"
 #include "taskwindow/tasksettings.h"
 #include "ui/fcui.h"
 
 namespace {
 
-uint32_t gHostVersion = kDefaultHostVersion;
 FCUI* gUI = nullptr;
 FCMeasureNumberWindow* gWindow = nullptr;
 
 }  // namespace
-
-uint32_t GetHostVersion() { return gHostVersion; }
-
-void SetHostVersion(uint32_t version) { gHostVersion = version; }
 
 FCUI* GetPluginUI() { return gUI; }
 
@@ -26,6 +23,7 @@ void OpenTaskWindow(HWND parent) {
     if (gWindow == nullptr) {
         // Constructing the window reads the settings file: once per plug-in lifetime.
         gWindow = new FCMeasureNumberWindow(gUI);
+        gWindow->SetHandlerFactory(&CreateGroupHandler);
         gWindow->CreateControls();
         gWindow->BuildPlacements();
     }
@@ -55,7 +53,7 @@ void TerminatePlugin() {
 
 void ResetPluginForTests() {
     TerminatePlugin();
-    gHostVersion = kDefaultHostVersion;
+    SetHostVersion(kDefaultHostVersion);
     ResetTaskSettings();
     host::ResetHostBridge();
 }

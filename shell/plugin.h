@@ -1,20 +1,11 @@
-// Process-wide state of the plug-in: the host version it was told, and the objects that the
-// exported entry points create and destroy.
+// The lifecycle of the plug-in: the objects that the exported entry points create and destroy.
 #ifndef ARDO_SHELL_PLUGIN_H
 #define ARDO_SHELL_PLUGIN_H
 
 #include <windows.h>
 
-#include <cstdint>
-
 class FCUI;
 class FCMeasureNumberWindow;
-
-// Until the host announces itself the plug-in behaves as for the interface it is written for.
-constexpr uint32_t kDefaultHostVersion = 0x12050000;
-
-uint32_t GetHostVersion();
-void SetHostVersion(uint32_t version);
 
 // The user-interface object of the first invocation, or null.
 FCUI* GetPluginUI();

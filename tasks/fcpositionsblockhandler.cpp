@@ -11,13 +11,10 @@
 #include "framework/fcseparatemeasurenumber.h"
 #include "framework/fcstaff.h"
 #include "shell/hostfunctions.h"
-#include "shell/plugin.h"
+#include "shell/hostversion.h"
 #include "taskwindow/catalogue.h"
 
 namespace {
-
-// Hosts before this one keep one set of settings for the score and the parts.
-constexpr uint32_t kFirstHostWithPartSettings = 0x0F000000;
 
 // Whether the region shows numbers on the staff in the selection's slot: a staff without the
 // flag always does; one with it only as the first selected staff of a region shown on the top
@@ -70,7 +67,7 @@ bool FCPositionsBlockHandler::AlignAllNumbers(const FCMusicRegion* selection, bo
         for (int32_t r = 0; r < regions.GetCount(); r++) {
             const FCMeasureNumberRegion* region = regions.GetItemAt(r);
             const bool partSettings =
-                linkedPart && GetHostVersion() >= kFirstHostWithPartSettings && !region->GetPartsFollowScore();
+                linkedPart && HostVersionFrom(host_version::kPartSettings) && !region->GetPartsFollowScore();
             const int16_t regionId = region->GetRegionID();
             for (int32_t slot = selection->GetStartSlot(); slot <= selection->GetEndSlot(); slot++) {
                 const int32_t staffNumber = host::FX_SlotToInst(slot, selection->GetStartReference());

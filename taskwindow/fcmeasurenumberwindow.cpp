@@ -3,10 +3,6 @@
 #include "framework/fcmusicregion.h"
 #include "framework/fcstring.h"
 #include "shell/hostfunctions.h"
-#include "tasks/fcappearanceblockhandler.h"
-#include "tasks/fcdiagnosticsblockhandler.h"
-#include "tasks/fcmanualeditsblockhandler.h"
-#include "tasks/fcregionsblockhandler.h"
 #include "taskwindow/catalogue.h"
 #include "taskwindow/taskcontrolinfo.h"
 #include "taskwindow/taskhandler.h"
@@ -82,15 +78,8 @@ FCControl* FCMeasureNumberWindow::GetTaskControl(int32_t index) const {
 }
 
 FCMeasureNumberTaskBlockHandler* FCMeasureNumberWindow::CreateHandler(int32_t taskId) {
-    FCMeasureNumberTaskBlockHandler* handler = nullptr;
-    switch (GroupOfTask(taskId)) {
-        case kGroupRegions: handler = new FCRegionsBlockHandler(taskId, ui_); break;
-        case kGroupManualEdits: handler = new FCManualEditsBlockHandler(taskId, ui_); break;
-        case kGroupPositions: handler = new FCPositionsBlockHandler(taskId, ui_); break;
-        case kGroupAppearance: handler = new FCAppearanceBlockHandler(taskId, ui_); break;
-        case kGroupDiagnostics: handler = new FCDiagnosticsBlockHandler(taskId, ui_); break;
-        default: return nullptr;
-    }
+    FCMeasureNumberTaskBlockHandler* handler = handlerFactory_ != nullptr ? handlerFactory_(taskId, ui_) : nullptr;
+    if (handler == nullptr) return nullptr;
     FCTaskControls controls;
     controls.label1 = label1_;
     controls.label2 = label2_;

@@ -24,6 +24,10 @@ struct TaskWindowGeometry;
 // The dialog resource of the task window.
 constexpr int32_t kTaskWindowResourceID = 20128;
 
+// Makes the handler of a task's group, or null for an id of no group. The handlers stand
+// above the window, so whoever creates the window hands it the one function that knows them.
+using FCGroupHandlerFactory = FCMeasureNumberTaskBlockHandler* (*)(int32_t taskId, FCUI* ui);
+
 class FCMeasureNumberWindow : public FCResourceWindow {
 public:
     // Reads the task settings and the stored geometry from the preferences file.
@@ -38,6 +42,7 @@ public:
     void HandleActivate(bool active) override;
     void HandleResize(int newWidth, int newHeight, int oldWidth, int oldHeight) override;
 
+    void SetHandlerFactory(FCGroupHandlerFactory factory) { handlerFactory_ = factory; }
     void CreateControls();
     void BuildPlacements();
     // The handler of the task's group with the window's task controls, or null for an id
@@ -87,6 +92,7 @@ private:
     FCCtrlLine* areaMarker_ = nullptr;
     FCCtrlStatic* description_ = nullptr;
     FCUI* ui_;  // not owned
+    FCGroupHandlerFactory handlerFactory_ = nullptr;
     int32_t currentTask_ = 0;
     bool shadeOption_ = false;
     FCTaskControlInfos* placements_[kTaskCount] = {};

@@ -2,7 +2,7 @@
 
 #include "framework/fcstring.h"
 #include "shell/hostfunctions.h"
-#include "shell/plugin.h"
+#include "shell/hostversion.h"
 
 void FCMeasureNumberTaskBlockHandler::DescribeControls(FCTaskControlInfos*) {}
 
@@ -21,7 +21,7 @@ bool FCUndoBlock::RunHandler(__FCUndoBlockHandler* handler, const FCString* name
     undoName.SetString(name);
     if (undoName.GetLength() > 63) undoName.SetLength(63);
     int32_t started = 0;
-    if (GetHostVersion() < 0x11000000) {
+    if (!HostVersionFrom(host_version::kUtf16Strings)) {
         started = host::FX_StartFinaleEdit(undoName.GetCString());
     } else {
         uint16_t units[64];

@@ -1,15 +1,12 @@
 #include "ui/fccontrols.h"
 
 #include "shell/hostfunctions.h"
-#include "shell/plugin.h"
+#include "shell/hostversion.h"
 #include "ui/fcresourcewindow.h"
 
 #include <vector>
 
 namespace {
-
-// Host versions from this one on take and give dialog strings as UTF-16.
-constexpr uint32_t kUnicodeHostVersion = 0x11000000;
 
 const uint16_t kEmptyText[1] = {0};
 
@@ -56,7 +53,7 @@ bool FCControl::GetEnable() { return IsWindowEnabled(GetItemHandle()) != 0; }
 void FCControl::SetVisible(bool visible) { ShowWindow(GetItemHandle(), visible ? SW_SHOW : SW_HIDE); }
 
 void FCControl::SetText(const FCString* text) {
-    if (GetHostVersion() >= kUnicodeHostVersion) {
+    if (HostVersionFrom(host_version::kUtf16Strings)) {
         host::FX_SetDlgString_UTF16(GetOwnerHandle(), id_, UnitsOf(text));
         return;
     }
@@ -67,7 +64,7 @@ void FCControl::SetText(const FCString* text) {
 
 void FCControl::GetText(FCString* text) {
     if (text == nullptr) return;
-    if (GetHostVersion() >= kUnicodeHostVersion) {
+    if (HostVersionFrom(host_version::kUtf16Strings)) {
         std::vector<uint16_t> buffer(kDlgStringBuffer, 0);
         host::FX_GetDlgString_UTF16(GetOwnerHandle(), id_, buffer.data(), kDlgStringBuffer);
         // The last place is the terminator's, whatever the host left there.

@@ -11,7 +11,7 @@ namespace {
 
 const char16_t kMainClass[] = u"ArdoHostMain";
 const char16_t kDocumentClass[] = u"ArdoHostDocument";
-const char16_t kMainTitle[] = u"Finale";
+const char16_t kMainTitle[] = u"mnhost";
 const char16_t kDocumentTitle[] = u"Untitled";
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -7,7 +7,7 @@
 #include "host/core/session.h"
 #include "shell/exports.h"
 #include "shell/hostfunctions.h"
-#include "shell/plugin.h"
+#include "shell/hostversion.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -5,7 +5,7 @@
 #include "framework/fcstaff.h"
 #include "framework/fccell.h"
 #include "host_doc_fixture.h"
-#include "shell/plugin.h"
+#include "shell/hostversion.h"
 
 namespace {
 

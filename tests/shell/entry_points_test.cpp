@@ -1,4 +1,5 @@
 #include "shell/exports.h"
+#include "shell/hostversion.h"
 #include "shell/plugin.h"
 #include "ui/fcui.h"
 

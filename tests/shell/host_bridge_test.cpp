@@ -46,7 +46,7 @@ TEST(HostBridge, TheModuleIsLookedUpOnceAndKeptEvenIfMissing) {
     EXPECT_EQ(session.TotalCalls(), 0);
 }
 
-TEST(HostBridge, TheDemoProgramServesWhenFinaleIsAbsent) {
+TEST(HostBridge, TheDemoModuleServesWhenTheMainModuleIsAbsent) {
     HMODULE demo = ArdoRegisterModule("FINDEMO.EXE");
     ArdoRegisterProc(demo, "FX_RedrawMusic", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&FX_RedrawMusic)));
     mnhost::Session counter;  // counts calls, offers nothing under FINALE.EXE

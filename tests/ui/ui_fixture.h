@@ -16,6 +16,7 @@
 #include "host/core/session.h"
 #include "host/core/user.h"
 #include "shell/hostfunctions.h"
+#include "shell/hostversion.h"
 #include "shell/plugin.h"
 #include "ui/fccontrols.h"
 #include "ui/fcresourcewindow.h"

@@ -1,0 +1,11 @@
+#include "shell/hostversion.h"
+
+namespace {
+
+uint32_t gHostVersion = kDefaultHostVersion;
+
+}  // namespace
+
+uint32_t GetHostVersion() { return gHostVersion; }
+
+void SetHostVersion(uint32_t version) { gHostVersion = version; }

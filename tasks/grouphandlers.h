@@ -1,0 +1,13 @@
+// The one place that knows every group's handler class.
+#ifndef ARDO_TASKS_GROUPHANDLERS_H
+#define ARDO_TASKS_GROUPHANDLERS_H
+
+#include <cstdint>
+
+class FCMeasureNumberTaskBlockHandler;
+class FCUI;
+
+// The handler of the task's group, or null for an id that is not a task. The caller owns it.
+FCMeasureNumberTaskBlockHandler* CreateGroupHandler(int32_t taskId, FCUI* ui);
+
+#endif
