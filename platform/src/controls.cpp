@@ -144,10 +144,11 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     const int count = static_cast<int>(c->items.size());
     switch (message) {
     case WM_NCCREATE:
-        // A drop-down combo box is as tall as its selection field; the rest of the height
-        // given at creation is the dropped list's (below the field and its lower frame).
+        // A drop-down combo box is as tall as its selection field; the dropped list gets the
+        // height given at creation less the field, its frame and a 3-pixel gap, as Windows'
+        // combo box measures it (30 dialog units, 49 pixels, leave a 25-pixel list).
         if ((w->style & 3) == 2 || (w->style & 3) == 3) {
-            c->listHeight = std::max(0, static_cast<int>(w->rect.bottom - w->rect.top) - (kComboFieldHeight + 4));
+            c->listHeight = std::max(0, static_cast<int>(w->rect.bottom - w->rect.top) - (kComboClosedHeight + 3));
             w->rect.bottom = w->rect.top + kComboClosedHeight;
         }
         return TRUE;
@@ -176,20 +177,12 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             NotifyParentCommand(w, CBN_DROPDOWN);
             if ((w = FromHandle(hwnd)) == nullptr) return TRUE;
             c = ComboOf(w);
-            // The list fits its entries when it has more room than they need; with less it
-            // still shows some: all of up to four entries, six entries' room for more.
+            // The list shrinks to its entries when it has more room than they need; with less
+            // it keeps its height and scrolls.
             const int entries = static_cast<int>(c->items.size());
             int height = c->listHeight;
-            if (entries > 0) {
-                const int needed = entries * kComboEntryHeight;
-                if (needed < height - kComboListBorders) height = needed + kComboListBorders;
-                if (height < needed) {
-                    if (entries < 5)
-                        height = (entries + 1) * kComboEntryHeight;
-                    else if (height < 6 * kComboEntryHeight)
-                        height = 6 * kComboEntryHeight;
-                }
-            }
+            if (entries > 0 && entries * kComboEntryHeight < height - kComboListBorders)
+                height = entries * kComboEntryHeight + kComboListBorders;
             RECT box;
             GetWindowRect(hwnd, &box);
             c->list = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(u"ComboLBox"), nullptr, WS_POPUP | WS_BORDER,

@@ -239,11 +239,11 @@ TEST_F(Controls, ComboBoxListTakesTheHeightGivenAboveItsFieldAndOpensAsWindowsDo
         return static_cast<int>(r.bottom - r.top);
     };
     EXPECT_EQ(boxHeight(), 21);
-    EXPECT_EQ(listHeight(), 49 - 19);  // 30 units made 49 pixels, less the field and its frame
+    EXPECT_EQ(listHeight(), 49 - 24);  // 30 units made 49 pixels, less the field, its frame and a gap
     EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), 13);
     EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 15);
     SetWindowPos(combo, nullptr, 0, 0, 90, 21, SWP_NOMOVE | SWP_NOZORDER);
-    EXPECT_EQ(listHeight(), 30);
+    EXPECT_EQ(listHeight(), 25);
     SetWindowPos(combo, nullptr, 0, 0, 90, 21 + 40, SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_EQ(listHeight(), 40);
     EXPECT_EQ(boxHeight(), 21);
@@ -253,8 +253,7 @@ TEST_F(Controls, ComboBoxListTakesTheHeightGivenAboveItsFieldAndOpensAsWindowsDo
         int list;    // the list's height as given
         int opened;  // the height of the list that opens
     };
-    const Case cases[] = {{3, 67, 3 * 13 + 2}, {3, 10, 4 * 13}, {5, 10, 6 * 13}, {8, 10, 6 * 13}, {8, 200, 8 * 13 + 2},
-                          {8, 90, 90}};
+    const Case cases[] = {{3, 67, 3 * 13 + 2}, {3, 25, 25}, {5, 25, 25}, {8, 200, 8 * 13 + 2}, {8, 90, 90}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.entries) + " entries, list " + std::to_string(c.list));
         SendMessageW(combo, CB_RESETCONTENT, 0, 0);
