@@ -37,6 +37,6 @@ target_include_directories(mnhost SYSTEM PRIVATE ${ARDO_XINC})
 target_compile_options(mnhost PRIVATE ${ARDO_WARNINGS})
 # The host's FX_ functions are exported under their plain names, as the plug-in looks them up.
 target_link_options(mnhost PRIVATE ${ARDO_STATIC_RUNTIME} -Wl,--kill-at)
-target_link_libraries(mnhost PRIVATE comctl32 gdi32)
+target_link_libraries(mnhost PRIVATE comctl32 gdi32 shell32)
 set_target_properties(mnhost PROPERTIES OUTPUT_NAME FINALE SUFFIX ".EXE"
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

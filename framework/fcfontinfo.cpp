@@ -12,6 +12,7 @@ const char kDefaultName[] = "Times New Roman";
 FCFontInfo::FCFontInfo() { SetName(kDefaultName); }
 
 void FCFontInfo::SetName(const char* name) {
+    namedByNumber_ = false;
     std::memset(name_, 0, sizeof name_);
     if (name == nullptr) return;
     size_t n = 0;
@@ -27,6 +28,8 @@ void FCFontInfo::SetNameByFontID(int16_t number) {
     } else {
         SetName(kDefaultName);
     }
+    namedByNumber_ = true;
+    number_ = number;
 }
 
 int16_t FCFontInfo::GetFontID() const { return static_cast<int16_t>(host::FX_FontNameToNum(name_)); }
@@ -46,7 +49,9 @@ void FCFontInfo::ReadTriple(const uint8_t* triple) {
 }
 
 void FCFontInfo::WriteTriple(uint8_t* triple) const {
-    SetRecordWord(triple, 0, static_cast<uint16_t>(GetFontID()));
+    int16_t number = GetFontID();
+    if (namedByNumber_ && number != number_) number = number_;
+    SetRecordWord(triple, 0, static_cast<uint16_t>(number));
     SetRecordWord(triple, 2, static_cast<uint16_t>(size_));
     SetRecordWord(triple, 4, static_cast<uint16_t>(effects_));
 }

@@ -14,13 +14,14 @@ public:
 
     FCFontInfo();
 
-    // The host's name for the font number; "Times New Roman" when the host has none.
+    // The host's name for the font number; "Times New Roman" when the host has none. The
+    // number is kept: a font named by its number is written back with that number.
     void SetNameByFontID(int16_t number);
     // The host's number for the name; -1 when the host cannot tell.
     int16_t GetFontID() const;
 
     const char* GetName() const { return name_; }
-    // Cut to 255 bytes; null gives the empty name.
+    // Cut to 255 bytes; null gives the empty name. The font is then the one of that name.
     void SetName(const char* name);
     int16_t GetSize() const { return size_; }
     void SetSize(int16_t size) { size_ = size; }
@@ -32,6 +33,11 @@ public:
     void SetItalic(bool on);
 
     // Reads and writes a host font triple (font number, size, effects; little-endian words).
+    // The number written is the host's number for the name, except for a font named by its
+    // number where the host answers another one: the host's 8-bit name may not hold the
+    // font's real name (characters its code page lacks become "?"), may be shared by several
+    // numbers, or the number may be unknown to it, and a change of size or effects must not
+    // move the text to some other font.
     void ReadTriple(const uint8_t* triple);
     void WriteTriple(uint8_t* triple) const;
 
@@ -39,6 +45,8 @@ private:
     char name_[kNameSize];
     int16_t size_ = 12;
     int16_t effects_ = 0;
+    bool namedByNumber_ = false;
+    int16_t number_ = 0;
 };
 
 #endif

@@ -149,12 +149,25 @@ int FCMeasureNumberRegion::GetNumberingStyle() const {
     return -1;
 }
 
+namespace {
+
+// Cuts the text to at most n units, one fewer where the cut would part a surrogate pair: half
+// a character would be some other text to the host.
+void CutText(FCString* text, uint32_t n) {
+    if (text->GetLength() <= n) return;
+    const uint16_t* units = text->GetBuffer();
+    if (n > 0 && units[n - 1] >= 0xD800 && units[n - 1] <= 0xDBFF && units[n] >= 0xDC00 && units[n] <= 0xDFFF) --n;
+    text->SetLength(n);
+}
+
+}  // namespace
+
 void FCMeasureNumberRegion::SetText(int offset, FCString* text) {
     if (text == nullptr) return;
     FCString working;
     working.SetString(text);
     if (CurrentLayout().kind == kCurrent) {
-        if (working.GetLength() > kTextUnits) working.SetLength(kTextUnits);
+        CutText(&working, kTextUnits);
         uint32_t n = working.GetLength();
         const uint16_t* units = working.GetBuffer();
         for (uint32_t i = 0; i < n; ++i) SetRecordWord(bytes_, offset + 2 * static_cast<int>(i), units[i]);
@@ -162,7 +175,7 @@ void FCMeasureNumberRegion::SetText(int offset, FCString* text) {
         return;
     }
     // The terminator must fit in the field too.
-    if (working.GetLength() > kNarrowField - 1) working.SetLength(kNarrowField - 1);
+    CutText(&working, kNarrowField - 1);
     const char* narrow = working.GetCString();
     std::memcpy(bytes_ + offset, narrow, working.GetLength() + 1);
 }

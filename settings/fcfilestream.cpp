@@ -12,6 +12,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -32,15 +33,23 @@ constexpr int kMostLinks = 40;
 // Names already taken are skipped; this many taken in a row is no accident.
 constexpr int kTemporaryAttempts = 16;
 
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+using SystemPath = FCFileStream::SystemPath;
+
+#if defined(_WIN32)
+const wchar_t kSeparators[] = L"/\\";
+#else
+const char kSeparators[] = "/\\";
+#endif
+
+SystemPath FolderOf(const SystemPath& path) {
+    size_t slash = path.find_last_of(kSeparators);
+    return slash == SystemPath::npos ? SystemPath() : path.substr(0, slash + 1);
 }
 
 // 64 random bits as hex digits: the temporary file's name cannot be foreseen, so nobody can
 // have planted anything under it. Without a source of randomness the name still differs
 // from call to call, and the exclusive creation keeps it safe.
-std::string RandomTag() {
+SystemPath RandomTag() {
     static uint64_t counter = 0;
     uint64_t bits = ++counter * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(&counter);
     try {
@@ -50,14 +59,67 @@ std::string RandomTag() {
     }
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
-    return text;
+    return SystemPath(text, text + 16);
+}
+
+#if !defined(_WIN32)
+// UTF-16 as UTF-8; false for a lone surrogate, which names no file.
+bool ToUtf8(const uint16_t* units, size_t n, std::string* out) {
+    out->clear();
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 >= n || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF) return false;
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+        if (c < 0x80) {
+            out->push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out->push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return true;
+}
+#endif
+
+// The kind of file the path names: the permission and type bits, or false with errno set.
+bool ModeOf(const SystemPath& path, unsigned* mode) {
+#if defined(_WIN32)
+    struct _stat info;
+    if (_wstat(path.c_str(), &info) != 0) return false;
+#else
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return false;
+#endif
+    *mode = static_cast<unsigned>(info.st_mode);
+    return true;
+}
+
+void RemoveFile(const SystemPath& path) {
+#if defined(_WIN32)
+    _wremove(path.c_str());
+#else
+    std::remove(path.c_str());
+#endif
 }
 
 // Opens the file for reading only when it is a regular file; anything else (a folder, a
 // FIFO, a device) counts as missing. The open itself must not wait for a FIFO's writer.
-FILE* OpenRegularFile(const char* path) {
+FILE* OpenRegularFile(const SystemPath& path) {
 #if defined(_WIN32)
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = _wfopen(path.c_str(), L"rb");
     if (file == nullptr) return nullptr;
     struct _stat info;
     if (_fstat(_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
@@ -66,7 +128,7 @@ FILE* OpenRegularFile(const char* path) {
     }
     return file;
 #else
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -84,11 +146,11 @@ FILE* OpenRegularFile(const char* path) {
 // Creates the file exclusively: an existing file or link of that name, a dangling link
 // included, makes it fail instead of being opened or followed. The permission bits are the
 // old file's, or those a new file gets when there was none.
-int CreateExclusive(const std::string& path, bool keepMode, unsigned mode) {
+int CreateExclusive(const SystemPath& path, bool keepMode, unsigned mode) {
 #if defined(_WIN32)
     (void)keepMode;
     (void)mode;
-    return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 #else
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, keepMode ? 0600 : 0666);
     if (fd >= 0 && keepMode && fchmod(fd, static_cast<mode_t>(mode)) != 0) {
@@ -100,14 +162,22 @@ int CreateExclusive(const std::string& path, bool keepMode, unsigned mode) {
 #endif
 }
 
-// Puts the written temporary file in the old file's place. ReplaceFileA keeps the old file's
+// Puts the written temporary file in the old file's place. ReplaceFile keeps the old file's
 // attributes and access rights; only when there is no old file is the temporary file moved.
-bool PutInPlace(const std::string& temporary, const std::string& target) {
+bool PutInPlace(const SystemPath& temporary, const SystemPath& target) {
+#if defined(_WIN32)
+    if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, 0, nullptr, nullptr)) return true;
+#else
     if (ReplaceFileA(target.c_str(), temporary.c_str(), nullptr, 0, nullptr, nullptr)) return true;
+#endif
     if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
-    struct stat info;
-    if (stat(target.c_str(), &info) == 0) return false;  // there after all: refused
+    unsigned mode = 0;
+    if (ModeOf(target, &mode)) return false;  // there after all: refused
+#if defined(_WIN32)
+    return MoveFileExW(temporary.c_str(), target.c_str(), 0) != 0;
+#else
     return MoveFileExA(temporary.c_str(), target.c_str(), 0) != 0;
+#endif
 }
 
 }  // namespace
@@ -134,70 +204,87 @@ void FCFileStream::BuildPath(FCString* path) const {
     path->AppendString(&fileName_);
 }
 
-bool FCFileStream::NarrowPath(std::string* path) const {
+bool FCFileStream::SystemPathOf(SystemPath* path) const {
     // A host that names no folder gives no place for the settings: the bare separator would
     // put them at the root of the drive, so no file is read or written at all.
-    bool noFolder = !HostVersionFrom(host_version::kUtf16Strings) ? folder_[0] == 0 : (folder_[0] == 0 && folder_[1] == 0);
+    const bool eightBit = !HostVersionFrom(host_version::kUtf16Strings);
+    bool noFolder = eightBit ? folder_[0] == 0 : (folder_[0] == 0 && folder_[1] == 0);
     if (noFolder) return false;
     FCString text;
     BuildPath(&text);
-    // The path reaches fopen as 8-bit text, one byte per character: a folder with a
-    // character above 255 would name another place (a zero low byte even cuts the path
-    // short, so the temporary file and the settings file would both be some other file).
     const uint16_t* units = text.GetBuffer();
-    for (uint32_t i = 0; units != nullptr && i < text.GetLength(); ++i)
-        if (units[i] > 0xFF) return false;
-    path->assign(text.GetCString());
+    const uint32_t n = text.GetLength();
+    std::vector<uint16_t> wide(units, units + n);
+    if (eightBit) {
+        // An 8-bit path is in the system's code page, as the system's 8-bit file functions
+        // read it: the same file, named in full.
+        std::string narrow(text.GetCString(), n);
+        int count = n == 0 ? 0 : MultiByteToWideChar(CP_ACP, 0, narrow.data(), static_cast<int>(n), nullptr, 0);
+        if (count <= 0) return false;
+        wide.assign(static_cast<size_t>(count), 0);
+        if (MultiByteToWideChar(CP_ACP, 0, narrow.data(), static_cast<int>(n), reinterpret_cast<LPWSTR>(wide.data()),
+                                count) != count)
+            return false;
+    }
+    // A zero unit would cut the path short and name some other file.
+    for (uint16_t unit : wide)
+        if (unit == 0) return false;
+#if defined(_WIN32)
+    path->assign(wide.begin(), wide.end());
     return true;
+#else
+    return ToUtf8(wide.data(), wide.size(), path);
+#endif
 }
 
-std::string FCFileStream::WriteTarget(const std::string& path) {
-    std::string target = path;
+SystemPath FCFileStream::WriteTarget(const SystemPath& path) {
+    SystemPath target = path;
 #if !defined(_WIN32)
     // A settings file that is a link stays one: the file it names is the one rewritten.
     for (int links = 0;; ++links) {
         struct stat info;
         if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
-        if (links == kMostLinks) return std::string();
+        if (links == kMostLinks) return SystemPath();
         std::string named(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
         ssize_t n = readlink(target.c_str(), &named[0], named.size());
-        if (n <= 0 || static_cast<size_t>(n) >= named.size()) return std::string();
+        if (n <= 0 || static_cast<size_t>(n) >= named.size()) return SystemPath();
         named.resize(static_cast<size_t>(n));
         target = named[0] == '/' ? named : FolderOf(target) + named;
     }
 #endif
-    struct stat info;
-    if (stat(target.c_str(), &info) != 0) return errno == ENOENT ? target : std::string();
+    unsigned mode = 0;
+    if (!ModeOf(target, &mode)) return errno == ENOENT ? target : SystemPath();
     // Only a regular file is rewritten, and only one that may be written: a read-only file
     // is refused as opening it for writing would have been (whoever runs the host).
-    if ((info.st_mode & S_IFMT) != S_IFREG) return std::string();
+    if ((mode & S_IFMT) != S_IFREG) return SystemPath();
 #if defined(_WIN32)
-    DWORD attributes = GetFileAttributesA(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return std::string();
+    DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return SystemPath();
 #else
-    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(target.c_str(), W_OK) != 0) return std::string();
+    if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(target.c_str(), W_OK) != 0) return SystemPath();
 #endif
     return target;
 }
 
 bool FCFileStream::Open(bool forWriting) {
     Close();
-    std::string path;
-    if (!NarrowPath(&path)) return false;
+    SystemPath path;
+    if (!SystemPathOf(&path)) return false;
     if (!forWriting) {
-        file_ = OpenRegularFile(path.c_str());
+        file_ = OpenRegularFile(path);
         return file_ != nullptr;
     }
-    std::string target = WriteTarget(path);
+    SystemPath target = WriteTarget(path);
     if (target.empty()) return false;
-    struct stat old;
-    bool keepMode = stat(target.c_str(), &old) == 0;
-    unsigned mode = keepMode ? static_cast<unsigned>(old.st_mode & 07777) : 0;
-    std::string folder = FolderOf(target);
-    size_t slash = target.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    unsigned oldMode = 0;
+    bool keepMode = ModeOf(target, &oldMode);
+    unsigned mode = keepMode ? (oldMode & 07777) : 0;
+    SystemPath folder = FolderOf(target);
+    size_t slash = target.find_last_of(kSeparators);
+    SystemPath name = slash == SystemPath::npos ? target : target.substr(slash + 1);
+    const SystemPath dot(1, '.'), suffix = {'.', 't', 'm', 'p'};
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        std::string temporary = folder + name + "." + RandomTag() + ".tmp";
+        SystemPath temporary = folder + name + dot + RandomTag() + suffix;
         int fd = CreateExclusive(temporary, keepMode, mode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
@@ -214,7 +301,7 @@ bool FCFileStream::Open(bool forWriting) {
 #else
             close(fd);
 #endif
-            std::remove(temporary.c_str());
+            RemoveFile(temporary);
             return false;
         }
         writing_ = true;
@@ -247,7 +334,7 @@ bool FCFileStream::FinishWriting() {
     file_ = nullptr;
     writing_ = false;
     if (ok) ok = PutInPlace(temporary_, target_);
-    if (!ok) std::remove(temporary_.c_str());
+    if (!ok) RemoveFile(temporary_);
     target_.clear();
     temporary_.clear();
     return ok;
@@ -257,7 +344,7 @@ void FCFileStream::AbandonWriting() {
     std::fclose(file_);
     file_ = nullptr;
     writing_ = false;
-    std::remove(temporary_.c_str());
+    RemoveFile(temporary_);
     target_.clear();
     temporary_.clear();
 }

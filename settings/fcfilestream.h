@@ -35,10 +35,18 @@ public:
     void* FolderBuffer() { return folder_; }
     // The folder, the separator and the file name.
     void BuildPath(FCString* path) const;
+    // A path as the system's file functions take it: UTF-16 for the wide functions on
+    // Windows, UTF-8 (the file system's form of any character) elsewhere.
+#if defined(_WIN32)
+    using SystemPath = std::wstring;
+#else
+    using SystemPath = std::string;
+#endif
+
     // The file a write replaces: the path, or the file it names when it is a link. Empty
     // when there is none to write: the path names something other than a regular file, the
     // file is read-only, or the links go round in circles.
-    static std::string WriteTarget(const std::string& path);
+    static SystemPath WriteTarget(const SystemPath& path);
 
     bool IsOpen() const { return file_ != nullptr; }
     // Writes the text's 8-bit characters, zero bytes included; false when the stream
@@ -56,8 +64,8 @@ protected:
     FILE* File() const { return file_; }
 
 private:
-    // The path as fopen takes it, or false when the folder gives no usable path.
-    bool NarrowPath(std::string* path) const;
+    // The path in the system's form, or false when the folder gives no usable path.
+    bool SystemPathOf(SystemPath* path) const;
     void AbandonWriting();
 
     uint8_t folder_[kFolderBytes] = {};
@@ -65,8 +73,8 @@ private:
     FILE* file_ = nullptr;
     bool writing_ = false;
     bool writeFailed_ = false;
-    std::string target_;     // while writing: the file the temporary file will replace
-    std::string temporary_;  // while writing: the temporary file
+    SystemPath target_;     // while writing: the file the temporary file will replace
+    SystemPath temporary_;  // while writing: the temporary file
 };
 
 class FCTextFileStream : public FCFileStream {

@@ -122,6 +122,12 @@ FCSettingsPair* FCSettingsPairs::SetPair(const char* key, int32_t value) {
     return SetPair(&keyText, &valueText);
 }
 
+void FCSettingsPairs::RemovePairs(const char* key) {
+    FCString keyText(key);
+    for (int32_t i = GetCount() - 1; i >= 0; --i)
+        if (GetItemAt(i)->KeyMatches(&keyText)) delete DetachItemAt(i);
+}
+
 namespace {
 
 // The file is written in binary, with the line end a text-mode stream would have written.

@@ -64,6 +64,8 @@ public:
     FCSettingsPair* SetPair(const FCString* key, const FCString* value);
     FCSettingsPair* SetPair(const char* key, const char* value);
     FCSettingsPair* SetPair(const char* key, int32_t value);
+    // Deletes every pair whose key matches.
+    void RemovePairs(const char* key);
 
     // Rewrites the preferences file with every pair, one "key=value" line each. False when
     // the file could not be written; the old file then stays exactly as it was.

@@ -3,6 +3,9 @@
 #include "settings/fcsettingspairs.h"
 
 #include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
 
 
 const char kKeyWindowX[] = "ARDOMNUM_WINDOWX";
@@ -69,13 +72,98 @@ void SetIntegers(FCSettingsPairs* pairs, const IntegerKey* keys, size_t count) {
     for (size_t i = 0; i < count; ++i) pairs->SetPair(keys[i].key, gSettings.*(keys[i].field));
 }
 
+// A text with a character beyond 8 bits cannot stand in its own pair: the file holds one byte
+// per character, and every byte value is one that an older version of this plug-in may have
+// written there for a text of its own. Such a text is kept in two pairs: its own key holds
+// the text with "?" for each character that does not fit (what an older version reads), and
+// a second key, which no older version writes, holds every UTF-16 unit as four hexadecimal
+// digits. The second pair counts only while the first still holds exactly the "?" form of
+// it: an older version that rewrote the text since leaves the second pair behind unchanged,
+// and then the first pair is the text. A text that fits 8 bits is written byte for byte as
+// it always was, without a second pair.
+constexpr char kUnicodeKeySuffix[] = "_UTF16";
+
+bool IsHigh(uint16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLow(uint16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+bool FitsEightBits(const FCString& text) {
+    const uint16_t* units = text.GetBuffer();
+    for (uint32_t i = 0; i < text.GetLength(); ++i)
+        if (units[i] > 0xFF) return false;
+    return true;
+}
+
+// One "?" per character beyond 8 bits (a surrogate pair is one character), and one for each
+// character whose byte would end the line, the text or the file (as the file writer does).
+void EightBitForm(const FCString& text, FCString* out) {
+    const uint16_t* units = text.GetBuffer();
+    const uint32_t n = text.GetLength();
+    uint16_t* form = new uint16_t[n + 1];
+    uint32_t length = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        uint16_t unit = units[i];
+        if (IsHigh(unit) && i + 1 < n && IsLow(units[i + 1])) ++i;
+        bool unsafe = unit > 0xFF || unit == 0 || unit == '\n' || unit == '\r' || unit == 0x1A;
+        form[length++] = unsafe ? uint16_t('?') : unit;
+    }
+    out->SetUTF16(form, length);
+    delete[] form;
+}
+
+void HexForm(const FCString& text, FCString* out) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    const uint16_t* units = text.GetBuffer();
+    for (uint32_t i = 0; i < text.GetLength(); ++i)
+        for (int shift = 12; shift >= 0; shift -= 4) hex.push_back(kDigits[(units[i] >> shift) & 0xF]);
+    out->SetCString(hex.c_str());
+}
+
+// False unless the value is whole groups of four hexadecimal digits.
+bool FromHexForm(const FCString& value, FCString* out) {
+    const uint32_t n = value.GetLength();
+    if (n == 0 || n % 4 != 0) return false;
+    const uint16_t* digits = value.GetBuffer();
+    std::vector<uint16_t> units(n / 4);
+    for (uint32_t i = 0; i < n; ++i) {
+        uint16_t d = digits[i];
+        int v = d >= '0' && d <= '9' ? d - '0' : d >= 'A' && d <= 'F' ? d - 'A' + 10 : d >= 'a' && d <= 'f' ? d - 'a' + 10 : -1;
+        if (v < 0) return false;
+        units[i / 4] = static_cast<uint16_t>((units[i / 4] << 4) | v);
+    }
+    out->SetUTF16(units.data(), static_cast<uint32_t>(units.size()));
+    return true;
+}
+
+bool SameText(const FCString& a, const FCString& b) {
+    if (a.GetLength() != b.GetLength()) return false;
+    return a.GetLength() == 0 || std::memcmp(a.GetBuffer(), b.GetBuffer(), a.GetLength() * sizeof(uint16_t)) == 0;
+}
+
 void LoadText(const FCSettingsPairs& pairs, const char* key, FCString* text) {
-    if (FCSettingsPair* pair = pairs.FindPair(key)) text->SetString(pair->GetValue());
+    FCSettingsPair* pair = pairs.FindPair(key);
+    if (pair == nullptr) return;
+    text->SetString(pair->GetValue());
+    FCSettingsPair* unicode = pairs.FindPair((std::string(key) + kUnicodeKeySuffix).c_str());
+    FCString exact, form;
+    if (unicode == nullptr || !FromHexForm(*unicode->GetValue(), &exact) || FitsEightBits(exact)) return;
+    EightBitForm(exact, &form);
+    if (SameText(form, *pair->GetValue())) text->SetString(&exact);
 }
 
 void SetText(FCSettingsPairs* pairs, const char* key, const FCString* text) {
     FCString keyText(key);
-    pairs->SetPair(&keyText, text);
+    const std::string unicodeKey = std::string(key) + kUnicodeKeySuffix;
+    if (FitsEightBits(*text)) {
+        pairs->SetPair(&keyText, text);
+        pairs->RemovePairs(unicodeKey.c_str());
+        return;
+    }
+    FCString form, hex, unicodeKeyText(unicodeKey.c_str());
+    EightBitForm(*text, &form);
+    HexForm(*text, &hex);
+    pairs->SetPair(&keyText, &form);
+    pairs->SetPair(&unicodeKeyText, &hex);
 }
 
 template <typename T, size_t N>

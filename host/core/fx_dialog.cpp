@@ -1,10 +1,12 @@
 // Dialog functions: the plug-in's dialogs opened from its own dialog resources, as modeless
 // dialogs whose every message goes to the plug-in's callback, and the dialog items read and
-// written as the notation program does. Texts of the 8-bit forms are ISO 8859-1: a character
-// beyond it reads as '?'.
+// written as the notation program does. Texts of the 8-bit forms are in the session's code
+// page: a character it cannot hold reads as '?'.
 #include <algorithm>
+#include <cstring>
 #include <string>
 
+#include "host/core/codepage.h"
 #include "host/core/dialogs.h"
 #include "host/core/fxapi.h"
 #include "host/core/session.h"
@@ -14,6 +16,11 @@ namespace {
 using mnhost::CurrentDialogSide;
 using mnhost::DialogSide;
 using mnhost::OpenDialog;
+
+int CodePage() {
+    mnhost::Session* session = mnhost::CurrentSession();
+    return session ? session->codePage : mnhost::kDefaultCodePage;
+}
 
 // The dialog being created: it takes the window at its first message, before WM_INITDIALOG
 // hands the init parameter over.
@@ -212,10 +219,9 @@ int32_t WINAPI FX_GetDlgString(HWND window, int32_t itemId, char* buffer, int32_
     buffer[0] = 0;
     HWND item = window != nullptr ? GetDlgItem(window, itemId) : nullptr;
     if (item == nullptr) return 0;
-    std::u16string text = ItemText(item);
-    size_t n = std::min(text.size(), static_cast<size_t>(length - 1));
-    for (size_t i = 0; i < n; ++i) buffer[i] = text[i] < 256 ? static_cast<char>(text[i]) : '?';
-    buffer[n] = 0;
+    const std::string text = mnhost::ToCodePage(ItemText(item), CodePage(), static_cast<size_t>(length - 1));
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = 0;
     return 1;
 }
 
@@ -238,8 +244,7 @@ int32_t WINAPI FX_SetDlgString(HWND window, int32_t itemId, const char* text, ui
     MNHOST_CHECK_INTERFACE("FX_SetDlgString", version);
     HWND item = window != nullptr ? GetDlgItem(window, itemId) : nullptr;
     if (item == nullptr || text == nullptr) return 0;
-    std::u16string wide;
-    for (const char* p = text; *p != 0; ++p) wide.push_back(static_cast<unsigned char>(*p));
+    const std::u16string wide = mnhost::FromCodePage(text, std::strlen(text), CodePage());
     return SetWindowTextW(item, reinterpret_cast<LPCWSTR>(wide.c_str())) ? 1 : 0;
 }
 

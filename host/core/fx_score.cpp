@@ -4,6 +4,7 @@
 // measure, start position (32-bit), end reference, end slot, end measure, end position. This
 // host has one staff system per document, so both references are 0; a selection covers whole
 // measures, so the start position is 0 and the end position kSelectionEndPosition.
+#include "host/core/codepage.h"
 #include "host/core/document.h"
 #include "host/core/fxapi.h"
 #include "host/core/session.h"
@@ -44,10 +45,16 @@ void FillRegion(uint8_t* out, int16_t firstSlot, int16_t firstMeasure, int16_t l
     Put32(out + 16, mnhost::kSelectionEndPosition);
 }
 
-std::string Latin1ToUtf8(const char* text, size_t limit) {
-    std::u16string units;
-    for (size_t i = 0; i < limit && text[i] != 0; ++i) units.push_back(static_cast<unsigned char>(text[i]));
-    return mnhost::Utf16ToUtf8(units);
+int CodePage() {
+    mnhost::Session* session = mnhost::CurrentSession();
+    return session ? session->codePage : mnhost::kDefaultCodePage;
+}
+
+// An 8-bit text of the plug-in, in the host's code page, up to its terminator or the limit.
+std::string EightBitToUtf8(const char* text, size_t limit) {
+    size_t n = 0;
+    while (n < limit && text[n] != 0) ++n;
+    return mnhost::Utf16ToUtf8(mnhost::FromCodePage(text, n, CodePage()));
 }
 
 // Undo names are short; a name without its terminator within this many units is cut there.
@@ -160,7 +167,7 @@ int16_t WINAPI FX_FontNameToNum(const char* name, uint32_t version) {
     MNHOST_CHECK_INTERFACE("FX_FontNameToNum", version);
     mnhost::Document* doc = OpenDocument();
     if (doc == nullptr || name == nullptr || name[0] == 0) return -1;
-    const std::string text = Latin1ToUtf8(name, 256);
+    const std::string text = EightBitToUtf8(name, 256);
     int highest = 0;
     for (const auto& font : doc->fonts) {
         if (font.second == text) return font.first;
@@ -182,9 +189,9 @@ int16_t WINAPI FX_FontNumToName(int32_t number, char* buffer256, uint32_t versio
     if (it == doc->fonts.end()) return 0;
     std::u16string units;
     mnhost::Utf8ToUtf16(it->second, &units);
-    size_t n = 0;
-    for (; n < units.size() && n < 255; ++n) buffer256[n] = units[n] <= 0xFF ? static_cast<char>(units[n]) : '?';
-    buffer256[n] = 0;
+    const std::string name = mnhost::ToCodePage(units, CodePage(), 255);
+    std::memcpy(buffer256, name.data(), name.size());
+    buffer256[name.size()] = 0;
     return 1;
 }
 
@@ -222,7 +229,7 @@ int32_t WINAPI FX_StartFinaleEdit(const char* name, uint32_t version) {
         Complain("FX_StartFinaleEdit: refused, no undo name");
         return 0;
     }
-    return StartEdit("FX_StartFinaleEdit", Latin1ToUtf8(name, kNameLimit));
+    return StartEdit("FX_StartFinaleEdit", EightBitToUtf8(name, kNameLimit));
 }
 
 int32_t WINAPI FX_StartFinaleEdit_UTF16(const uint16_t* name, uint32_t version) {

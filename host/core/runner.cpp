@@ -1,6 +1,11 @@
 #include "host/core/runner.h"
 
 #include "host/core/changes.h"
+#include "host/core/codepage.h"
+
+#if !defined(_WIN32)
+#include <ardo_platform.h>
+#endif
 
 #include <nlohmann/json.hpp>
 
@@ -180,7 +185,7 @@ HostRun::~HostRun() {
     side_.reset();
     if (!tempPrefs_.empty()) {
         std::error_code ignored;
-        std::filesystem::remove_all(tempPrefs_, ignored);
+        std::filesystem::remove_all(std::filesystem::u8path(tempPrefs_), ignored);
     }
 }
 
@@ -207,7 +212,17 @@ bool HostRun::Start(std::string* error) {
         return false;
     }
 #endif
+    if (!OffersCodePage(options_.codePage)) {
+        *error = "--codepage: " + std::to_string(options_.codePage) + " is not a code page this host offers (" +
+                 OfferedCodePages() + ")";
+        return false;
+    }
     std::string prefs = options_.prefs;
+    std::u16string prefsUnits;
+    if (!Utf8ToUtf16(prefs, &prefsUnits)) {
+        *error = "--prefs: the folder's name is not UTF-8 text";
+        return false;
+    }
     if (prefs.empty()) {
         std::error_code failed;
         auto base = std::filesystem::temp_directory_path(failed);
@@ -218,7 +233,7 @@ bool HostRun::Start(std::string* error) {
         auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
         for (int attempt = 0; attempt < 100 && prefs.empty(); ++attempt) {
             auto candidate = base / ("mnhost-prefs-" + std::to_string(stamp) + "-" + std::to_string(attempt));
-            if (std::filesystem::create_directory(candidate, failed)) prefs = candidate.string();
+            if (std::filesystem::create_directory(candidate, failed)) prefs = candidate.u8string();
         }
         if (prefs.empty()) {
             *error = "cannot make a temporary folder for the settings files";
@@ -228,7 +243,7 @@ bool HostRun::Start(std::string* error) {
     } else {
         // A name the system cannot even look up (a component too long, say) is bad input too.
         std::error_code failed;
-        bool folder = std::filesystem::is_directory(prefs, failed);
+        bool folder = std::filesystem::is_directory(std::filesystem::u8path(prefs), failed);
         if (failed && failed != std::errc::no_such_file_or_directory) {
             *error = "--prefs: " + prefs + ": " + failed.message();
             return false;
@@ -276,6 +291,11 @@ bool HostRun::Start(std::string* error) {
     session_.refuseEdit = options_.refuseEdit;
     session_.failing = failing;
     session_.prefsFolder = prefs;
+    session_.codePage = options_.codePage;
+#if !defined(_WIN32)
+    // The system's code page, in which the plug-in's own 8-bit file names are read.
+    ArdoSetAnsiCodePage(static_cast<UINT>(options_.codePage));
+#endif
     session_.document = &document_;
     side_ = std::make_unique<DialogSide>();
     session_.dialogs = side_.get();

@@ -28,6 +28,7 @@ struct SessionOptions {
     std::set<std::string> without;
     bool refuseEdit = false;
     std::vector<std::string> fail;  // NAME or NAME:N, as given on the command line
+    int codePage = 1252;            // the ANSI code page of the host's 8-bit texts
     std::string screen;  // --screen WxH[,WxH]: the monitors; empty for the default 1024x768
 };
 

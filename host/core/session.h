@@ -52,7 +52,8 @@ public:
     std::set<std::string> without;  // functions not offered
     bool refuseEdit = false;        // FX_StartFinaleEdit answers 0
     std::map<std::string, FailPlan> failing;  // calls that answer as refused and change nothing
-    std::string prefsFolder;        // the folder FX_GetFinalePath names
+    std::string prefsFolder;        // the folder FX_GetFinalePath names, as UTF-8
+    int codePage = 1252;            // the ANSI code page of the 8-bit texts
     Document* document = nullptr;   // not owned
     DialogSide* dialogs = nullptr;  // not owned
 

@@ -13,11 +13,39 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 namespace {
+
+#if defined(_WIN32)
+// The command line as the system keeps it, in UTF-16, each argument made UTF-8 as on other
+// systems: the program's 8-bit arguments would have lost every character beyond the
+// system's code page (a settings folder in another script, say).
+std::vector<std::string> WideArguments() {
+    std::vector<std::string> arguments;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return arguments;
+    for (int i = 0; i < count; ++i) {
+        int length = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string text(length > 0 ? static_cast<size_t>(length) : 1, '\0');
+        if (length > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, &text[0], length, nullptr, nullptr);
+        text.resize(std::strlen(text.c_str()));
+        arguments.push_back(text);
+    }
+    LocalFree(wide);
+    return arguments;
+}
+#endif
 
 std::string Hex(uint32_t value) {
     char text[16];
@@ -68,6 +96,16 @@ int RunInfo(const std::string& plugin, const std::string& versionText, bool json
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(_WIN32)
+    std::vector<std::string> wideArguments = WideArguments();
+    std::vector<char*> pointers;
+    for (std::string& argument : wideArguments) pointers.push_back(&argument[0]);
+    pointers.push_back(nullptr);
+    if (!wideArguments.empty()) {
+        argc = static_cast<int>(wideArguments.size());
+        argv = pointers.data();
+    }
+#endif
     CLI::App app{"mnhost: the development host for the Ardo Measure Numbers plug-in"};
     // Bad command lines get the one line every other bad input gets.
     app.failure_message([](const CLI::App*, const CLI::Error& e) { return mnhost::ErrorLine(e.what()); });

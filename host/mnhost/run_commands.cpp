@@ -29,6 +29,7 @@ struct RunArguments {
     int part = 0;
     bool partGiven = false;
     std::string prefs;
+    int codePage = 1252;
     std::vector<std::string> without;
     bool refuseEdit = false;
     std::vector<std::string> fail;
@@ -76,6 +77,7 @@ int Prepare(const RunArguments& a, const std::string& plugin, std::unique_ptr<mn
     options.havePart = a.partGiven;
     options.part = a.part;
     options.prefs = a.prefs;
+    options.codePage = a.codePage;
     options.without.insert(a.without.begin(), a.without.end());
     options.refuseEdit = a.refuseEdit;
     options.fail = a.fail;
@@ -392,7 +394,11 @@ void AddCommonOptions(CLI::App* command, RunArguments* a) {
     command->add_option("--part", a->part, "the current part (0 = score)")->each([a](const std::string&) {
         a->partGiven = true;
     });
-    command->add_option("--prefs", a->prefs, "the settings folder (default: a new temporary folder)");
+    command->add_option("--prefs", a->prefs, "the settings folder, any characters (default: a new temporary folder)");
+    command->add_option("--codepage", a->codePage,
+                        "the ANSI code page of the host's 8-bit texts: font names, 8-bit undo names and dialog "
+                        "texts, the 8-bit settings folder (874, 932, 936, 949, 950, 1250 to 1257)")
+        ->capture_default_str();
     // One name per --without: the option may repeat, but never takes the document with it.
     command->add_option("--without", a->without, "a host function the host does not offer (repeatable)")
         ->allow_extra_args(false);

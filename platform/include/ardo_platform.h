@@ -26,6 +26,10 @@ void ArdoSetMessageBoxHook(ArdoMessageBoxHook hook, void* context);
 typedef void (*ArdoBeepHook)(void* context, UINT type);
 void ArdoSetBeepHook(ArdoBeepHook hook, void* context);
 
+// The ANSI code page (CP_ACP) of the process, 1252 until a host sets another that the layer
+// offers (IsValidCodePage).
+void ArdoSetAnsiCodePage(UINT codePage);
+
 // The screen: a primary monitor of that size at the origin, with a 30-pixel taskbar along
 // its bottom, and a second one of the second size to its right, tops level (0 x 0: none).
 // Set before any window is made. FALSE, changing nothing, for sizes that make no screen.

@@ -19,6 +19,7 @@ typedef uint8_t BYTE;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
 typedef int32_t BOOL;
+typedef BOOL* LPBOOL;
 typedef int32_t INT;
 typedef uint32_t UINT;
 typedef int32_t LONG;
@@ -465,6 +466,7 @@ typedef struct tagMONITORINFO {
 typedef BOOL(CALLBACK* MONITORENUMPROC)(HMONITOR, HDC, LPRECT, LPARAM);
 
 #define ERROR_FILE_NOT_FOUND 2
+#define ERROR_INSUFFICIENT_BUFFER 122
 #define ERROR_ACCESS_DENIED 5
 #define ERROR_ALREADY_EXISTS 183
 #define ERROR_UNABLE_TO_MOVE_REPLACEMENT 1176
@@ -481,6 +483,16 @@ HMODULE WINAPI LoadLibraryA(LPCSTR path);
 BOOL WINAPI FreeLibrary(HMODULE module);
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD error);
+
+// Code pages.
+#define CP_ACP 0
+#define CP_UTF8 65001
+#define WC_NO_BEST_FIT_CHARS 0x400
+UINT WINAPI GetACP(void);
+BOOL WINAPI IsValidCodePage(UINT codePage);
+int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPWSTR out, int room);
+int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int length, LPSTR out, int room,
+                               LPCSTR defaultChar, LPBOOL usedDefault);
 
 // Files.
 BOOL WINAPI ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID exclude,

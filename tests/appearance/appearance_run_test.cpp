@@ -20,8 +20,8 @@ struct Span {
 };
 
 // The fonts of each region before a task: the score side's second font has a number the font
-// table does not know, so rewriting it gives the host's number for "Times New Roman"; the
-// parts side differs in every font.
+// table does not know (the host names it "Times New Roman"), which a change of size or
+// effects keeps; the parts side differs in every font.
 const json kScoreFonts = {{2, 12, 0}, {7, 10, 2}, {2, 9, 1}};
 const json kPartsFonts = {{1, 20, 2}, {2, 8, 0}, {1, 7, 3}};
 const json kOldestFont = {{2, 12, 0}};
@@ -126,36 +126,36 @@ TEST_P(AppearanceRun, FontTasksChangeTheFirstAndSecondFontsOfTheScopesSides) {
     } cases[] = {
         // Font Size: popup 1 is the scope, 1 both, 2 the score, 3 the linked parts.
         {"size 14, both", {"Font Size", {"--field1", "14", "--popup1", "1"}},
-         {{2, 14, 0}, {1, 14, 2}, {2, 9, 1}}, {{1, 14, 2}, {2, 14, 0}, {1, 7, 3}}, {{2, 14, 0}}},
+         {{2, 14, 0}, {7, 14, 2}, {2, 9, 1}}, {{1, 14, 2}, {2, 14, 0}, {1, 7, 3}}, {{2, 14, 0}}},
         {"size 14, score", {"Font Size", {"--field1", "14", "--popup1", "2"}},
-         {{2, 14, 0}, {1, 14, 2}, {2, 9, 1}}, kPartsFonts, {{2, 14, 0}}},
+         {{2, 14, 0}, {7, 14, 2}, {2, 9, 1}}, kPartsFonts, {{2, 14, 0}}},
         {"size 14, parts", {"Font Size", {"--field1", "14", "--popup1", "3"}},
          kScoreFonts, {{1, 14, 2}, {2, 14, 0}, {1, 7, 3}}, {{2, 14, 0}}},
         {"size typed as 2 is 4", {"Font Size", {"--field1", "2", "--popup1", "1"}},
-         {{2, 4, 0}, {1, 4, 2}, {2, 9, 1}}, {{1, 4, 2}, {2, 4, 0}, {1, 7, 3}}, {{2, 4, 0}}},
+         {{2, 4, 0}, {7, 4, 2}, {2, 9, 1}}, {{1, 4, 2}, {2, 4, 0}, {1, 7, 3}}, {{2, 4, 0}}},
         {"size typed as 60 is 48", {"Font Size", {"--field1", "60", "--popup1", "2"}},
-         {{2, 48, 0}, {1, 48, 2}, {2, 9, 1}}, kPartsFonts, {{2, 48, 0}}},
+         {{2, 48, 0}, {7, 48, 2}, {2, 9, 1}}, kPartsFonts, {{2, 48, 0}}},
         // Relative Font Size: each font from its own size, truncated, then held in 4 .. 48.
         // The oldest layout's one font is scaled once, whatever the scope.
         {"150 %, both", {"Relative Font Size", {"--field1", "150", "--popup1", "1"}},
-         {{2, 18, 0}, {1, 15, 2}, {2, 9, 1}}, {{1, 30, 2}, {2, 12, 0}, {1, 7, 3}}, {{2, 18, 0}}},
+         {{2, 18, 0}, {7, 15, 2}, {2, 9, 1}}, {{1, 30, 2}, {2, 12, 0}, {1, 7, 3}}, {{2, 18, 0}}},
         {"150 %, score", {"Relative Font Size", {"--field1", "150", "--popup1", "2"}},
-         {{2, 18, 0}, {1, 15, 2}, {2, 9, 1}}, kPartsFonts, {{2, 18, 0}}},
+         {{2, 18, 0}, {7, 15, 2}, {2, 9, 1}}, kPartsFonts, {{2, 18, 0}}},
         {"150 %, parts", {"Relative Font Size", {"--field1", "150", "--popup1", "3"}},
          kScoreFonts, {{1, 30, 2}, {2, 12, 0}, {1, 7, 3}}, {{2, 18, 0}}},
         {"typed 20 is 40 %: 8 points give 3.2, truncated to 3, raised to 4",
          {"Relative Font Size", {"--field1", "20", "--popup1", "1"}},
-         {{2, 4, 0}, {1, 4, 2}, {2, 9, 1}}, {{1, 8, 2}, {2, 4, 0}, {1, 7, 3}}, {{2, 4, 0}}},
+         {{2, 4, 0}, {7, 4, 2}, {2, 9, 1}}, {{1, 8, 2}, {2, 4, 0}, {1, 7, 3}}, {{2, 4, 0}}},
         {"typed 500 is 300 %: 20 points give 60, held at 48",
          {"Relative Font Size", {"--field1", "500", "--popup1", "1"}},
-         {{2, 36, 0}, {1, 30, 2}, {2, 9, 1}}, {{1, 48, 2}, {2, 24, 0}, {1, 7, 3}}, {{2, 36, 0}}},
+         {{2, 36, 0}, {7, 30, 2}, {2, 9, 1}}, {{1, 48, 2}, {2, 24, 0}, {1, 7, 3}}, {{2, 36, 0}}},
         {"99 % truncates 12 to 11 and 10 to 9", {"Relative Font Size", {"--field1", "99", "--popup1", "2"}},
-         {{2, 11, 0}, {1, 9, 2}, {2, 9, 1}}, kPartsFonts, {{2, 11, 0}}},
+         {{2, 11, 0}, {7, 9, 2}, {2, 9, 1}}, kPartsFonts, {{2, 11, 0}}},
         // Font Style: popups 1 and 2 are bold and italic (1 No, 2 Yes, 3 Don't Affect), 3 the scope.
         {"bold yes, italic kept, both", {"Font Style", {"--popup1", "2", "--popup2", "3", "--popup3", "1"}},
-         {{2, 12, 1}, {1, 10, 3}, {2, 9, 1}}, {{1, 20, 3}, {2, 8, 1}, {1, 7, 3}}, {{2, 12, 1}}},
+         {{2, 12, 1}, {7, 10, 3}, {2, 9, 1}}, {{1, 20, 3}, {2, 8, 1}, {1, 7, 3}}, {{2, 12, 1}}},
         {"bold no, italic yes, score", {"Font Style", {"--popup1", "1", "--popup2", "2", "--popup3", "2"}},
-         {{2, 12, 2}, {1, 10, 2}, {2, 9, 1}}, kPartsFonts, {{2, 12, 2}}},
+         {{2, 12, 2}, {7, 10, 2}, {2, 9, 1}}, kPartsFonts, {{2, 12, 2}}},
         {"bold kept, italic no, parts", {"Font Style", {"--popup1", "3", "--popup2", "1", "--popup3", "3"}},
          kScoreFonts, {{1, 20, 0}, {2, 8, 0}, {1, 7, 3}}, {{2, 12, 0}}},
         // Default Font: the measure number font (Courier New, 11, italic) in both fonts.

@@ -126,6 +126,37 @@ TEST(RegionLayouts, ChangesSavedReadBackThroughTheHost) {
     }
 }
 
+// The cut to the field never keeps the first half of a surrogate pair: the text ends one
+// unit shorter instead.
+TEST(RegionLayouts, ACutNeverPartsASurrogatePair) {
+    const char16_t clef[] = u"\U0001D11E";  // two units
+    for (const LayoutCase& c : kLayouts) {
+        SCOPED_TRACE(c.hostVersion);
+        const uint32_t room = c.current ? 24 : 23;
+        struct Case {
+            uint32_t before;  // units before the pair
+            uint32_t kept;    // units stored
+        } cases[] = {{room - 2, room}, {room - 1, room - 1}, {room, room}};
+        for (const Case& k : cases) {
+            TestHost h(RegionDoc(c));
+            FCMeasureNumberRegion region;
+            ASSERT_TRUE(region.Load(1));
+            std::vector<uint16_t> units(k.before, 'x');
+            units.push_back(clef[0]);
+            units.push_back(clef[1]);
+            units.push_back(0);
+            FCString text;
+            text.SetUTF16(units.data());
+            region.SetPrefix(&text);
+            FCString stored;
+            region.GetPrefix(&stored);
+            ASSERT_EQ(stored.GetLength(), k.kept) << k.before << " units before the pair";
+            const uint16_t last = stored.GetBuffer()[k.kept - 1];
+            EXPECT_FALSE(last >= 0xD800 && last <= 0xDBFF) << "a lone high surrogate at the end";
+        }
+    }
+}
+
 TEST(RegionLayouts, BytesTheRegionDoesNotUseSurviveTheSave) {
     for (const LayoutCase& c : kLayouts) {
         SCOPED_TRACE(c.hostVersion);

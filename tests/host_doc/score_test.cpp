@@ -129,6 +129,52 @@ TEST(HostScore, FontsPartsDocumentAndView) {
     EXPECT_EQ(h.session.redraws, 2);
 }
 
+// The 8-bit font names and settings folder are in the session's code page; a character it
+// cannot hold is "?", and a name cut to the buffer never ends in half a character.
+TEST(HostScore, EightBitTextsFollowTheCodePage) {
+    std::string japanese;
+    for (int i = 0; i < 200; i++) japanese += "明";
+    HostDoc h(R"({"measures": 4, "fonts": {"1": "Шрифт", "2": "明朝 体", "3": ")" + japanese + R"("}})");
+    h.session.prefsFolder = "/tmp/Гость";
+    struct Case {
+        int codePage;
+        std::string cyrillic, japanese, folder;
+    } cases[] = {
+        {1252, "?????", "?? ?", "/tmp/?????"},
+        {1251, "\xD8\xF0\xE8\xF4\xF2", "?? ?", "/tmp/\xC3\xEE\xF1\xF2\xFC"},
+        {932, "\x84\x59\x84\x82\x84\x79\x84\x86\x84\x84", "\x96\xBE\x92\xA9\x20\x91\xCC",
+         "/tmp/\x84\x43\x84\x80\x84\x83\x84\x84\x84\x8E"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        h.session.codePage = c.codePage;
+        char name[256];
+        ASSERT_NE(host::FX_FontNumToName(1, name), 0);
+        EXPECT_EQ(std::string(name), c.cyrillic);
+        ASSERT_NE(host::FX_FontNumToName(2, name), 0);
+        EXPECT_EQ(std::string(name), c.japanese);
+        ASSERT_NE(host::FX_FontNumToName(3, name), 0);
+        const size_t length = std::strlen(name);
+        EXPECT_EQ(length, c.codePage == 932 ? 254u : 200u) << "127 characters of two bytes fit, not 127.5";
+        if (c.codePage != 1252) {
+            EXPECT_EQ(host::FX_FontNameToNum(c.cyrillic.c_str()), 1) << "the code page's bytes name the font";
+        }
+        h.session.hostVersion = 0x10000000;
+        uint8_t folder[520] = {};
+        ASSERT_NE(host::FX_GetFinalePath(15, folder), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(folder)), c.folder);
+        h.session.hostVersion = 0x11000000;
+        std::memset(folder, 0, sizeof folder);
+        ASSERT_NE(host::FX_GetFinalePath(15, folder), 0);
+        const uint16_t* units = reinterpret_cast<const uint16_t*>(folder);
+        EXPECT_EQ(std::u16string(units, units + 10), u"/tmp/Гость") << "UTF-16 whatever the code page";
+        EXPECT_EQ(units[10], 0);
+    }
+    // A font name the plug-in gives in 1252 is a new font there: "?????" is no name it knows.
+    h.session.codePage = 1252;
+    EXPECT_EQ(host::FX_FontNameToNum("?????"), 4);
+}
+
 int16_t SetFirstMeasure(int16_t value) {
     int16_t key[3] = {1, 0, 0};
     std::vector<uint8_t> b(350);
