@@ -94,16 +94,16 @@ bool FCMeasureNumberRegion::LoadFirst() {
 }
 
 bool FCMeasureNumberRegion::CoversMeasure(int16_t measure) const {
-    int16_t last = static_cast<int16_t>(GetStoredEndMeasure() - 1);
-    if (measure > last) return false;
-    return measure >= GetStartMeasure();
+    // In 32 bits: the 16-bit end minus 1 would turn a region that ends at -32768 into one that
+    // runs to 32767, where the tasks and the host see no measure at all.
+    return measure <= GetEndMeasure() && measure >= GetStartMeasure();
 }
 
-int16_t FCMeasureNumberRegion::GetStartNumber() const {
-    return static_cast<int16_t>(GetRecordWord(bytes_, CurrentLayout().offset) + 1);
+int32_t FCMeasureNumberRegion::GetStartNumber() const {
+    return static_cast<int32_t>(static_cast<int16_t>(GetRecordWord(bytes_, CurrentLayout().offset))) + 1;
 }
 
-void FCMeasureNumberRegion::SetStartNumber(int16_t number) {
+void FCMeasureNumberRegion::SetStartNumber(int32_t number) {
     SetRecordWord(bytes_, CurrentLayout().offset, static_cast<uint16_t>(number - 1));
 }
 

@@ -6,6 +6,8 @@
 #include "framework/fcbasedata.h"
 #include "framework/fcenclosure.h"
 
+#include <cstdint>
+
 class FCFontInfo;
 class FCString;
 
@@ -61,9 +63,15 @@ public:
     void SetEndMeasure(int16_t last);
     // The stored end: one past the last measure.
     int16_t GetStoredEndMeasure() const;
+    // first <= measure <= the last measure, read as GetEndMeasure reads it: a stored end of
+    // -32768 covers nothing, and no region covers measure 32767.
     bool CoversMeasure(int16_t measure) const;
-    int16_t GetStartNumber() const;
-    void SetStartNumber(int16_t number);
+    // The number shown at the first measure: the signed 16-bit offset plus 1, so -32767 to
+    // 32768, never wrapped.
+    int32_t GetStartNumber() const;
+    // Stores number - 1; the caller keeps the number to what StartNumberFits allows.
+    void SetStartNumber(int32_t number);
+    static bool StartNumberFits(int64_t number) { return number - 1 >= INT16_MIN && number - 1 <= INT16_MAX; }
     int16_t GetRegionID() const;
     void SetRegionID(int16_t id);
 

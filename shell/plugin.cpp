@@ -39,6 +39,8 @@ void OpenTaskWindow(HWND parent) {
 
 void TerminatePlugin() {
     if (gWindow != nullptr) {
+        // Quitting with the window open keeps what closing it would have kept.
+        if (gWindow->GetWindowHandle() != nullptr) gWindow->RememberWindowState();
         TaskWindowGeometry geometry;
         gWindow->GetGeometry(&geometry);
         SaveTaskSettings(geometry);

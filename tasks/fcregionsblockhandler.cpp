@@ -11,6 +11,9 @@
 #include "taskwindow/tasksettings.h"
 #include "ui/fccontrols.h"
 
+#include <cstdint>
+#include <vector>
+
 bool FCRegionsBlockHandler::Execute() {
     FCMusicRegion selection;
     if (!selection.LoadSelection()) return false;
@@ -128,6 +131,24 @@ int16_t FCRegionsBlockHandler::GetHighestRegionID(const FCMeasureNumberRegions* 
         if (id > highest) highest = id;
     }
     return highest;
+}
+
+bool FCRegionsBlockHandler::NewRegionIDs(const FCMeasureNumberRegions* regions, int32_t count, int16_t* ids) {
+    int32_t made = 0;
+    for (int32_t id = GetHighestRegionID(regions) + 1; id <= INT16_MAX && made < count; id++)
+        ids[made++] = static_cast<int16_t>(id);
+    if (made == count) return true;
+    // The next identifier would wrap round to a negative one, which a later run would not see
+    // as taken and would hand out again.
+    std::vector<bool> taken(static_cast<size_t>(INT16_MAX) + 1, false);
+    for (int32_t i = 0; regions != nullptr && i < regions->GetCount(); i++) {
+        const int16_t id = regions->GetItemAt(i)->GetRegionID();
+        if (id > 0) taken[static_cast<size_t>(id)] = true;
+    }
+    for (int32_t i = 0; i < made; i++) taken[static_cast<size_t>(ids[i])] = true;
+    for (int32_t id = 1; id <= INT16_MAX && made < count; id++)
+        if (!taken[static_cast<size_t>(id)]) ids[made++] = static_cast<int16_t>(id);
+    return made == count;
 }
 
 bool FCRegionsBlockHandler::MoveSeparateNumbers(const FCMusicRegion* range, int16_t fromID, int16_t toID) {

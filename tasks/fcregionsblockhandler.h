@@ -26,8 +26,9 @@ public:
     // tasks: when they set a selection).
     bool CreateRegion(FCMusicRegion* selection);
     // A region with the default settings over the selection, for a stretch that no region
-    // touches; its identifier is the next after the highest of the loaded list. False only
-    // when the host refused to store it.
+    // touches; its identifier is a new one for the loaded list (NewRegionIDs). False when
+    // there is none left, when the selection holds no measure a region can number, or when
+    // the host refused to store it.
     bool CreateDefaultRegion(FCMusicRegion* selection, const FCMeasureNumberRegions* regions);
     bool JoinAdjacent(FCMusicRegion* selection);
     bool InheritAdjacentSettings(FCMusicRegion* selection);
@@ -42,6 +43,10 @@ public:
     static bool SelectionReachesDocumentEnd(const FCMusicRegion* selection);
     // The largest region identifier of the list, never below 0; a new identifier is one more.
     static int16_t GetHighestRegionID(const FCMeasureNumberRegions* regions);
+    // Fills ids with count identifiers that no region of the list holds, all positive: the
+    // ones after the highest, and where those run out of 16 bits the lowest unused. False
+    // when there are not enough.
+    static bool NewRegionIDs(const FCMeasureNumberRegions* regions, int32_t count, int16_t* ids);
     // Re-points the separate measure numbers of every cell of the range (staff slots and
     // measures, inclusive) that belong to region fromID to region toID. The caller makes the
     // score the host's current part. False, at once, when the host refuses a save.

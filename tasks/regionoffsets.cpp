@@ -9,6 +9,7 @@
 #include "tasks/coveredregions.h"
 #include "ui/fcui.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -23,12 +24,14 @@ bool FCRegionsBlockHandler::OffsetNumbering(FCMusicRegion* selection) {
     // 64 bits: a setting taken from the file unclamped cannot overflow the sum.
     const int64_t offset = GetTaskSettings().numberingOffset;
     return ChangeCoveredRegions(selection, [offset](FCMeasureNumberRegion* region) {
-        const int16_t first = region->GetStartNumber();
+        // The number the region shows, up to 32768: read in 16 bits, a region numbered from
+        // 32768 would seem to start at -32768 and be brought to the lower bound.
+        const int64_t first = region->GetStartNumber();
         int64_t wanted = first + offset;
         if (wanted < kLowestFirstNumber) wanted = kLowestFirstNumber;
         if (wanted > kHighestFirstNumber) wanted = kHighestFirstNumber;
         if (wanted == first) return kRegionUnchanged;
-        region->SetStartNumber(static_cast<int16_t>(wanted));
+        region->SetStartNumber(static_cast<int32_t>(wanted));
         return SaveRegion(region);
     });
 }
@@ -60,7 +63,9 @@ namespace {
 void SelectRegion(FCMusicRegion* selection, const FCMeasureNumberRegion* target) {
     selection->SetStartMeasure(target->GetStartMeasure());
     selection->SetStartPosition(0);
-    selection->SetEndMeasure(static_cast<int16_t>(target->GetEndMeasure()));
+    // A region that covers nothing gives an empty selection; read in 16 bits, one that ends
+    // before -32768 would select everything up to measure 32767.
+    selection->SetEndMeasure(static_cast<int16_t>(std::max<int32_t>(target->GetEndMeasure(), INT16_MIN)));
     // A selection read from another document must not land in the one now in front.
     if (selection->GetDocumentID() == static_cast<int16_t>(host::FX_GetCurrentEnigmaDocument()))
         host::FX_SetCurERegion(selection->GetStructure());

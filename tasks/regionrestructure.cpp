@@ -70,20 +70,31 @@ std::pair<MeasureIndex::const_iterator, MeasureIndex::const_iterator> FiledUnder
             std::upper_bound(index.begin(), index.end(), std::make_pair(m, INT32_MAX))};
 }
 
+// The last selected measure a new region can number. A region's end is stored one past its
+// last measure in 16 bits, so no region reaches measure 32767, the last a score can have:
+// Create takes a selection that reaches it up to the measure before.
+constexpr int32_t kLastNumberableMeasure = INT16_MAX - 1;
+
+int32_t LastNumberableMeasure(const FCMusicRegion* selection) {
+    return std::min<int32_t>(selection->GetEndMeasure(), kLastNumberableMeasure);
+}
+
 }  // namespace
 
 bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
     if (selection == nullptr) return false;
     const int32_t s = selection->GetStartMeasure();
-    const int32_t e = selection->GetEndMeasure();
-    const int16_t startNumber = static_cast<int16_t>(GetTaskSettings().createStartNumber);
+    const int32_t e = LastNumberableMeasure(selection);
+    const int32_t startNumber = GetTaskSettings().createStartNumber;
 
     {
         FCMeasureNumberRegions regions;
         regions.LoadAll();
         bool overlapped = false;
-        for (int32_t i = 0; i < regions.GetCount() && !overlapped; i++)
-            overlapped = RegionOverlaps(regions.GetItemAt(i), selection);
+        for (int32_t i = 0; i < regions.GetCount() && !overlapped; i++) {
+            const FCMeasureNumberRegion* region = regions.GetItemAt(i);
+            overlapped = RegionOverlaps(region->GetStartMeasure(), region->GetEndMeasure(), s, e);
+        }
         if (!overlapped) return CreateDefaultRegion(selection, &regions);
     }
 
@@ -107,28 +118,33 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
         regions.LoadAll();
         for (int32_t i = 0; i < regions.GetCount() && !split; i++) {
             FCMeasureNumberRegion* region = regions.GetItemAt(i);
-            if (!RegionContains(region, selection)) continue;
+            if (!RegionContains(region->GetStartMeasure(), region->GetEndMeasure(), s, e)) continue;
             const int32_t before = s - region->GetStartMeasure();
             const int32_t after = region->GetEndMeasure() - e;
             // The number the region shows at the measure after the selection.
             const int32_t next = region->GetStartNumber() + SelectionMeasureCount(s, e) + before;
             const int32_t last = region->GetEndMeasure();
             const int16_t origID = region->GetRegionID();
-            int16_t newID = static_cast<int16_t>(GetHighestRegionID(&regions) + 1);
             // A region that is the selection already stays as it is.
             if (before < 1 && after < 1) continue;
+            // Everything is checked before the first write: a piece whose numbering the record
+            // cannot hold, or a split without identifiers to give, makes nothing at all.
+            if (after >= 1 && !FCMeasureNumberRegion::StartNumberFits(next)) return false;
+            int16_t newIDs[2];
+            if (!NewRegionIDs(&regions, (before >= 1 ? 1 : 0) + (after >= 1 ? 1 : 0), newIDs)) return false;
+            const int16_t* newID = newIDs;
             if (before >= 1) {
                 // The old record keeps the measures before the selection and its numbering.
                 region->SetEndMeasure(static_cast<int16_t>(s - 1));
                 if (!region->Save()) return false;
                 // The object now stands for a new record over the selection, with every other
                 // setting of the old region.
-                region->SetRegionID(newID);
+                region->SetRegionID(*newID);
                 region->SetStartNumber(startNumber);
                 region->SetStartMeasure(static_cast<int16_t>(s));
                 region->SetEndMeasure(static_cast<int16_t>(e));
                 if (!region->SaveNew()) return false;
-                if (!MoveSeparateNumbersInScore(&score, &rangeA, origID, newID)) return false;
+                if (!MoveSeparateNumbersInScore(&score, &rangeA, origID, *newID)) return false;
                 newID++;
             }
             if (after >= 1) {
@@ -138,13 +154,13 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
                 region->SetStartNumber(startNumber);
                 if (!region->Save()) return false;
                 // The piece after the selection goes on numbering as the old region did there.
-                region->SetRegionID(newID);
-                region->SetStartNumber(static_cast<int16_t>(next));
+                region->SetRegionID(*newID);
+                region->SetStartNumber(next);
                 region->SetStartMeasure(static_cast<int16_t>(e + 1));
                 region->SetEndMeasure(static_cast<int16_t>(last));
                 if (!region->SaveNew()) return false;
                 rangeB.SetEndMeasure(static_cast<int16_t>(last));
-                if (!MoveSeparateNumbersInScore(&score, &rangeB, origID, newID)) return false;
+                if (!MoveSeparateNumbersInScore(&score, &rangeB, origID, *newID)) return false;
             }
             result = true;
             split = true;
@@ -155,24 +171,26 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
 
 bool FCRegionsBlockHandler::CreateDefaultRegion(FCMusicRegion* selection, const FCMeasureNumberRegions* regions) {
     if (selection == nullptr) return false;
+    const int32_t s = selection->GetStartMeasure();
+    const int32_t e = LastNumberableMeasure(selection);
+    // Measure 32767 alone: there is nothing a region could number.
+    if (s > e) return false;
+    // Separate measure numbers name their region by this identifier: it must be new.
+    int16_t id = 0;
+    if (!NewRegionIDs(regions, 1, &id)) return false;
     FCMusicRegion wholeDocument;
     wholeDocument.LoadWholeDocument();
     FCFontInfo font;
     LoadDefaultFont(&font);
 
-    const int16_t s = selection->GetStartMeasure();
-    const int16_t e = selection->GetEndMeasure();
     FCMeasureNumberRegion region;
-    // Separate measure numbers name their region by this identifier: it must be new.
-    region.SetRegionID(static_cast<int16_t>(GetHighestRegionID(regions) + 1));
-    region.SetStartMeasure(s);
+    region.SetRegionID(id);
+    region.SetStartMeasure(static_cast<int16_t>(s));
     // A selection that runs to the document's end gives a region that runs on past it, so
     // that measures added later are numbered too.
-    region.SetEndMeasure(e == wholeDocument.GetEndMeasure() && e < kOpenEndMeasure ? kOpenEndMeasure : e);
-    // A region starting at the last measure a record can name cannot store an end past it:
-    // it would number nothing. Nothing is made, and the user hears that nothing was.
-    if (!region.CoversMeasure(s)) return false;
-    region.SetStartNumber(static_cast<int16_t>(GetTaskSettings().createStartNumber));
+    region.SetEndMeasure(
+        static_cast<int16_t>(e == wholeDocument.GetEndMeasure() && e < kOpenEndMeasure ? kOpenEndMeasure : e));
+    region.SetStartNumber(GetTaskSettings().createStartNumber);
     region.SetNumberingStyle(0);
     const bool oldest = FCMeasureNumberRegion::CurrentLayout().kind == FCMeasureNumberRegion::kOldest;
     if (oldest) {

@@ -267,11 +267,15 @@ void FCMeasureNumberWindow::ApplyTask() {
     delete handler;
 }
 
-void FCMeasureNumberWindow::CloseWindow() {
+void FCMeasureNumberWindow::RememberWindowState() {
     StoreGeometry();
     FCTreeNode* node = tree_ != nullptr ? tree_->GetSelectedNode() : nullptr;
     int32_t id = node != nullptr ? node->GetIdentifier() : 0;
     GetTaskSettings().task = id < 1 ? 0 : id;
+}
+
+void FCMeasureNumberWindow::CloseWindow() {
+    RememberWindowState();
     currentTask_ = 0;
     SetClosed(true);
     HWND handle = GetWindowHandle();

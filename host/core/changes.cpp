@@ -193,39 +193,71 @@ std::string SeparateSummary(const Bytes& b) {
            ", flags " + Hex16(Get16(b, 8));
 }
 
+// The changed fields of a separate number, on indented lines.
+void SeparateFieldChanges(const Bytes& a, const Bytes& b, std::vector<std::string>* lines) {
+    auto word = [](const Bytes& r, int at) { return static_cast<int16_t>(Get16(r, at)); };
+    if (word(a, 0) != word(b, 0))
+        lines->push_back("    moved from region " + std::to_string(word(a, 0)) + " to region " + std::to_string(word(b, 0)));
+    if (word(a, 2) != word(b, 2))
+        lines->push_back("    h offset: " + std::to_string(word(a, 2)) + " -> " + std::to_string(word(b, 2)));
+    if (word(a, 4) != word(b, 4))
+        lines->push_back("    v offset: " + std::to_string(word(a, 4)) + " -> " + std::to_string(word(b, 4)));
+    if (Get16(a, 8) != Get16(b, 8)) lines->push_back("    flags: " + Hex16(Get16(a, 8)) + " -> " + Hex16(Get16(b, 8)));
+    Bytes restA = a, restB = b;
+    for (int at : {0, 1, 2, 3, 4, 5, 8, 9}) restA[at] = restB[at] = 0;
+    if (restA != restB) lines->push_back("    other bytes: " + BytesToHex(a) + " -> " + BytesToHex(b));
+}
+
+// One record that is in both documents: at the same instance, or moved up in its cell when
+// a record before it was removed.
+void SeparateKept(const RecordKey& was, const Bytes& a, const RecordKey& now, const Bytes& b,
+                  std::vector<std::string>* lines) {
+    const bool renumbered = was.c != now.c;
+    if (!renumbered && a == b) return;
+    std::string name = SeparateName(was);
+    if (renumbered) name += " kept, now instance " + std::to_string(now.c);
+    if (a == b) {
+        lines->push_back(name + ": " + SeparateSummary(b));
+        return;
+    }
+    if (a.size() != 30 || b.size() != 30) {
+        lines->push_back(name + (renumbered ? ", " : " ") + "changed: " + BytesToHex(a) + " -> " + BytesToHex(b));
+        return;
+    }
+    lines->push_back(name + (renumbered ? ", " : " ") + "changed:");
+    SeparateFieldChanges(a, b, lines);
+}
+
+// Cell by cell, each record of the session's end matched to the one it was at the start by
+// where it came from, not by its instance: when a record is removed the later ones of its
+// cell move up a place, and the one now at an instance need not be the one that was there.
 void SeparateChanges(const Document& before, const Document& after, std::vector<std::string>* lines) {
     const auto& was = Table(before, kTagSeparateNumber);
     const auto& now = Table(after, kTagSeparateNumber);
-    for (const RecordKey& key : KeysOf(was, now)) {
-        const Bytes* a = Find(was, key);
-        const Bytes* b = Find(now, key);
-        if (a == nullptr) {
-            lines->push_back(SeparateName(key) + " added: " + SeparateSummary(*b));
-            continue;
+    using Cell = std::pair<int16_t, int16_t>;
+    std::map<Cell, std::vector<RecordKey>> wasCells, nowCells;
+    for (const auto& e : was) wasCells[{e.first.a, e.first.b}].push_back(e.first);
+    for (const auto& e : now) nowCells[{e.first.a, e.first.b}].push_back(e.first);
+    for (const Cell& cell : KeysOf(wasCells, nowCells)) {
+        std::map<int32_t, RecordKey> wasByOrigin;
+        for (const RecordKey& key : wasCells[cell]) wasByOrigin[before.DetailOrigin(kTagSeparateNumber, key)] = key;
+        std::map<RecordKey, RecordKey> kept;  // start key -> end key
+        std::vector<RecordKey> added;
+        for (const RecordKey& key : nowCells[cell]) {
+            auto from = wasByOrigin.find(after.DetailOrigin(kTagSeparateNumber, key));
+            if (from == wasByOrigin.end())
+                added.push_back(key);
+            else
+                kept[from->second] = key;
         }
-        if (b == nullptr) {
-            lines->push_back(SeparateName(key) + " removed: " + SeparateSummary(*a));
-            continue;
+        for (const RecordKey& key : wasCells[cell]) {
+            auto to = kept.find(key);
+            if (to == kept.end())
+                lines->push_back(SeparateName(key) + " removed: " + SeparateSummary(*Find(was, key)));
+            else
+                SeparateKept(key, *Find(was, key), to->second, *Find(now, to->second), lines);
         }
-        if (*a == *b) continue;
-        if (a->size() != 30 || b->size() != 30) {
-            lines->push_back(SeparateName(key) + " changed: " + BytesToHex(*a) + " -> " + BytesToHex(*b));
-            continue;
-        }
-        lines->push_back(SeparateName(key) + " changed:");
-        auto word = [](const Bytes& r, int at) { return static_cast<int16_t>(Get16(r, at)); };
-        if (word(*a, 0) != word(*b, 0))
-            lines->push_back("    moved from region " + std::to_string(word(*a, 0)) + " to region " +
-                             std::to_string(word(*b, 0)));
-        if (word(*a, 2) != word(*b, 2))
-            lines->push_back("    h offset: " + std::to_string(word(*a, 2)) + " -> " + std::to_string(word(*b, 2)));
-        if (word(*a, 4) != word(*b, 4))
-            lines->push_back("    v offset: " + std::to_string(word(*a, 4)) + " -> " + std::to_string(word(*b, 4)));
-        if (Get16(*a, 8) != Get16(*b, 8))
-            lines->push_back("    flags: " + Hex16(Get16(*a, 8)) + " -> " + Hex16(Get16(*b, 8)));
-        Bytes restA = *a, restB = *b;
-        for (int at : {0, 1, 2, 3, 4, 5, 8, 9}) restA[at] = restB[at] = 0;
-        if (restA != restB) lines->push_back("    other bytes: " + BytesToHex(*a) + " -> " + BytesToHex(*b));
+        for (const RecordKey& key : added) lines->push_back(SeparateName(key) + " added: " + SeparateSummary(*Find(now, key)));
     }
 }
 

@@ -172,6 +172,7 @@ bool Document::Create(uint32_t tag, RecordKey* key, const uint8_t* data, uint32_
         RecordKey made{key->a, key->b, instance};
         NoteRecord(tag, made);
         table[made] = Bytes(data, data + size);
+        SetDetailOrigin(tag, made, -(++detailsCreated_));
         *key = made;
         return true;
     }
@@ -235,17 +236,22 @@ bool Document::Remove(uint32_t tag, const RecordKey& key) {
         // A cell's details are numbered in order: the ones after the removed detail move up by
         // one place, as the notation program closes up a cell's list, so that a plug-in walking
         // a cell from instance 0 still finds every detail that remains.
+        SetDetailOrigin(tag, removed, removed.c);
         auto it = table.upper_bound(removed);
         std::vector<std::pair<RecordKey, Bytes>> later;
+        std::vector<int32_t> origins;
         while (it != table.end() && it->first.a == removed.a && it->first.b == removed.b) {
             NoteRecord(tag, it->first);
+            origins.push_back(DetailOrigin(tag, it->first));
+            SetDetailOrigin(tag, it->first, it->first.c);
             later.emplace_back(it->first, std::move(it->second));
             it = table.erase(it);
         }
-        for (auto& entry : later) {
-            RecordKey moved = entry.first;
+        for (size_t i = 0; i < later.size(); ++i) {
+            RecordKey moved = later[i].first;
             moved.c = static_cast<int16_t>(moved.c - 1);
-            table[moved] = std::move(entry.second);
+            table[moved] = std::move(later[i].second);
+            SetDetailOrigin(tag, moved, origins[i]);
         }
     }
     if (table.empty()) records.erase(tag);
@@ -314,6 +320,12 @@ void Document::RollBack() {
             measures.erase(entry.first);
     }
     if (journal->stavesNoted) staves = std::move(journal->staves);
+    for (auto& entry : journal->origins) {
+        if (entry.second.first)
+            detailOrigins_[entry.first] = entry.second.second;
+        else
+            detailOrigins_.erase(entry.first);
+    }
     for (auto& entry : journal->records) {
         const uint32_t tag = entry.first.first;
         if (entry.second.first) {
@@ -340,6 +352,7 @@ void Document::RemoveManualEdits(bool onStaff, int16_t number) {
             continue;
         }
         NoteRecord(kTagSeparateNumber, it->first);
+        SetDetailOrigin(kTagSeparateNumber, it->first, it->first.c);
         it = details->second.erase(it);
     }
     if (details->second.empty()) records.erase(details);
@@ -365,6 +378,28 @@ void Document::NoteRecord(uint32_t tag, const RecordKey& key) {
     if (noted.count(address)) return;
     const Bytes* found = FindRecord(tag, key);
     noted[address] = found ? std::make_pair(true, *found) : std::make_pair(false, Bytes());
+}
+
+void Document::NoteOrigin(uint32_t tag, const RecordKey& key) {
+    if (!journal_.open) return;
+    auto& noted = journal_.open->origins;
+    const auto address = std::make_pair(tag, key);
+    if (noted.count(address)) return;
+    auto it = detailOrigins_.find(address);
+    noted[address] = it == detailOrigins_.end() ? std::make_pair(false, 0) : std::make_pair(true, it->second);
+}
+
+void Document::SetDetailOrigin(uint32_t tag, const RecordKey& key, int32_t origin) {
+    NoteOrigin(tag, key);
+    if (origin == key.c)
+        detailOrigins_.erase(std::make_pair(tag, key));
+    else
+        detailOrigins_[std::make_pair(tag, key)] = origin;
+}
+
+int32_t Document::DetailOrigin(uint32_t tag, const RecordKey& key) const {
+    auto it = detailOrigins_.find(std::make_pair(tag, key));
+    return it == detailOrigins_.end() ? key.c : it->second;
 }
 
 const Bytes* Document::FindRecord(uint32_t tag, const RecordKey& key) const {

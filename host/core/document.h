@@ -88,6 +88,8 @@ struct EditJournal {
     // Per measure or record: whether it existed before the block, and its bytes then.
     std::map<int16_t, std::pair<bool, Bytes>> measures;
     std::map<std::pair<uint32_t, RecordKey>, std::pair<bool, Bytes>> records;
+    // Cell details' origins (Document::DetailOrigin) as they were, the same way.
+    std::map<std::pair<uint32_t, RecordKey>, std::pair<bool, int32_t>> origins;
 };
 
 // Field offsets of a measure number region record, per layout.
@@ -139,6 +141,12 @@ struct Document {
     void RollBack();
     bool Journaling() const { return journal_.open != nullptr; }
 
+    // Where the cell detail at the key came from: the instance it had when the document was
+    // read, or, for one created since, a negative number of its own. Removing a detail moves
+    // the later ones of its cell up by one place; this follows each through that, so that a
+    // report can tell the detail that stayed from the one that went.
+    int32_t DetailOrigin(uint32_t tag, const RecordKey& key) const;
+
     // Direct access for tests and tools: stores any tag's record (no layout checks).
     void SetRecord(uint32_t tag, const RecordKey& key, const Bytes& bytes);
     const Bytes* FindRecord(uint32_t tag, const RecordKey& key) const;
@@ -158,6 +166,13 @@ private:
     void NoteMeasure(int16_t measure);
     void NoteStaves();
     void NoteRecord(uint32_t tag, const RecordKey& key);
+    void NoteOrigin(uint32_t tag, const RecordKey& key);
+    // Sets a detail's origin; one that is its own key's instance needs no entry.
+    void SetDetailOrigin(uint32_t tag, const RecordKey& key, int32_t origin);
+
+    // Only the details whose origin is not their own instance: those moved up or created.
+    std::map<std::pair<uint32_t, RecordKey>, int32_t> detailOrigins_;
+    int32_t detailsCreated_ = 0;
     // A copy of the document is a document of its own, outside any edit block.
     struct JournalSlot {
         std::unique_ptr<EditJournal> open;

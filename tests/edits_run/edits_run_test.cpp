@@ -367,6 +367,68 @@ TEST_P(EditsRun, AlignAllGivesNoCellASecondRecord) {
     EXPECT_EQ(s.report["document"]["measureFlags"], (json{{"1", 1024}, {"2", 1024}}));
 }
 
+// The Changes section of the readable report of one `mnhost run`, line by line.
+std::vector<std::string> ChangesOf(const json& doc, const std::vector<std::string>& options) {
+    char path[] = "/tmp/ardo-edits-XXXXXX.json";
+    const int fd = mkstemps(path, 5);
+    if (fd < 0) {
+        ADD_FAILURE() << "no temporary file";
+        return {};
+    }
+    const std::string text = doc.dump();
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    EXPECT_TRUE(written);
+    std::vector<std::string> args{"run", path};
+    args.insert(args.end(), options.begin(), options.end());
+    const MnhostResult run = RunMnhost(args);
+    std::remove(path);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const size_t at = run.out.find("\nChanges:");
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no Changes section: " << run.out;
+        return {};
+    }
+    std::vector<std::string> lines;
+    size_t from = at + 1;
+    while (from < run.out.size()) {
+        const size_t end = run.out.find('\n', from);
+        lines.push_back(run.out.substr(from, end - from));
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+    return lines;
+}
+
+// A record removed from a cell moves the later ones up a place: the report follows each
+// record to its new instance, so the one that stayed is named kept, not the one removed.
+TEST_P(EditsRun, TheReportFollowsARecordThroughTheClosingUpOfItsCell) {
+    const std::vector<Edit> edits{{1, 5, 0, 1, 0, 0, 0},  {1, 5, 1, 1, 0, 0, 0x1}, {2, 6, 0, 1, 4, 3, 0},
+                                  {2, 6, 1, 1, 7, -2, 0x1}, {2, 6, 2, 1, 1, 0, 0},  {2, 6, 3, 1, 0, 9, 0x2}};
+    const json doc = Document(GetParam(), {{1, 1, 12}}, edits);
+    const std::vector<std::string> run = {"--task", "Remove Positioning", "--measures", "5-6", "--slots", "1-2"};
+    EXPECT_EQ(ChangesOf(doc, run),
+              (std::vector<std::string>{
+                  "Changes:",
+                  "  Separate measure number on staff 1, measure 5 (instance 0) removed: region 1, h 0, v 0, flags 0x0000",
+                  "  Separate measure number on staff 1, measure 5 (instance 1) kept, now instance 0: region 1, h 0, v 0, "
+                  "flags 0x0001",
+                  "  Separate measure number on staff 2, measure 6 (instance 0) removed: region 1, h 4, v 3, flags 0x0000",
+                  "  Separate measure number on staff 2, measure 6 (instance 1) kept, now instance 0, changed:",
+                  "      h offset: 7 -> 0",
+                  "      v offset: -2 -> 0",
+                  "  Separate measure number on staff 2, measure 6 (instance 2) removed: region 1, h 1, v 0, flags 0x0000",
+                  "  Separate measure number on staff 2, measure 6 (instance 3) kept, now instance 1, changed:",
+                  "      v offset: 9 -> 0",
+              }));
+
+    // A block cancelled after a close-up puts the records back where they were, and with them
+    // what the report knows of where each came from.
+    std::vector<std::string> refused = run;
+    refused.insert(refused.end(), {"--fail", "FX_SaveEData:2"});
+    EXPECT_EQ(ChangesOf(doc, refused), (std::vector<std::string>{"Changes:    none"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryLayout, EditsRun, testing::Values(kOldest, 0x10000000u, 0x11000000u, kCurrent),
                          [](const testing::TestParamInfo<uint32_t>& info) { return "v" + Hex(info.param).substr(2); });
 

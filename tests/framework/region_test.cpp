@@ -259,6 +259,26 @@ TEST(RegionFields, EndMeasureArithmeticIsSixteenBit) {
     EXPECT_EQ(region.GetStoredEndMeasure(), 32767);
 }
 
+TEST(RegionFields, TheEdgesReadAsTheTasksAndTheHostReadThem) {
+    // A stored end of -32768 lies one past no measure: the region covers nothing, and none
+    // runs on to 32767. A start number is the 16-bit offset plus 1, up to 32768.
+    TestHost h(Doc(0x12050000, R"("measures": 32767, "regions": [
+        {"record": 1, "id": 1, "first": 32000, "last": -32769, "startNumber": 32768},
+        {"record": 2, "id": 2, "first": -32768, "last": -32769, "startNumber": -32767}])"));
+    FCMeasureNumberRegion region;
+    ASSERT_TRUE(region.Load(1));
+    EXPECT_EQ(region.GetStoredEndMeasure(), -32768);
+    for (int16_t m : {32000, 32766, 32767, -32768}) EXPECT_FALSE(region.CoversMeasure(m)) << m;
+    EXPECT_EQ(region.GetStartNumber(), 32768);
+    ASSERT_TRUE(region.Load(2));
+    for (int16_t m : {32767, -32768}) EXPECT_FALSE(region.CoversMeasure(m)) << m;
+    EXPECT_EQ(region.GetStartNumber(), -32767);
+    EXPECT_TRUE(FCMeasureNumberRegion::StartNumberFits(32768));
+    EXPECT_TRUE(FCMeasureNumberRegion::StartNumberFits(-32767));
+    EXPECT_FALSE(FCMeasureNumberRegion::StartNumberFits(32769));
+    EXPECT_FALSE(FCMeasureNumberRegion::StartNumberFits(-32768));
+}
+
 TEST(RegionFields, FontsWithoutTheHostsHelp) {
     TestHost h(Doc(0x12050000, R"("measures": 4, "fonts": {"2": "Arial"})"), {"FX_FontNameToNum", "FX_FontNumToName"});
     FCMeasureNumberRegion region;

@@ -82,4 +82,24 @@ TEST(HostChanges, EachKindOfChangeInWords) {
     EXPECT_EQ(raw[1].rfind("    bytes the host does not interpret: ", 0), 0u) << raw[1];
 }
 
+TEST(HostChanges, ARecordMadeWhereOneWasRemovedIsANewRecord) {
+    const mnhost::Document before = Parse(R"({"measures": 4, "staves": [1], "separateNumbers": [
+        {"staff": 1, "measure": 2, "region": 1, "h": 5}, {"staff": 1, "measure": 2, "region": 1, "flags": 1}]})");
+    mnhost::Document after = before;
+    const uint32_t tag = mnhost::kTagSeparateNumber;
+    ASSERT_TRUE(after.Remove(tag, mnhost::RecordKey{1, 2, 0}));
+    ASSERT_TRUE(after.Remove(tag, mnhost::RecordKey{1, 2, 0}));
+    mnhost::Bytes fresh(30, 0);
+    fresh[0] = 1;
+    fresh[8] = 1;
+    mnhost::RecordKey key{1, 2, -1};
+    ASSERT_TRUE(after.Create(tag, &key, fresh.data(), 30));
+    ASSERT_EQ(key.c, 0);
+    // Byte for byte the same as the record that was at instance 1, and now at 0: still new.
+    EXPECT_EQ(mnhost::DescribeChanges(before, after),
+              (Lines{"Separate measure number on staff 1, measure 2 (instance 0) removed: region 1, h 5, v 0, flags 0x0000",
+                     "Separate measure number on staff 1, measure 2 (instance 1) removed: region 1, h 0, v 0, flags 0x0001",
+                     "Separate measure number on staff 1, measure 2 (instance 0) added: region 1, h 0, v 0, flags 0x0001"}));
+}
+
 }  // namespace

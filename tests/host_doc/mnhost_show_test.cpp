@@ -49,7 +49,7 @@ protected:
 
 TEST_F(MnhostShow, JsonOutputOfEveryExampleReadsBackToTheSameRecords) {
     for (const char* name : {"holes-and-overlaps.json", "list-order.json", "manual-edits.json", "orchestral.json",
-                             "split-region.json", "adjacent-regions.json", "cleanup.json"}) {
+                             "split-region.json", "adjacent-regions.json", "cleanup.json", "last-measures.json"}) {
         SCOPED_TRACE(name);
         const std::string source = std::string(ARDO_SOURCE_DIR) + "/examples/" + name;
         Result first = Run("show '" + source + "' --json");

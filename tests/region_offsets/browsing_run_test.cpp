@@ -74,6 +74,15 @@ TEST_P(BrowsingRun, StepsThroughTheRegionsInListOrder) {
     }
 }
 
+TEST_P(BrowsingRun, ARegionStoredToEndAtTheLowestMeasureIsNoneRunningToTheLast) {
+    // Its stored end, -32768, is one past no measure: the step to it asks the host for an
+    // empty selection, which the host refuses, instead of the measures 32000 to 32767.
+    const HostSession s = RunTask(Document(GetParam(), {{1, 10, 1}, {32000, -32769, 1}}, 32767),
+                                  {"--task", "Select Next", "--measures", "1-10"});
+    EXPECT_EQ(s.report["selection"], (json{{"measures", {1, 10}}, {"slots", {1, 1}}}));
+    EXPECT_EQ(Records(s.Document()), Records(s.input));
+}
+
 TEST_P(BrowsingRun, ADocumentWithoutRegionsSelectsNothing) {
     for (bool forwards : {true, false}) {
         SCOPED_TRACE(TaskOf(forwards));

@@ -45,6 +45,9 @@ TEST_P(OffsetsRun, OffsetNumberingHoldsFirstNumbersBetweenOneAndTwentyThousand) 
         {"20 below the bound, +50", {{1, 10, 19980}}, "50", "1-10", {{1, 10, 20000}}},
         {"0 brings a number above the bound down", {{1, 10, 25000}}, "0", "1-10", {{1, 10, 20000}}},
         {"0 brings a number below 1 up", {{1, 10, 0}}, "0", "1-10", {{1, 10, 1}}},
+        // The highest number a region can start with is 32768, not -32768: it is too high.
+        {"0 brings the highest number down", {{1, 10, 32768}}, "0", "1-10", {{1, 10, 20000}}},
+        {"0 brings the lowest number up", {{1, 10, -32767}}, "0", "1-10", {{1, 10, 1}}},
         {"0 on numbers inside the bounds", {{1, 10, 1}, {11, 20, 20000}}, "0", "1-20", {}},
         {"one at the bound, one below it: only the one below counts",
          {{1, 10, 20000}, {11, 20, 100}}, "1", "1-20", {{1, 10, 20000}, {11, 20, 101}}},

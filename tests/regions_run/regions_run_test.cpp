@@ -230,6 +230,68 @@ TEST(CreateRun, ASelectionNoSingleRegionSplitsLeavesTheDocumentAsItWas) {
         }
 }
 
+TEST(CreateRun, NewIdentifiersNeverRepeatOneOfTheListNorGoNegative) {
+    for (uint32_t version : kVersions) {
+        SCOPED_TRACE(Hex(version));
+        // 32767 + 1 does not fit: the lowest identifiers no region holds, never the negative
+        // ones that a wrap would give and that the next Create would hand out again.
+        const json doc = DocumentJson(version, 40, {{32767, 1, 999, 1}, {-32768, 1000, 1100, 1}, {1, 1101, 1200, 1}},
+                                      {{2, 5, 32767}, {2, 15, 32767}, {5, 25, 32767}, {5, 25, -32768}});
+        const Session run = RunTask(doc, "Create", {"--measures", "10-20", "--field1", "7"});
+        ExpectKept(run, "Create");
+        const json& after = run.report["document"];
+        EXPECT_EQ(Spans(after), (std::vector<std::vector<int>>{{32767, 1, 9, 1},
+                                                               {-32768, 1000, 1100, 1},
+                                                               {1, 1101, 1200, 1},
+                                                               {2, 10, 20, 7},
+                                                               {3, 21, 999, 21}}));
+        std::vector<int> regions;
+        for (const json& s : after["separateNumbers"]) regions.push_back(s["region"]);
+        EXPECT_EQ(regions, (std::vector<int>{32767, 2, 3, -32768}));
+
+        // The default region too.
+        const Session made = RunTask(DocumentJson(version, 40, {{32767, 30, 40, 1}}), "Create", {"--measures", "5-9"});
+        ExpectKept(made, "Create");
+        EXPECT_EQ(made.report["document"]["regions"].back()["id"], 1);
+    }
+}
+
+TEST(CreateRun, APieceWhoseNumberWouldNotFitTheRecordMakesNothing) {
+    for (uint32_t version : kVersions) {
+        SCOPED_TRACE(Hex(version));
+        // Numbered from 10000: the piece after 30000-30010 would show 40010 at 30011, which the
+        // record's 16-bit offset cannot hold.
+        const json doc = DocumentJson(version, 32000, {{1, 1, 32000, 10000}}, {{2, 30005, 1}, {5, 31000, 1}});
+        ExpectRefused(RunTask(doc, "Create", {"--measures", "30000-30010"}));
+        // 32768 is the largest number a region can start with; one more does not fit.
+        const Session edge = RunTask(doc, "Create", {"--measures", "22000-22768", "--field1", "3"});
+        ExpectKept(edge, "Create");
+        EXPECT_EQ(Spans(edge.report["document"]),
+                  (std::vector<std::vector<int>>{{1, 1, 21999, 10000}, {2, 22000, 22768, 3}, {3, 22769, 32000, 32768}}));
+        ExpectRefused(RunTask(doc, "Create", {"--measures", "22000-22769"}));
+    }
+}
+
+TEST(CreateRun, ASelectionReachingTheLastMeasureIsTakenUpToTheOneBefore) {
+    // No region can number measure 32767 (its end, one past it, does not fit the record):
+    // Create numbers the selection up to 32766, split or new, and makes nothing for 32767 alone.
+    for (uint32_t version : kVersions) {
+        SCOPED_TRACE(Hex(version));
+        const json split = DocumentJson(version, 32767, {{1, 1, 32766, 1}}, {{2, 32100, 1}});
+        const Session run = RunTask(split, "Create", {"--measures", "32000-32767", "--field1", "5"});
+        ExpectKept(run, "Create");
+        EXPECT_EQ(Spans(run.report["document"]), (std::vector<std::vector<int>>{{1, 1, 31999, 1}, {2, 32000, 32766, 5}}));
+        EXPECT_EQ(SeparateRegions(run.report["document"]).at({2, 32100}), 2);
+        ExpectRefused(RunTask(split, "Create", {"--measures", "32767"}));
+
+        // A region stored with the end -32768 numbers nothing, so it touches no selection.
+        const json empty = DocumentJson(version, 32767, {{4, 32000, -32769, 1}});
+        const Session made = RunTask(empty, "Create", {"--measures", "32000-32767"});
+        ExpectKept(made, "Create");
+        EXPECT_EQ(Spans(made.report["document"]), (std::vector<std::vector<int>>{{4, 32000, -32769, 1}, {5, 32000, 32766, 1}}));
+    }
+}
+
 // The settings every layout gives the default region, as the document file names them.
 void ExpectDefaultRegion(const json& region, uint32_t version, const json& font) {
     EXPECT_EQ(region["style"], 0);
@@ -465,6 +527,9 @@ TEST(CoverHolesRun, EveryReportForm) {
         // region can cover: a hole at 32767 stays one, and is not reported as covered.
         {{{1, 32700, 32766, 1}}, "32760-32767", "No holes could be covered.\n1" + left, {}, 32767},
         {{{1, 32700, 32760, 1}}, "32750-32767", "6" + covered + "\n1" + left, {{1, 32700, 32766, 1}}, 32767},
+        // A stored end of -32768 is no region that runs to 32767: it covers nothing.
+        {{{1, 32700, 32766, 1}, {2, 32767, -32769, 1}}, "32760-32767", "No holes could be covered.\n1" + left, {},
+         32767},
     };
     for (uint32_t version : kVersions)
         for (const Case& c : cases) {

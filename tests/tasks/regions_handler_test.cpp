@@ -44,6 +44,45 @@ TEST(RegionsHandler, HighestRegionIdStartsFromZero) {
     EXPECT_EQ(FCRegionsBlockHandler::GetHighestRegionID(nullptr), 0);
 }
 
+TEST(RegionsHandler, NewIdentifiersAreFreeAndPositive) {
+    struct Case {
+        std::vector<int> ids;  // of the document's regions
+        int32_t count;
+        std::vector<int16_t> made;  // empty: not enough
+    } cases[] = {
+        {{5, 9}, 2, {10, 11}},
+        {{}, 1, {1}},
+        // Past 32767 the lowest identifiers no region holds; negative ones never count.
+        {{32766}, 2, {32767, 1}},
+        {{32767, 1, 2, -32768, -32767}, 2, {3, 4}},
+    };
+    for (const Case& c : cases) {
+        DocSpec spec;
+        for (size_t i = 0; i < c.ids.size(); i++) spec.regions.push_back({c.ids[i], static_cast<int>(i) + 1, static_cast<int>(i) + 1});
+        TaskHost host(spec);
+        FCMeasureNumberRegions regions;
+        regions.LoadAll();
+        int16_t made[2] = {0, 0};
+        ASSERT_TRUE(FCRegionsBlockHandler::NewRegionIDs(&regions, c.count, made));
+        EXPECT_EQ(std::vector<int16_t>(made, made + c.count), c.made);
+    }
+
+    // Every positive identifier but 7 taken: one new identifier is 7, two are too many. The
+    // list is made in memory; a document of 32766 regions would only slow the test down.
+    TaskHost host(DocSpec{});
+    FCMeasureNumberRegions regions;
+    for (int id = 1; id <= 32767; id++) {
+        if (id == 7) continue;
+        FCMeasureNumberRegion* region = new FCMeasureNumberRegion();
+        region->SetRegionID(static_cast<int16_t>(id));
+        regions.Add(region);
+    }
+    int16_t made[2] = {0, 0};
+    ASSERT_TRUE(FCRegionsBlockHandler::NewRegionIDs(&regions, 1, made));
+    EXPECT_EQ(made[0], 7);
+    EXPECT_FALSE(FCRegionsBlockHandler::NewRegionIDs(&regions, 2, made));
+}
+
 TEST(RegionsHandler, CoverageOfLoadedRegionsUsesTheirLastMeasure) {
     for (uint32_t version : kVersions) {
         SCOPED_TRACE(testing::Message() << std::hex << version);
