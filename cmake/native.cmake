@@ -20,11 +20,20 @@ add_custom_command(
   DEPENDS ${ARDO_RESOURCE_SCRIPT} ${CMAKE_SOURCE_DIR}/cmake/embed_resource.cmake
   COMMENT "Embedding the dialog resource script")
 
-# The plug-in's code as a static library: the loadable plug-in and the tests both use it.
-add_library(ardo_plugin_core STATIC ${ARDO_PLUGIN_SOURCES})
-target_include_directories(ardo_plugin_core PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_options(ardo_plugin_core PRIVATE ${ARDO_WARNINGS} -fvisibility=hidden)
-target_link_libraries(ardo_plugin_core PUBLIC ardowin32)
+# The plug-in's code as a static library: the loadable plug-in and the tests both use it. The
+# task routines that the differential test (tests/differential) runs against reference
+# routines are kept apart, so that the reference plug-in is built from the same objects with
+# only those replaced.
+set(ARDO_DIFFERENTIAL_SOURCES ${CMAKE_SOURCE_DIR}/tasks/joinadjacent.cpp ${CMAKE_SOURCE_DIR}/tasks/positionalignment.cpp)
+set(ARDO_COMMON_PLUGIN_SOURCES ${ARDO_PLUGIN_SOURCES})
+list(REMOVE_ITEM ARDO_COMMON_PLUGIN_SOURCES ${ARDO_DIFFERENTIAL_SOURCES})
+add_library(ardo_plugin_common OBJECT ${ARDO_COMMON_PLUGIN_SOURCES})
+add_library(ardo_plugin_core STATIC $<TARGET_OBJECTS:ardo_plugin_common> ${ARDO_DIFFERENTIAL_SOURCES})
+foreach(target ardo_plugin_common ardo_plugin_core)
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${ARDO_WARNINGS} -fvisibility=hidden)
+  target_link_libraries(${target} PUBLIC ardowin32)
+endforeach()
 
 add_library(ardomeasurenumbers MODULE ${CMAKE_SOURCE_DIR}/shell/exports.cpp ${ARDO_RESOURCE_CPP})
 target_compile_options(ardomeasurenumbers PRIVATE ${ARDO_WARNINGS} -fvisibility=hidden)

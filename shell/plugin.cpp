@@ -43,6 +43,8 @@ void OpenTaskWindow(HWND parent) {
 
 void TerminatePlugin() {
     if (gWindow != nullptr) {
+        // Quitting with the window open keeps what closing it would have kept.
+        if (gWindow->GetWindowHandle() != nullptr) gWindow->RememberWindowState();
         TaskWindowGeometry geometry;
         gWindow->GetGeometry(&geometry);
         // A save that fails, however it fails, leaves the file as it was; the window and the

@@ -38,9 +38,10 @@ void FCAppearanceBlockHandler::DescribeControls(FCTaskControlInfos* placements) 
             break;
         case kTaskPrefixSuffix:
             placements->AddControlInfo(c.label1, 0, 35, 10);
-            placements->AddControlInfo(c.field1, 35, 30, kRow);
+            // The fields take the rest of the row: a text may be 24 characters long.
+            placements->AddControlInfo(c.field1, 35, 65, kRow);
             placements->AddControlInfo(c.label2, 0, 35, 30);
-            placements->AddControlInfo(c.field2, 35, 30, kRow);
+            placements->AddControlInfo(c.field2, 35, 65, kRow);
             break;
         case kTaskDefaultFont:
             placements->AddControlInfo(c.label1, 0, 100, 10);

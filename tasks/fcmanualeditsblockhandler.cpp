@@ -1,20 +1,10 @@
 #include "tasks/fcmanualeditsblockhandler.h"
 
 #include "framework/fccell.h"
-#include "framework/fcmeasurenumberregion.h"
 #include "framework/fcmusicregion.h"
 #include "framework/fcseparatemeasurenumber.h"
 #include "shell/hostfunctions.h"
 #include "taskwindow/catalogue.h"
-
-namespace {
-
-// Where the search for the highest (lowest) offset starts: an offset below (above) it is
-// never taken, so numbers moved that far out are brought back to it.
-constexpr int16_t kTopStart = -10000;
-constexpr int16_t kBottomStart = 10000;
-
-}  // namespace
 
 bool FCManualEditsBlockHandler::Execute() {
     FCMusicRegion selection;
@@ -53,12 +43,6 @@ bool FCManualEditsBlockHandler::WalkCells(const FCMusicRegion* selection, const 
     return true;
 }
 
-bool FCManualEditsBlockHandler::HoldsRegion(const FCSeparateMeasureNumbers* numbers, int16_t regionId) {
-    for (int32_t i = 0; i < numbers->GetCount(); i++)
-        if (numbers->GetItemAt(i)->GetRegionID() == regionId) return true;
-    return false;
-}
-
 bool FCManualEditsBlockHandler::RemovePositioning(const FCMusicRegion* selection) {
     bool found = false;
     // Last to first: deleting a record leaves the keys of the ones before it as they were.
@@ -89,42 +73,4 @@ bool FCManualEditsBlockHandler::ResetDefaults(const FCMusicRegion* selection) {
         return true;
     });
     return written && found;
-}
-
-bool FCManualEditsBlockHandler::AlignManualEdits(const FCMusicRegion* selection, bool toTop) {
-    FCMeasureNumberRegions regions;
-    regions.LoadAll();
-    bool changed = false;
-    for (int32_t r = 0; r < regions.GetCount(); r++) {
-        const int16_t regionId = regions.GetItemAt(r)->GetRegionID();
-        for (int32_t slot = selection->GetStartSlot(); slot <= selection->GetEndSlot(); slot++) {
-            const int32_t staff = host::FX_SlotToInst(slot, selection->GetStartReference());
-            int16_t value = toTop ? kTopStart : kBottomStart;
-            bool found = false;
-            WalkStaff(selection, staff, [&](FCCell*, FCSeparateMeasureNumbers* numbers) {
-                for (int32_t i = 0; i < numbers->GetCount(); i++) {
-                    const FCSeparateMeasureNumber* number = numbers->GetItemAt(i);
-                    if (number->GetRegionID() != regionId) continue;
-                    found = true;
-                    const int16_t offset = number->GetVerticalOffset();
-                    if (toTop ? offset > value : offset < value) value = offset;
-                }
-                return true;
-            });
-            if (!found) continue;
-            // Every record of the region is saved, also those already at the value.
-            const bool written = WalkStaff(selection, staff, [&](FCCell*, FCSeparateMeasureNumbers* numbers) {
-                for (int32_t i = 0; i < numbers->GetCount(); i++) {
-                    FCSeparateMeasureNumber* number = numbers->GetItemAt(i);
-                    if (number->GetRegionID() != regionId) continue;
-                    number->SetVerticalOffset(value);
-                    if (!number->Save()) return false;
-                }
-                return true;
-            });
-            if (!written) return false;
-            changed = true;
-        }
-    }
-    return changed;
 }

@@ -41,8 +41,6 @@ protected:
     // Every cell of the selection: staff slots outer, measures inner; nothing when the last
     // slot lies before the first. False when a visit stopped.
     static bool WalkCells(const FCMusicRegion* selection, const CellVisit& visit);
-    // Whether a cell's records hold one of the region.
-    static bool HoldsRegion(const FCSeparateMeasureNumbers* numbers, int16_t regionId);
 };
 
 class FCPositionsBlockHandler : public FCManualEditsBlockHandler {

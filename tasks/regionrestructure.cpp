@@ -1,5 +1,5 @@
-// The Regions tasks that restructure regions: Create, Join Adjacent, Inherit Adjacent
-// Settings, Delete and Cover Holes.
+// The Regions tasks that restructure regions: Create, Inherit Adjacent Settings, Delete and
+// Cover Holes (Join Adjacent has a file of its own).
 //
 // Every write is checked. A task whose save, creation or deletion the host refuses stops at
 // once and answers false, so that the framework cancels the edit block: the user never gets
@@ -214,52 +214,6 @@ bool FCRegionsBlockHandler::CreateDefaultRegion(FCMusicRegion* selection, const 
         if (!region.SaveNew()) return false;
     }
     return true;
-}
-
-bool FCRegionsBlockHandler::JoinAdjacent(FCMusicRegion* selection) {
-    if (selection == nullptr) return false;
-    const int32_t s = selection->GetStartMeasure();
-    const int32_t e = selection->GetEndMeasure();
-    FCPart score(0);
-    FCMusicRegion wholeDocument;
-    score.SwitchTo();
-    wholeDocument.LoadWholeDocument();
-    score.SwitchBack();
-
-    bool joined = false;
-    for (;;) {
-        FCMeasureNumberRegions regions;
-        regions.LoadAll();
-        // The regions that start inside the selection, by first measure, each in list order:
-        // the first follower of a region is then found at once instead of by a walk through
-        // the whole list.
-        MeasureIndex startingAt;
-        for (int32_t j = 0; j < regions.GetCount(); j++) {
-            const int32_t first = regions.GetItemAt(j)->GetStartMeasure();
-            if (RegionStartsInside(first, s, e)) startingAt.emplace_back(first, j);
-        }
-        Sort(&startingAt);
-        FCMeasureNumberRegion* x = nullptr;
-        FCMeasureNumberRegion* y = nullptr;
-        for (int32_t i = 0; i < regions.GetCount() && y == nullptr; i++) {
-            FCMeasureNumberRegion* candidate = regions.GetItemAt(i);
-            if (!RegionEndsInside(candidate->GetEndMeasure(), s, e)) continue;
-            const auto followers = FiledUnder(startingAt, candidate->GetEndMeasure() + 1);
-            for (auto follower = followers.first; follower != followers.second; ++follower) {
-                // A pair is two regions: a region that covers no measure does not follow itself.
-                if (follower->second == i) continue;
-                x = candidate;
-                y = regions.GetItemAt(follower->second);
-                break;
-            }
-        }
-        if (y == nullptr) return joined;
-        if (!MoveSeparateNumbersInScore(&score, &wholeDocument, y->GetRegionID(), x->GetRegionID())) return false;
-        x->SetEndMeasure(static_cast<int16_t>(y->GetEndMeasure()));
-        if (!x->Save()) return false;
-        if (!y->RemoveData()) return false;
-        joined = true;
-    }
 }
 
 bool FCRegionsBlockHandler::InheritAdjacentSettings(FCMusicRegion* selection) {

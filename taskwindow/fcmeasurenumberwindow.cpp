@@ -289,11 +289,15 @@ bool FCMeasureNumberWindow::ReadValuesOrKeep(FCMeasureNumberTaskBlockHandler* ha
     return false;
 }
 
-void FCMeasureNumberWindow::CloseWindow() {
+void FCMeasureNumberWindow::RememberWindowState() {
     StoreGeometry();
     FCTreeNode* node = tree_ != nullptr ? tree_->GetSelectedNode() : nullptr;
     int32_t id = node != nullptr ? node->GetIdentifier() : 0;
     GetTaskSettings().task = id < 1 ? 0 : id;
+}
+
+void FCMeasureNumberWindow::CloseWindow() {
+    RememberWindowState();
     currentTask_ = 0;
     SetClosed(true);
     HWND handle = GetWindowHandle();

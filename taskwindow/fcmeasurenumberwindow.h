@@ -60,6 +60,8 @@ public:
 
     // The window's stored geometry, as the preferences file carries it.
     void GetGeometry(TaskWindowGeometry* geometry) const;
+    // What closing remembers of the window: its geometry and the selected task.
+    void RememberWindowState();
 
     int32_t GetCurrentTask() const { return currentTask_; }
     bool GetShadeOption() const { return shadeOption_; }

@@ -21,7 +21,10 @@ void FCTaskControlInfo::PlaceControl(int32_t left, int32_t top, int32_t right, i
     int32_t x = left + areaWidth * x_ / 100;
     int32_t width = areaWidth * width_ / 100;
     control_->MoveTo(x, y);
-    control_->ResizeNow(width, control_->GetHeight());
+    // A popup's height is that of its dropped list: given only its closed height, the list
+    // opens one entry high.
+    FCCtrlPopup* popup = dynamic_cast<FCCtrlPopup*>(control_);
+    control_->ResizeNow(width, popup != nullptr ? popup->GetDroppedHeight() : control_->GetHeight());
 }
 
 FCTaskControlInfo* FCTaskControlInfos::AddControlInfo(FCControl* control, int32_t x, int32_t width, int32_t vertical) {

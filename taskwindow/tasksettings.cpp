@@ -188,7 +188,9 @@ bool LoadTaskSettings(TaskWindowGeometry* geometry) {
         FCSettingsPair* pair = pairs->FindPair(geometryKeys[i]);
         complete = pair != nullptr && pair->GetInteger(&values[i]);
     }
-    if (complete) {
+    // A size below one pixel is no window: it is what a file says when nothing was stored
+    // (-1), and a position read with it would put the window where nobody ever had it.
+    if (complete && values[2] > 0 && values[3] > 0) {
         geometry->positionStored = true;
         geometry->left = values[0];
         geometry->top = values[1];

@@ -138,6 +138,18 @@ int FCControl::GetHeight() {
     return rect.bottom - rect.top;
 }
 
+int FCCtrlPopup::GetDroppedHeight() {
+    int closed = GetHeight();
+    HWND item = GetItemHandle();
+    if (item == nullptr) return closed;
+    LRESULT entries = SendMessageW(item, CB_GETCOUNT, 0, 0);
+    LRESULT entryHeight = SendMessageW(item, CB_GETITEMHEIGHT, 0, 0);
+    if (entries == CB_ERR || entryHeight == CB_ERR || entryHeight <= 0) return closed;
+    if (entries < 1) entries = 1;
+    if (entries > kMaxDroppedEntries) entries = kMaxDroppedEntries;
+    return closed + static_cast<int>(entries * entryHeight) + 2 * GetSystemMetrics(SM_CYBORDER);
+}
+
 void FCControl::SetIntegerValue(int value) { host::FX_SetDlgItemVal(GetOwnerHandle(), id_, kDlgValueInteger, value); }
 
 int FCControl::GetIntegerValue(int minimum, int maximum) {

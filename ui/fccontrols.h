@@ -120,6 +120,11 @@ class FCCtrlPopup : public FCControl {
 public:
     explicit FCCtrlPopup(int id) : FCControl(id) {}
     const char* ClassName() const override { return "FCCtrlPopup"; }
+    // The height that leaves the dropped list room for every entry (for at most
+    // kMaxDroppedEntries; a longer list scrolls): the closed height, the entries and the
+    // list's border. The closed height alone while the item has no window or no entries.
+    int GetDroppedHeight();
+    static constexpr int kMaxDroppedEntries = 16;
 };
 
 class FCCtrlLine : public FCControl {

@@ -5,6 +5,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <climits>
+
 bool gShadeChangesAllowed = true;
 
 namespace {
@@ -23,26 +26,27 @@ int32_t Within(int64_t value, int64_t low, int64_t high) {
     return static_cast<int32_t>(value);
 }
 
-// The stored geometry comes from a settings file that anybody may have edited. A window put
-// back where it was must stay within reach: at least a caption's height of it on the
-// (virtual) screen sideways and at the bottom, and no more than half its caption above the
-// top, so that the user can still take it by the caption. Computed wide, so that no stored
-// value can overflow.
-void KeepWithinReach(int32_t* left, int32_t* top, int64_t width) {
-    int64_t screenLeft = GetSystemMetrics(SM_XVIRTUALSCREEN);
-    int64_t screenTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    int64_t screenWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    int64_t screenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    if (screenWidth <= 0 || screenHeight <= 0) {
-        screenLeft = screenTop = 0;
-        screenWidth = GetSystemMetrics(SM_CXSCREEN);
-        screenHeight = GetSystemMetrics(SM_CYSCREEN);
-        if (screenWidth <= 0 || screenHeight <= 0) return;
-    }
-    int64_t caption = GetSystemMetrics(SM_CYCAPTION);
-    if (caption <= 0) caption = 1;
-    *left = Within(*left, screenLeft - width + caption, screenLeft + screenWidth - caption);
-    *top = Within(*top, screenTop - caption / 2, screenTop + screenHeight - caption);
+// The stored geometry comes from a settings file that anybody may have edited, and the
+// screen it was stored on may be gone. A window put back where it was must be within
+// reach: its caption bar, close box included, inside the work area (the taskbar counts as
+// outside) of the monitor nearest to where it would be. A window wider than that work area
+// keeps its left edge in it. Computed wide, so that no stored value can overflow.
+void KeepCaptionInWorkArea(int32_t* left, int32_t* top, int64_t width, int64_t height) {
+    auto narrow = [](int64_t value) { return Within(value, INT32_MIN, INT32_MAX); };
+    RECT wanted = {*left, *top, narrow(int64_t{*left} + width), narrow(int64_t{*top} + height)};
+    RECT work = {0, 0, 0, 0};
+    MONITORINFO info;
+    info.cbSize = sizeof info;
+    HMONITOR monitor = MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST);
+    if (monitor != nullptr && GetMonitorInfoW(monitor, &info))
+        work = info.rcWork;
+    else if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
+        return;
+    if (work.right <= work.left || work.bottom <= work.top) return;
+    // The caption bar ends below the top frame and the caption.
+    int64_t captionBottom = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
+    *left = Within(*left, work.left, std::max<int64_t>(work.left, int64_t{work.right} - width));
+    *top = Within(*top, work.top, std::max<int64_t>(work.top, int64_t{work.bottom} - captionBottom));
 }
 
 }  // namespace
@@ -310,10 +314,11 @@ bool FCResourceWindow::RestoreGeometry() {
         RECT window = {0, 0, 0, 0};
         GetWindowRect(handle_, &window);
         width = RectWidth(window);
+        height = RectHeight(window);
     }
     int32_t left = storedLeft_;
     int32_t top = storedTop_;
-    KeepWithinReach(&left, &top, width);
+    KeepCaptionInWorkArea(&left, &top, width, height);
     SetWindowPos(handle_, nullptr, left, top, width, height, flags);
     geometryRestored_ = true;
     if (wasShaded && unshaded) ApplyShade(true);

@@ -23,7 +23,17 @@ void FCUI::ShowBox(const FCString* text, const FCString* caption, UINT type, con
     shownText.SetString(text);
     // The box takes the activation from the task window; that must not shade it.
     gShadeChangesAllowed = false;
+    HWND active = GetActiveWindow();
+    HWND focus = GetFocus();
     MessageBoxW(parent_, WideOf(shownText), WideOf(shownCaption), type);
+    // Closing the box activates its owner, the host's window: the window the user was in
+    // would lose the keyboard, and the next keys would go to the host. It gets the
+    // activation back, and the focus where it was.
+    if (active != nullptr && IsWindow(active) && IsWindowVisible(active) && GetActiveWindow() != active)
+        SetActiveWindow(active);
+    if (focus != nullptr && IsWindow(focus) && IsWindowVisible(focus) && IsWindowEnabled(focus) &&
+        GetActiveWindow() == active && GetFocus() != focus)
+        SetFocus(focus);
     gShadeChangesAllowed = true;
 }
 

@@ -27,6 +27,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,6 +152,7 @@ struct RunResult {
     std::map<std::string, mnhost::ProbeTotals> calls;  // during the task
     long baselineKiB = 0;
     long peakKiB = 0;
+    uint64_t numbersLeft = 0;  // separate measure numbers in the document after the session
     uint64_t TotalCalls() const {
         uint64_t total = 0;
         for (const auto& c : calls) total += c.second.calls;
@@ -260,6 +262,8 @@ void RunSession(mnhost::Document document, const std::string& plugin, const Task
                 run.Terminate();
                 run.Unload();
                 out << "outcome " << run.GetSession().outcome << "\n";
+                const auto numbers = run.GetDocument().records.find(mnhost::kTagSeparateNumber);
+                out << "left " << (numbers == run.GetDocument().records.end() ? 0 : numbers->second.size()) << "\n";
                 out << "task " << taskNanos << "\nhost " << hostNanos << "\n";
                 for (const auto& c : calls) out << "call " << c.first << " " << c.second.calls << " " << c.second.nanos << "\n";
             }
@@ -313,6 +317,8 @@ RunResult RunForked(const mnhost::Document& document, const std::string& plugin,
             lines >> result.outcome;
         } else if (word == "task") {
             lines >> result.taskNanos;
+        } else if (word == "left") {
+            lines >> result.numbersLeft;
         } else if (word == "host") {
             lines >> result.hostNanos;
         } else if (word == "session") {
@@ -337,13 +343,18 @@ RunResult RunForked(const mnhost::Document& document, const std::string& plugin,
     return result;
 }
 
-// The host loads that the manual-edit and position tasks must make: every selected cell,
-// per region of the document, twice (align) or four times (create, then align).
-uint64_t PrescribedCellLoads(int taskId, int regions, int staves, int measures) {
-    const uint64_t cells = static_cast<uint64_t>(staves) * static_cast<uint64_t>(measures);
-    if (taskId == 1012 || taskId == 1013) return 2ull * regions * cells;
-    if (taskId == 1014 || taskId == 1015) return 4ull * regions * cells;
-    return 0;
+// The writes that Align All to Top and Bottom must make whatever their algorithm, since they
+// are its result: every selected measure on a staff where a region has a separate number in
+// the selection gets one of the region (a creation and a measure flag), and then every number
+// of the region there is saved aligned. The other tasks write what the score holds.
+uint64_t PrescribedWrites(int taskId, const nlohmann::ordered_json& doc, int first, int last) {
+    if (taskId != 1014 && taskId != 1015) return 0;
+    std::set<std::pair<int, int>> regionStaves;
+    for (const auto& n : doc["separateNumbers"]) {
+        const int measure = n["measure"];
+        if (measure >= first && measure <= last) regionStaves.insert({n["region"].get<int>(), n["staff"].get<int>()});
+    }
+    return 3ull * regionStaves.size() * static_cast<uint64_t>(last - first + 1);
 }
 
 std::string Compact(double value) {
@@ -413,7 +424,7 @@ int main(int argc, char** argv) {
     std::string markdown;
     int repeat = 3;
     int stretch = 0;
-    double callBudget = 10e6;
+    double callBudget = 100e6;
     app.add_option("--plugin", plugin, "the plug-in library")->capture_default_str();
     app.add_option("--documents", folder, "where the generated documents are written")->capture_default_str();
     app.add_option("--only", only, "run only the tasks whose name contains this text");
@@ -421,7 +432,7 @@ int main(int argc, char** argv) {
     app.add_option("--repeat", repeat, "sessions per run when it is quick; the fastest counts")->capture_default_str();
     app.add_option("--stretch", stretch, "measures in the middle stretch (default: 10 in the large score, 100 in the other)");
     app.add_option("--call-budget", callBudget,
-                   "host calls after which a session is stopped; a task that must make more cell loads is not run")
+                   "host calls after which a session is stopped; a task whose result alone is more writes is not run")
         ->capture_default_str();
     app.add_option("--markdown", markdown, "also write the ratios as a Markdown table to this file");
     CLI11_PARSE(app, argc, argv);
@@ -458,9 +469,10 @@ int main(int argc, char** argv) {
             measuresAt[kind.name][scale] = size.measures;
             size.path = folder + "/" + kind.name + "-" + std::to_string(size.measures) + "x" +
                         std::to_string(kind.staves) + ".json";
+            const nlohmann::ordered_json generated = MakeDocument(size);
             {
                 std::ofstream file(size.path);
-                file << MakeDocument(size).dump() << "\n";
+                file << generated.dump() << "\n";
             }
             mnhost::Document document;
             std::string error;
@@ -477,10 +489,9 @@ int main(int argc, char** argv) {
                     t.first = std::max(1, size.measures / 2 - measures / 2 + 1);
                     t.last = std::min(size.measures, t.first + measures - 1);
                 }
-                const uint64_t loads =
-                    PrescribedCellLoads(row->task->id, size.regions, kind.staves, t.last - t.first + 1);
-                if (loads > callBudget) {
-                    row->skipped[scale + 1] = "asks for " + Compact(static_cast<double>(loads)) + " cell loads";
+                const uint64_t writes = PrescribedWrites(row->task->id, generated, t.first, t.last);
+                if (writes > callBudget) {
+                    row->skipped[scale + 1] = "its result is " + Compact(static_cast<double>(writes)) + " writes";
                     continue;
                 }
                 RunResult best;
@@ -578,6 +589,26 @@ int main(int argc, char** argv) {
             if (!row.skipped[i].empty() && row.skipped[1].empty() && row.skipped[i] != "more measures than a score holds")
                 std::printf("%s, %s, %s, at %s: not run: %s\n", row.task->name, row.kind->name.c_str(),
                             row.whole ? "whole" : "middle", i == 0 ? "half" : "double", row.skipped[i].c_str());
+
+    // Align All creates records in every selected measure, which are its result: its cost is
+    // judged per separate measure number it leaves in the document.
+    std::printf("\nAlign All, per separate measure number in the document after it (half, base, double):\n");
+    for (const Row& row : rows) {
+        if (row.task->id != 1014 && row.task->id != 1015) continue;
+        std::printf("  %-20s %-10s %-7s", row.task->name, row.kind->name.c_str(), row.whole ? "whole" : "middle");
+        for (int i = 0; i < 3; ++i) {
+            const RunResult& r = row.at[i];
+            if (!row.ran[i] || !r.ok || r.numbersLeft == 0) {
+                std::printf("  %35s", row.skipped[i].empty() ? "-" : "not run");
+                continue;
+            }
+            const double left = static_cast<double>(r.numbersLeft);
+            std::printf("  %7s left %5.2f calls %6.0f ns (own %4.0f)", Compact(left).c_str(),
+                        static_cast<double>(r.TotalCalls()) / left, static_cast<double>(r.taskNanos) / left,
+                        static_cast<double>(r.taskNanos - r.hostNanos) / left);
+        }
+        std::printf("\n");
+    }
 
     // The host's own cost per call, at each size: it must not grow with the document.
     std::printf("\nHost time per call (ns), all tasks together, by document size:\n");

@@ -9,6 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#if !defined(_WIN32)
+#include <ardo_platform.h>
+#endif
+
+#include <algorithm>
 #include <chrono>
 #include <utility>
 #include <cstdio>
@@ -46,6 +51,42 @@ bool ParseRange(const std::string& text, int* first, int* last) {
         return true;
     }
     return number(text.substr(0, dash), first) && number(text.substr(dash + 1), last);
+}
+
+bool ParseScreen(const std::string& text, int sizes[4]) {
+    auto size = [](const std::string& s, int* w, int* h) {
+        size_t x = s.find('x');
+        if (x == std::string::npos || x == 0 || x + 1 >= s.size() || x > 5 || s.size() - x - 1 > 5) return false;
+        for (size_t i = 0; i < s.size(); ++i)
+            if (i != x && (s[i] < '0' || s[i] > '9')) return false;
+        *w = std::atoi(s.substr(0, x).c_str());
+        *h = std::atoi(s.substr(x + 1).c_str());
+        // Smaller than the window, or larger than any display, is no screen to test on.
+        return *w >= 640 && *h >= 480 && *w <= 16384 && *h <= 16384;
+    };
+    sizes[2] = sizes[3] = 0;
+    size_t comma = text.find(',');
+    if (comma == std::string::npos) return size(text, &sizes[0], &sizes[1]);
+    return size(text.substr(0, comma), &sizes[0], &sizes[1]) && size(text.substr(comma + 1), &sizes[2], &sizes[3]);
+}
+
+namespace {
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info))
+        reinterpret_cast<std::vector<ScreenMonitor>*>(data)->push_back(
+            ScreenMonitor{info.rcMonitor, info.rcWork, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+    return TRUE;
+}
+}  // namespace
+
+std::vector<ScreenMonitor> ScreenMonitors() {
+    std::vector<ScreenMonitor> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+    std::stable_sort(monitors.begin(), monitors.end(),
+                     [](const ScreenMonitor& a, const ScreenMonitor& b) { return a.primary && !b.primary; });
+    return monitors;
 }
 
 bool ParseHostVersion(const std::string& text, uint32_t* value) {
@@ -214,6 +255,35 @@ bool HostRun::Start(std::string* error) {
             return false;
         }
     }
+    // Without --screen the session has the default screen, whatever an earlier one had.
+    int sizes[4] = {1024, 768, 0, 0};
+#if !defined(_WIN32)
+    if (options_.screen.empty()) ArdoSetScreen(sizes[0], sizes[1], sizes[2], sizes[3]);
+#endif
+    if (!options_.screen.empty()) {
+        if (!ParseScreen(options_.screen, sizes)) {
+            *error = "--screen: '" + options_.screen + "' is not WxH or WxH,WxH (640x480 to 16384x16384)";
+            return false;
+        }
+#if defined(_WIN32)
+        // The screen is the system's: the session runs only on the screen it names.
+        std::vector<ScreenMonitor> monitors = ScreenMonitors();
+        bool same = monitors.size() == (sizes[2] > 0 ? 2u : 1u);
+        for (size_t i = 0; same && i < monitors.size(); ++i)
+            same = monitors[i].rect.right - monitors[i].rect.left == sizes[2 * i] &&
+                   monitors[i].rect.bottom - monitors[i].rect.top == sizes[2 * i + 1];
+        if (!same) {
+            std::string shown;
+            for (const ScreenMonitor& m : monitors)
+                shown += (shown.empty() ? "" : ",") + std::to_string(m.rect.right - m.rect.left) + "x" +
+                         std::to_string(m.rect.bottom - m.rect.top);
+            *error = "--screen: the screen here is " + shown + ", not " + options_.screen;
+            return false;
+        }
+#else
+        ArdoSetScreen(sizes[0], sizes[1], sizes[2], sizes[3]);
+#endif
+    }
     if (options_.haveHostVersion && options_.hostVersion != document_.hostVersion &&
         !ConvertDocument(&document_, options_.hostVersion, error))
         return false;
@@ -251,6 +321,13 @@ bool HostRun::Load(std::string* error) {
     plugin_.GetMenuStatus();
     terminated_ = false;
     return true;
+}
+
+void HostRun::NoteStep(const std::string& step, int droppedItem, int droppedShown) {
+    if (!user_) return;
+    int notices = static_cast<int>(session_.notices.size() - std::min(noticesNoted_, session_.notices.size()));
+    noticesNoted_ = session_.notices.size();
+    steps_.push_back(StepRecord{step, user_->Focus(), user_->Popups(), droppedItem, droppedShown, notices});
 }
 
 void HostRun::Invoke() {
@@ -342,6 +419,33 @@ std::string HostRun::ReportJson() const {
     else
         report["scrolledTo"] = nullptr;
     report["redraws"] = session_.redraws;
+    nlohmann::ordered_json monitors = nlohmann::ordered_json::array();
+    for (const ScreenMonitor& m : ScreenMonitors())
+        monitors.push_back({{"monitor", {m.rect.left, m.rect.top, m.rect.right, m.rect.bottom}},
+                            {"work", {m.work.left, m.work.top, m.work.right, m.work.bottom}}});
+    report["screen"] = monitors;
+    // After each step: which window is active, which of the dialog's items has the focus, and
+    // how many entries each visible popup's dropped list has room for.
+    nlohmann::ordered_json steps = nlohmann::ordered_json::array();
+    for (const StepRecord& r : steps_) {
+        nlohmann::ordered_json entry;
+        entry["step"] = r.step;
+        entry["notices"] = r.notices;
+        entry["active"] = r.focus.active;
+        if (r.focus.focusItem != 0)
+            entry["focus"] = r.focus.focusItem;
+        else
+            entry["focus"] = r.focus.focusWindow;
+        nlohmann::ordered_json popups = nlohmann::ordered_json::array();
+        for (const User::PopupState& p : r.popups)
+            popups.push_back({{"item", p.item}, {"entries", p.entries}, {"entryHeight", p.entryHeight},
+                              {"listHeight", p.listHeight},
+                              {"roomFor", p.entryHeight > 0 ? std::min(p.entries, std::max(0, p.listHeight - 2) / p.entryHeight) : 0}});
+        entry["popups"] = popups;
+        if (r.droppedItem != 0) entry["dropped"] = {{"item", r.droppedItem}, {"shows", r.droppedShown}};
+        steps.push_back(entry);
+    }
+    report["steps"] = steps;
     report["hostCalls"] = session_.TotalCalls();
     // The document goes in as the text it is written as, indented one level: parsing it back
     // into an ordered object would cost time with the square of its measure flags.
@@ -384,6 +488,15 @@ std::string HostRun::ReportText() const {
     if (session_.scrolled)
         out << "Scrolled:   to measure " << session_.scrolledMeasure << " on staff " << session_.scrolledStaff << "\n";
     for (const std::string& what : userCouldNot_) out << "User could not: " << what << "\n";
+    for (const StepRecord& r : steps_) {
+        out << "After " << r.step << ": " << r.focus.active << " active, focus on "
+            << (r.focus.focusItem != 0 ? "item " + std::to_string(r.focus.focusItem) : r.focus.focusWindow);
+        for (const User::PopupState& p : r.popups)
+            out << "; popup " << p.item << " has " << p.entries << " entries, its list "
+                << std::max(0, p.listHeight) << " px";
+        if (r.droppedItem != 0) out << "; popup " << r.droppedItem << " open, showing " << r.droppedShown;
+        out << "\n";
+    }
     out << "Redraws:    " << session_.redraws << "\n";
     out << "Host calls: " << session_.TotalCalls() << "\n";
     // Per function, so that a test can pick which call of one to make fail.

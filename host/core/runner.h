@@ -29,7 +29,17 @@ struct SessionOptions {
     bool refuseEdit = false;
     std::vector<std::string> fail;  // NAME or NAME:N, as given on the command line
     int codePage = 1252;            // the ANSI code page of the host's 8-bit texts
+    std::string screen;  // --screen WxH[,WxH]: the monitors; empty for the default 1024x768
 };
+
+// A monitor of the screen, in screen coordinates.
+struct ScreenMonitor {
+    RECT rect;
+    RECT work;
+    bool primary;
+};
+// The monitors as the system reports them, the primary first.
+std::vector<ScreenMonitor> ScreenMonitors();
 
 class HostRun {
 public:
@@ -61,6 +71,10 @@ public:
     bool Apply();
     bool Close();
 
+    // Notes the window's state after a step of the user: the active window, the focus, the
+    // popups and their lists (and what a dropped list shows).
+    void NoteStep(const std::string& step, int droppedItem = 0, int droppedShown = 0);
+
     // The session report (the contract's JSON form) and its readable form, which ends with
     // what the session changed in the document.
     std::string ReportJson() const;
@@ -87,6 +101,16 @@ private:
     const TaskName* lastTask_ = nullptr;
     bool terminated_ = true;
     std::vector<std::string> userCouldNot_;
+    struct StepRecord {
+        std::string step;
+        User::FocusState focus;
+        std::vector<User::PopupState> popups;
+        int droppedItem;
+        int droppedShown;
+        int notices;  // shown during the step
+    };
+    size_t noticesNoted_ = 0;
+    std::vector<StepRecord> steps_;
 };
 
 // The item ids of the task window's edit fields and popups, 1 to 3.
@@ -95,6 +119,8 @@ int PopupItem(int popup);
 
 // "A-B" or "A" (then B = A); false when it is not that.
 bool ParseRange(const std::string& text, int* first, int* last);
+// "WxH" or "WxH,WxH" (a second monitor to the right of the first); false when it is not that.
+bool ParseScreen(const std::string& text, int sizes[4]);
 // Hexadecimal with 0x, or decimal.
 bool ParseHostVersion(const std::string& text, uint32_t* value);
 

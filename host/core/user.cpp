@@ -6,6 +6,7 @@
 #include <ardo_platform.h>
 #endif
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -294,6 +295,76 @@ bool User::PickPopup(int itemId, int position) {
         SendMessageW(d, WM_COMMAND, MAKEWPARAM(itemId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(item));
     Pump();
     return true;
+}
+
+User::FocusState User::Focus() const {
+    FocusState state;
+    HWND dialog = Dialog();
+    auto name = [&](HWND w) -> std::string {
+        if (w == nullptr) return "none";
+        if (dialog != nullptr && w == dialog) return "task window";
+        if (w == side_.mainWindow || (side_.documentWindow != nullptr && w == side_.documentWindow)) return "main window";
+        return "other";
+    };
+    state.active = name(GetActiveWindow());
+    HWND focus = GetFocus();
+    if (dialog != nullptr && focus != nullptr && focus != dialog) {
+        for (HWND w = focus; w != nullptr; w = GetParent(w)) {
+            if (GetParent(w) == dialog) {
+                state.focusItem = GetDlgCtrlID(w);
+                return state;
+            }
+            if (!(GetWindowLongPtrW(w, GWL_STYLE) & WS_CHILD)) break;
+        }
+    }
+    state.focusWindow = name(focus);
+    return state;
+}
+
+std::vector<User::PopupState> User::Popups() const {
+    std::vector<PopupState> out;
+    HWND dialog = Dialog();
+    if (dialog == nullptr || !IsWindowVisible(dialog)) return out;
+    for (HWND item = GetWindow(dialog, GW_CHILD); item != nullptr; item = GetWindow(item, GW_HWNDNEXT)) {
+        char className[16] = {};
+        GetClassNameA(item, className, sizeof className);
+        std::string lower(className);
+        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (lower != "combobox" || !IsWindowVisible(item)) continue;
+        RECT dropped{};
+        SendMessageW(item, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+        out.push_back(PopupState{GetDlgCtrlID(item), static_cast<int>(SendMessageW(item, CB_GETCOUNT, 0, 0)),
+                                 static_cast<int>(SendMessageW(item, CB_GETITEMHEIGHT, 0, 0)),
+                                 static_cast<int>(dropped.bottom - dropped.top)});
+    }
+    return out;
+}
+
+bool User::DropPopup(int itemId, int* shown) {
+    CloseDroppedList();
+    HWND item = Item(itemId, true);
+    if (item == nullptr) return false;
+    SendMessageW(item, CB_SHOWDROPDOWN, TRUE, 0);
+    Pump();
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (!IsWindow(item) || !GetComboBoxInfo(item, &info) || info.hwndList == nullptr || !IsWindowVisible(info.hwndList))
+        return false;
+    dropped_ = item;
+    RECT list{};
+    GetClientRect(info.hwndList, &list);
+    int entryHeight = static_cast<int>(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+    int entries = static_cast<int>(SendMessageW(item, CB_GETCOUNT, 0, 0));
+    *shown = entryHeight > 0 ? std::min(entries, static_cast<int>(list.bottom - list.top) / entryHeight) : 0;
+    return true;
+}
+
+void User::CloseDroppedList() {
+    HWND item = dropped_;
+    dropped_ = nullptr;
+    if (item == nullptr || !IsWindow(item)) return;
+    SendMessageW(item, CB_SHOWDROPDOWN, FALSE, 0);
+    Pump();
 }
 
 bool User::Tick(int itemId) { return Press(itemId); }

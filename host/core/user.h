@@ -76,6 +76,27 @@ public:
     // done: a 24-bit BMP file. Only where there is a screen (on Windows); false elsewhere.
     bool Snapshot(const std::string& path);
 
+    // Which window is active and which has the focus: "task window" (the dialog, or for
+    // the focus an item id of it), "main window", "none" or "other" (a message box, say).
+    struct FocusState {
+        std::string active;
+        int focusItem = 0;      // the dialog's item with the focus (or one inside it); 0: none
+        std::string focusWindow;  // when no item has it
+    };
+    FocusState Focus() const;
+    // The dialog's visible popups: their entries and the room their dropped lists have.
+    struct PopupState {
+        int item;
+        int entries;
+        int entryHeight;  // of one entry of the list
+        int listHeight;   // the dropped list's height, as the box was given it
+    };
+    std::vector<PopupState> Popups() const;
+    // Opens the popup's list as a click on its arrow does; the entries the open list shows
+    // whole. It stays open until CloseDroppedList (the next step of a script).
+    bool DropPopup(int itemId, int* shown);
+    void CloseDroppedList();
+
     // Delivers the messages posted so far; the keys for an open dialog go through its
     // dialog manager (IsDialogMessageW), as in the notation program's message loop.
     void Pump();
@@ -94,6 +115,7 @@ private:
 
     Session& session_;
     DialogSide& side_;
+    HWND dropped_ = nullptr;
 };
 
 // UTF-8 of UTF-16 text (unpaired surrogates become U+FFFD).

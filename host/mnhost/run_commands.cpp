@@ -36,6 +36,7 @@ struct RunArguments {
     std::string out;
     bool json = false;
     std::string script;
+    std::string screen;
 };
 
 int BadInput(const std::string& message) {
@@ -80,6 +81,7 @@ int Prepare(const RunArguments& a, const std::string& plugin, std::unique_ptr<mn
     options.without.insert(a.without.begin(), a.without.end());
     options.refuseEdit = a.refuseEdit;
     options.fail = a.fail;
+    options.screen = a.screen;
     *run = std::make_unique<mnhost::HostRun>(std::move(document), options);
     if (!(*run)->Start(&error)) return BadInput(error);
     return 0;
@@ -145,6 +147,7 @@ int RunOnce(const RunArguments& a, const std::string& plugin) {
     mnhost::Selection chosen = run->GetDocument().selection;
     if (!run->Load(&error)) return BadInput("--plugin: " + error);
     run->Invoke();
+    run->NoteStep("invoke");
     // Without its window (the host took FX_Dialog away, say) the user can do nothing in it,
     // and a window the user cannot reach (disabled, say, because the host offers no current
     // window to keep it in step with) takes no clicks: the session still runs to its end and
@@ -164,10 +167,13 @@ int RunOnce(const RunArguments& a, const std::string& plugin) {
                 return BadInput("--popup" + std::to_string(i + 1) + ": the task shows no popup " +
                                 std::to_string(i + 1) + " with an entry " + std::to_string(a.popups[i]));
     }
+    run->NoteStep("task");
     // The user selects in the score last, right before pressing Apply.
     run->GetDocument().selection = chosen;
     run->Apply();
+    run->NoteStep("apply");
     run->Close();
+    run->NoteStep("close");
     run->Terminate();
     run->Unload();
     return Finish(*run, a);
@@ -226,6 +232,7 @@ struct ScriptStep {
     int numbers[2] = {0, 0};
     std::string text;
     std::string slotsText;  // select: the slots as written, empty for all
+    std::string line;       // the step as written, its words joined by single spaces
     int fm = 0, lm = 0, fs = 0, ls = 0;
 };
 
@@ -248,6 +255,8 @@ std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) 
         ScriptStep step;
         step.where = where;
         step.verb = w[0];
+        for (const std::string& word : w)
+            step.line += (step.line.empty() ? "" : " ") + (word.find(' ') != std::string::npos ? '"' + word + '"' : word);
         const std::string& verb = w[0];
         auto wants = [&](size_t count) { return w.size() == count + 1; };
         auto integers = [&](size_t count) {
@@ -273,6 +282,8 @@ std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) 
         } else if (verb == "popup" && wants(2)) {
             if (!integers(2) || mnhost::PopupItem(step.numbers[0]) == 0 || step.numbers[1] < 1)
                 return where + "popups are 1 to 3, entries from 1";
+        } else if (verb == "drop" && wants(1)) {
+            if (!integers(1) || mnhost::PopupItem(step.numbers[0]) == 0) return where + "popups are 1 to 3";
         } else if ((verb == "tick" || verb == "press") && wants(1)) {
             if (!integers(1)) return where + verb + " takes an item id, not '" + w[1] + "'";
         } else if (verb == "resize" && wants(2)) {
@@ -321,6 +332,9 @@ int RunScript(const RunArguments& a, const std::string& plugin) {
     for (const ScriptStep& step : steps) {
         const std::string& verb = step.verb;
         bool ok = true;
+        int droppedItem = 0, droppedShown = 0;
+        // A list left open by `drop` closes before anything else is done (a snapshot shows it).
+        if (verb != "snapshot" && run->GetUser() != nullptr) run->GetUser()->CloseDroppedList();
         if (verb == "load") {
             if (!run->Load(&error)) return BadInput("--plugin: " + error);
         } else if (verb == "invoke") {
@@ -331,6 +345,9 @@ int RunScript(const RunArguments& a, const std::string& plugin) {
             ok = run->TypeField(step.numbers[0], step.text);
         } else if (verb == "popup") {
             ok = run->PickPopup(step.numbers[0], step.numbers[1]);
+        } else if (verb == "drop") {
+            ok = run->GetUser()->DropPopup(mnhost::PopupItem(step.numbers[0]), &droppedShown);
+            if (ok) droppedItem = mnhost::PopupItem(step.numbers[0]);
         } else if (verb == "tick") {
             ok = run->GetUser()->Tick(step.numbers[0]);
         } else if (verb == "press") {
@@ -365,6 +382,8 @@ int RunScript(const RunArguments& a, const std::string& plugin) {
             run->Unload();
         }
         if (!ok) CouldNot(*run, step.where, "do '" + verb + "'");
+        std::string shown = step.where.substr(step.where.rfind(':', step.where.size() - 3) + 1);
+        run->NoteStep("line " + shown.substr(0, shown.size() - 2) + ": " + step.line, droppedItem, droppedShown);
     }
     run->Unload();
     return Finish(*run, a);
@@ -389,6 +408,9 @@ void AddCommonOptions(CLI::App* command, RunArguments* a) {
         ->allow_extra_args(false);
     command->add_option("--out", a->out, "write the document as it stands after the session");
     command->add_flag("--json", a->json, "print the session report as JSON");
+    command->add_option("--screen", a->screen,
+                        "WxH[,WxH]: the monitors, a second one to the right of the first (default 1024x768); "
+                        "on Windows the screen the session must run on");
 }
 
 }  // namespace

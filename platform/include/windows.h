@@ -57,6 +57,10 @@ struct HRSRC__;
 typedef HRSRC__* HRSRC;
 struct HRGN__;
 typedef HRGN__* HRGN;
+struct HMONITOR__;
+typedef HMONITOR__* HMONITOR;
+struct HDC__;
+typedef HDC__* HDC;
 typedef HANDLE HBRUSH;
 
 typedef INT_PTR(WINAPI* FARPROC)();
@@ -373,6 +377,7 @@ typedef struct tagCREATESTRUCTW {
 #define SM_YVIRTUALSCREEN 77
 #define SM_CXVIRTUALSCREEN 78
 #define SM_CYVIRTUALSCREEN 79
+#define SM_CMONITORS 80
 #define SM_CXSIZEFRAME SM_CXFRAME
 #define SM_CYSIZEFRAME SM_CYFRAME
 
@@ -427,9 +432,38 @@ typedef struct tagCREATESTRUCTW {
 #define CB_SETCURSEL 0x014E
 #define CB_INSERTSTRING 0x014A
 #define CB_GETDROPPEDSTATE 0x0157
+#define CB_SHOWDROPDOWN 0x014F
+#define CB_GETDROPPEDCONTROLRECT 0x0152
+#define CB_GETITEMHEIGHT 0x0154
 #define CBN_SELCHANGE 1
 #define CBN_SETFOCUS 3
 #define CBN_KILLFOCUS 4
+#define CBN_DROPDOWN 7
+#define CBN_CLOSEUP 8
+#define LB_GETITEMHEIGHT 0x01A1
+
+typedef struct tagCOMBOBOXINFO {
+    DWORD cbSize;
+    RECT rcItem;
+    RECT rcButton;
+    DWORD stateButton;
+    HWND hwndCombo;
+    HWND hwndItem;
+    HWND hwndList;
+} COMBOBOXINFO, *PCOMBOBOXINFO;
+
+// Monitors.
+#define MONITOR_DEFAULTTONULL 0x0
+#define MONITOR_DEFAULTTOPRIMARY 0x1
+#define MONITOR_DEFAULTTONEAREST 0x2
+#define MONITORINFOF_PRIMARY 0x1
+typedef struct tagMONITORINFO {
+    DWORD cbSize;
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags;
+} MONITORINFO, *LPMONITORINFO;
+typedef BOOL(CALLBACK* MONITORENUMPROC)(HMONITOR, HDC, LPRECT, LPARAM);
 
 #define ERROR_FILE_NOT_FOUND 2
 #define ERROR_INSUFFICIENT_BUFFER 122
@@ -473,6 +507,9 @@ BOOL WINAPI DestroyWindow(HWND window);
 BOOL WINAPI IsWindow(HWND window);
 HWND WINAPI GetDlgItem(HWND dialog, int id);
 int WINAPI GetDlgCtrlID(HWND window);
+#define GW_HWNDNEXT 2
+#define GW_CHILD 5
+HWND WINAPI GetWindow(HWND window, UINT command);
 HWND WINAPI GetParent(HWND window);
 BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
@@ -497,6 +534,12 @@ BOOL WINAPI ValidateRect(HWND window, LPCRECT rect);
 BOOL WINAPI RedrawWindow(HWND window, LPCRECT rect, HRGN region, UINT flags);
 BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase);
 BOOL WINAPI SystemParametersInfoW(UINT action, UINT uiParam, LPVOID pvParam, UINT winIni);
+HMONITOR WINAPI MonitorFromRect(LPCRECT rect, DWORD flags);
+HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags);
+HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags);
+BOOL WINAPI GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info);
+BOOL WINAPI EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC callback, LPARAM data);
+BOOL WINAPI GetComboBoxInfo(HWND combo, PCOMBOBOXINFO info);
 int WINAPI GetSystemMetrics(int index);
 LONG_PTR WINAPI GetWindowLongPtrW(HWND window, int index);
 LONG_PTR WINAPI SetWindowLongPtrW(HWND window, int index, LONG_PTR value);

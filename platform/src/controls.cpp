@@ -15,8 +15,17 @@ struct ButtonData : ControlData {
 struct ComboData : ControlData {
     std::vector<std::u16string> items;
     int selection = -1;
-    int droppedHeight = 0;
+    int listHeight = 0;     // of the dropped list, from the height the box was given
+    HWND list = nullptr;    // the dropped list while it is open
 };
+
+// A drop-down combo box's closed height, and the heights of its field and of a list entry,
+// for the 13-pixel dialog font: the field is the entry height 13 + 2 and a 3-pixel sunken
+// frame above and below.
+constexpr int kComboClosedHeight = 21;
+constexpr int kComboFieldHeight = 15;
+constexpr int kComboEntryHeight = 13;
+constexpr int kComboListBorders = 2;  // the list's border, above and below
 
 ButtonData* ButtonOf(Window* w) {
     if (!w->data) w->data = std::make_unique<ButtonData>();
@@ -135,12 +144,68 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     const int count = static_cast<int>(c->items.size());
     switch (message) {
     case WM_NCCREATE:
-        // A drop-down combo box is as tall as its selection field; the height given at creation
-        // is that of the dropped list. The field fits the 13-pixel dialog font: item height 15
-        // and a 3-pixel sunken frame above and below.
-        c->droppedHeight = w->rect.bottom - w->rect.top;
-        if ((w->style & 3) == 2 || (w->style & 3) == 3) w->rect.bottom = w->rect.top + 21;
+        // A drop-down combo box is as tall as its selection field; the dropped list gets the
+        // height given at creation less the field, its frame and a 3-pixel gap, as Windows'
+        // combo box measures it (30 dialog units, 49 pixels, leave a 25-pixel list).
+        if ((w->style & 3) == 2 || (w->style & 3) == 3) {
+            c->listHeight = std::max(0, static_cast<int>(w->rect.bottom - w->rect.top) - (kComboClosedHeight + 3));
+            w->rect.bottom = w->rect.top + kComboClosedHeight;
+        }
         return TRUE;
+    case WM_WINDOWPOSCHANGING: {
+        // A new height sets the dropped list's only when it is more than the closed height
+        // (a layout that merely keeps the box as tall as it is leaves the list alone); the
+        // box itself stays closed-height.
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (pos == nullptr || (pos->flags & SWP_NOSIZE) || ((w->style & 3) != 2 && (w->style & 3) != 3)) return 0;
+        if (pos->cy > kComboClosedHeight) c->listHeight = pos->cy - kComboClosedHeight;
+        pos->cy = kComboClosedHeight;
+        return 0;
+    }
+    case CB_GETITEMHEIGHT:
+        return static_cast<intptr_t>(wParam) == -1 ? kComboFieldHeight : kComboEntryHeight;
+    case CB_GETDROPPEDCONTROLRECT: {
+        // The box's top left corner and the list's width and height, on the screen.
+        auto* r = reinterpret_cast<RECT*>(lParam);
+        if (r == nullptr) return CB_ERR;
+        GetWindowRect(hwnd, r);
+        r->bottom = r->top + c->listHeight;
+        return TRUE;
+    }
+    case CB_SHOWDROPDOWN: {
+        if (wParam && c->list == nullptr) {
+            NotifyParentCommand(w, CBN_DROPDOWN);
+            if ((w = FromHandle(hwnd)) == nullptr) return TRUE;
+            c = ComboOf(w);
+            // The list shrinks to its entries when it has more room than they need; with less
+            // it keeps its height and scrolls.
+            const int entries = static_cast<int>(c->items.size());
+            int height = c->listHeight;
+            if (entries > 0 && entries * kComboEntryHeight < height - kComboListBorders)
+                height = entries * kComboEntryHeight + kComboListBorders;
+            RECT box;
+            GetWindowRect(hwnd, &box);
+            c->list = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(u"ComboLBox"), nullptr, WS_POPUP | WS_BORDER,
+                                      box.left, box.bottom, box.right - box.left, height, hwnd, nullptr, nullptr,
+                                      nullptr);
+            if (c->list != nullptr)
+                SetWindowPos(c->list, nullptr, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        } else if (!wParam && c->list != nullptr) {
+            HWND list = c->list;
+            c->list = nullptr;
+            DestroyWindow(list);
+            if ((w = FromHandle(hwnd)) != nullptr) NotifyParentCommand(w, CBN_CLOSEUP);
+        }
+        return TRUE;
+    }
+    case WM_DESTROY:
+        if (c->list != nullptr) {
+            HWND list = c->list;
+            c->list = nullptr;
+            DestroyWindow(list);
+        }
+        return 0;
     case CB_ADDSTRING:
         c->items.push_back(FromWide(reinterpret_cast<LPCWSTR>(lParam)));
         return count;
@@ -191,7 +256,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         return CopyOut(item, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(item.size()) + 1);
     }
     case CB_GETDROPPEDSTATE:
-        return FALSE;
+        return c->list != nullptr ? TRUE : FALSE;
     case WM_GETTEXT: {
         std::u16string shown = c->selection >= 0 ? c->items[static_cast<size_t>(c->selection)] : w->text;
         return CopyOut(shown, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
@@ -245,6 +310,12 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
+// The dropped list of a combo box: it only shows the entries.
+LRESULT CALLBACK ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == LB_GETITEMHEIGHT) return kComboEntryHeight;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 LRESULT SendAnsi(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = FromHandle(hwnd);
     if (w == nullptr) return 0;
@@ -281,3 +352,18 @@ LRESULT SendAnsi(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace ardo
+
+using namespace ardo;
+
+extern "C" BOOL WINAPI GetComboBoxInfo(HWND combo, PCOMBOBOXINFO info) {
+    Window* w = FromHandle(combo);
+    if (w == nullptr || info == nullptr || info->cbSize != sizeof(COMBOBOXINFO) || w->className != "ComboBox")
+        return FALSE;
+    GetClientRect(combo, &info->rcItem);
+    info->rcButton = RECT{0, 0, 0, 0};
+    info->stateButton = 0;
+    info->hwndCombo = combo;
+    info->hwndItem = nullptr;
+    info->hwndList = ComboOf(w)->list;
+    return TRUE;
+}

@@ -2,8 +2,8 @@
 // rectangle, visibility, enabled state and user data, and the calls and messages that move,
 // show, enable and activate windows follow user32's documented order.
 //
-// The screen is a 1024 x 768 display with the classic (unthemed) metrics; GetSystemMetrics
-// answers from kMetrics below.
+// The screen is a 1024 x 768 display unless the program sets another (ArdoSetScreen), with
+// the classic (unthemed) metrics; GetSystemMetrics answers from kMetrics and the monitors.
 #include "platform/src/window_internal.h"
 
 #include <ardo_platform.h>
@@ -21,18 +21,73 @@ struct Metric {
     int index;
     int value;
 };
-// The screen these windows live on. The taskbar takes 30 pixels at the bottom, so the work
-// area is 1024 x 738 and a full-screen window's client area 1024 x 719 (work area less the
-// caption).
+// The classic (unthemed) metrics that do not depend on the screen's size.
 constexpr Metric kMetrics[] = {
-    {SM_CXSCREEN, 1024},    {SM_CYSCREEN, 768},     {SM_CYCAPTION, 19},     {SM_CXBORDER, 1},
-    {SM_CYBORDER, 1},       {SM_CXDLGFRAME, 3},     {SM_CYDLGFRAME, 3},     {SM_CXFRAME, 4},
-    {SM_CYFRAME, 4},        {SM_CXFULLSCREEN, 1024}, {SM_CYFULLSCREEN, 719}, {SM_CXMINTRACK, 112},
-    {SM_CYMINTRACK, 27},    {SM_CXEDGE, 2},         {SM_CYEDGE, 2},         {SM_CXMAXTRACK, 1032},
-    {SM_CYMAXTRACK, 776},   {SM_XVIRTUALSCREEN, 0}, {SM_YVIRTUALSCREEN, 0}, {SM_CXVIRTUALSCREEN, 1024},
-    {SM_CYVIRTUALSCREEN, 768},
+    {SM_CYCAPTION, 19}, {SM_CXBORDER, 1},    {SM_CYBORDER, 1},  {SM_CXDLGFRAME, 3}, {SM_CYDLGFRAME, 3},
+    {SM_CXFRAME, 4},    {SM_CYFRAME, 4},     {SM_CXMINTRACK, 112}, {SM_CYMINTRACK, 27}, {SM_CXEDGE, 2},
+    {SM_CYEDGE, 2},
 };
-constexpr int kWorkAreaHeight = 738;
+// The taskbar lies along the bottom of the primary monitor; its work area is the rest.
+constexpr int kTaskbarHeight = 30;
+
+// The monitors: the primary at the origin, a second one to its right with their tops level.
+// The default screen is one 1024 x 768 display: work area 1024 x 738, and a full-screen
+// window's client area 1024 x 719 (work area less the caption).
+struct Monitor {
+    RECT rect;
+    RECT work;
+};
+std::vector<Monitor>& Monitors() {
+    static std::vector<Monitor> monitors = {{RECT{0, 0, 1024, 768}, RECT{0, 0, 1024, 768 - kTaskbarHeight}}};
+    return monitors;
+}
+
+RECT VirtualScreen() {
+    RECT r = Monitors().front().rect;
+    for (const Monitor& m : Monitors()) {
+        r.left = std::min(r.left, m.rect.left);
+        r.top = std::min(r.top, m.rect.top);
+        r.right = std::max(r.right, m.rect.right);
+        r.bottom = std::max(r.bottom, m.rect.bottom);
+    }
+    return r;
+}
+
+// Monitor handles are their position in the list, from 1.
+HMONITOR MonitorHandle(size_t index) { return reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(index + 1)); }
+
+// The monitor that shares the most area with the rectangle, or the nearest one; with
+// MONITOR_DEFAULTTONULL none when it touches no monitor.
+HMONITOR NearestMonitor(const RECT& r, DWORD flags) {
+    const std::vector<Monitor>& monitors = Monitors();
+    long long bestArea = 0;
+    size_t best = 0;
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const RECT& m = monitors[i].rect;
+        long long w = std::min<long long>(r.right, m.right) - std::max<long long>(r.left, m.left);
+        long long h = std::min<long long>(r.bottom, m.bottom) - std::max<long long>(r.top, m.top);
+        if (w > 0 && h > 0 && w * h > bestArea) {
+            bestArea = w * h;
+            best = i;
+        }
+    }
+    if (bestArea > 0) return MonitorHandle(best);
+    if (flags == MONITOR_DEFAULTTONULL) return nullptr;
+    if (flags == MONITOR_DEFAULTTOPRIMARY) return MonitorHandle(0);
+    // Nearest: the smallest distance between the rectangles.
+    long long bestDistance = -1;
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const RECT& m = monitors[i].rect;
+        long long dx = std::max<long long>({0, static_cast<long long>(m.left) - r.right, static_cast<long long>(r.left) - m.right});
+        long long dy = std::max<long long>({0, static_cast<long long>(m.top) - r.bottom, static_cast<long long>(r.top) - m.bottom});
+        long long distance = dx * dx + dy * dy;
+        if (bestDistance < 0 || distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return MonitorHandle(best);
+}
 
 struct ClassInfo {
     std::string name;
@@ -75,6 +130,7 @@ void EnsureBuiltInClasses() {
     s.classes.push_back({"Edit", EditProc});
     s.classes.push_back({"Button", ButtonProc});
     s.classes.push_back({"ComboBox", ComboBoxProc});
+    s.classes.push_back({"ComboLBox", ComboListProc});
     s.classes.push_back({"SysTreeView32", TreeViewProc});
     s.classes.push_back({"#32770", DialogProc});
 }
@@ -434,7 +490,77 @@ extern "C" {
 int WINAPI GetSystemMetrics(int index) {
     for (const Metric& m : kMetrics)
         if (m.index == index) return m.value;
-    return 0;
+    const Monitor& primary = Monitors().front();
+    const RECT screen = VirtualScreen();
+    switch (index) {
+    case SM_CXSCREEN: return primary.rect.right - primary.rect.left;
+    case SM_CYSCREEN: return primary.rect.bottom - primary.rect.top;
+    case SM_CXFULLSCREEN: return primary.work.right - primary.work.left;
+    case SM_CYFULLSCREEN: return primary.work.bottom - primary.work.top - GetSystemMetrics(SM_CYCAPTION);
+    case SM_XVIRTUALSCREEN: return screen.left;
+    case SM_YVIRTUALSCREEN: return screen.top;
+    case SM_CXVIRTUALSCREEN: return screen.right - screen.left;
+    case SM_CYVIRTUALSCREEN: return screen.bottom - screen.top;
+    case SM_CXMAXTRACK: return screen.right - screen.left + 2 * GetSystemMetrics(SM_CXFRAME);
+    case SM_CYMAXTRACK: return screen.bottom - screen.top + 2 * GetSystemMetrics(SM_CYFRAME);
+    case SM_CMONITORS: return static_cast<int>(Monitors().size());
+    default: return 0;
+    }
+}
+
+BOOL ArdoSetScreen(int width, int height, int secondWidth, int secondHeight) {
+    if (width <= 0 || height <= kTaskbarHeight || (secondWidth != 0) != (secondHeight != 0) || secondWidth < 0 ||
+        secondHeight < 0)
+        return FALSE;
+    std::vector<Monitor>& monitors = Monitors();
+    monitors.clear();
+    monitors.push_back({RECT{0, 0, width, height}, RECT{0, 0, width, height - kTaskbarHeight}});
+    if (secondWidth > 0) {
+        RECT second{width, 0, width + secondWidth, secondHeight};
+        monitors.push_back({second, second});
+    }
+    return TRUE;
+}
+
+HMONITOR WINAPI MonitorFromRect(LPCRECT rect, DWORD flags) {
+    if (rect == nullptr) return nullptr;
+    return NearestMonitor(*rect, flags);
+}
+
+HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags) {
+    return NearestMonitor(RECT{point.x, point.y, point.x + 1, point.y + 1}, flags);
+}
+
+HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags) {
+    RECT r{};
+    if (!GetWindowRect(window, &r)) return flags == MONITOR_DEFAULTTONULL ? nullptr : MonitorHandle(0);
+    return NearestMonitor(r, flags);
+}
+
+BOOL WINAPI GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info) {
+    uintptr_t index = reinterpret_cast<uintptr_t>(monitor);
+    if (info == nullptr || info->cbSize < sizeof(MONITORINFO) || index < 1 || index > Monitors().size()) return FALSE;
+    const Monitor& m = Monitors()[index - 1];
+    info->rcMonitor = m.rect;
+    info->rcWork = m.work;
+    info->dwFlags = index == 1 ? MONITORINFOF_PRIMARY : 0;
+    return TRUE;
+}
+
+BOOL WINAPI EnumDisplayMonitors(HDC, LPCRECT clip, MONITORENUMPROC callback, LPARAM data) {
+    if (callback == nullptr) return FALSE;
+    const std::vector<Monitor> monitors = Monitors();
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        RECT r = monitors[i].rect;
+        if (clip != nullptr) {
+            RECT c{std::max(r.left, clip->left), std::max(r.top, clip->top), std::min(r.right, clip->right),
+                   std::min(r.bottom, clip->bottom)};
+            if (c.left >= c.right || c.top >= c.bottom) continue;
+            r = c;
+        }
+        if (!callback(MonitorHandle(i), nullptr, &r, data)) break;
+    }
+    return TRUE;
 }
 
 ATOM WINAPI RegisterClassW(const WNDCLASSW* windowClass) {
@@ -515,6 +641,24 @@ HWND WINAPI GetDlgItem(HWND dialog, int id) {
     if (d == nullptr) return nullptr;
     for (Window* c : d->children)
         if (static_cast<WORD>(c->id) == static_cast<WORD>(id)) return ToHandle(c);
+    return nullptr;
+}
+
+HWND WINAPI GetWindow(HWND window, UINT command) {
+    Window* w = FromHandle(window);
+    if (w == nullptr) return nullptr;
+    if (command == GW_CHILD) {
+        for (Window* c : w->children)
+            if (!c->destroyed) return ToHandle(c);
+        return nullptr;
+    }
+    if (command == GW_HWNDNEXT && w->parent != nullptr && IsChild(w)) {
+        const std::vector<Window*>& siblings = w->parent->children;
+        auto at = std::find(siblings.begin(), siblings.end(), w);
+        if (at == siblings.end()) return nullptr;
+        for (++at; at != siblings.end(); ++at)
+            if (!(*at)->destroyed) return ToHandle(*at);
+    }
     return nullptr;
 }
 
@@ -737,7 +881,7 @@ BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL) {
 
 BOOL WINAPI SystemParametersInfoW(UINT action, UINT, LPVOID pvParam, UINT) {
     if (action != SPI_GETWORKAREA || pvParam == nullptr) return FALSE;
-    *static_cast<RECT*>(pvParam) = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), kWorkAreaHeight};
+    *static_cast<RECT*>(pvParam) = Monitors().front().work;
     return TRUE;
 }
 
@@ -857,8 +1001,9 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
         if (!(w->style & WS_THICKFRAME) && (w->style & (WS_POPUP | WS_CHILD))) return 0;
         RECT in = NonClientInsets(w->style, w->exStyle);
         MINMAXINFO info{};
-        info.ptMaxSize = POINT{GetSystemMetrics(SM_CXSCREEN) + in.left + in.right,
-                               kWorkAreaHeight + in.top + in.bottom - GetSystemMetrics(SM_CYCAPTION)};
+        const RECT& work = Monitors().front().work;
+        info.ptMaxSize = POINT{work.right - work.left + in.left + in.right,
+                               work.bottom - work.top + in.top + in.bottom - GetSystemMetrics(SM_CYCAPTION)};
         info.ptMaxPosition = POINT{-in.left, -in.left};
         info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
         info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};

@@ -2,7 +2,10 @@
 // passed and as the host left it), sizes, a fingerprint of the bytes and the answer. The
 // expected sequences were taken from the tasks as first written; the in-memory work of a
 // task may be made faster, but what it asks of the host, in which order and with which
-// results, must stay exactly as it was.
+// results, must stay exactly as it was. Join Adjacent and the four Align tasks have since
+// learnt to read each cell once: their sequences were written anew, and are the old ones
+// without the reads they no longer make (their writes are held to the first routines on
+// many more documents by tests/differential).
 //
 // A task whose host calls change on purpose gets its sequence written anew with
 // ARDO_WRITE_HOST_CALLS=1 in the environment (the file in expected/ is then replaced).

@@ -223,6 +223,60 @@ TEST_F(Controls, ComboBoxFillsSelectsAndReadsItsList) {
     EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
 }
 
+// A drop-down list's box stays as tall as its field; of a new height only more than that sets
+// the dropped list's (a layout that keeps the box as it is leaves the list alone). Opened, the
+// list fits its entries when it has more room, and with less still shows some of them.
+TEST_F(Controls, ComboBoxListTakesTheHeightGivenAboveItsFieldAndOpensAsWindowsDoes) {
+    HWND combo = GetDlgItem(dialog_, 104);
+    auto boxHeight = [&] {
+        RECT r{};
+        GetWindowRect(combo, &r);
+        return static_cast<int>(r.bottom - r.top);
+    };
+    auto listHeight = [&] {
+        RECT r{};
+        SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r));
+        return static_cast<int>(r.bottom - r.top);
+    };
+    EXPECT_EQ(boxHeight(), 21);
+    EXPECT_EQ(listHeight(), 49 - 24);  // 30 units made 49 pixels, less the field, its frame and a gap
+    EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), 13);
+    EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 15);
+    SetWindowPos(combo, nullptr, 0, 0, 90, 21, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(listHeight(), 25);
+    SetWindowPos(combo, nullptr, 0, 0, 90, 21 + 40, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(listHeight(), 40);
+    EXPECT_EQ(boxHeight(), 21);
+
+    struct Case {
+        int entries;
+        int list;    // the list's height as given
+        int opened;  // the height of the list that opens
+    };
+    const Case cases[] = {{3, 67, 3 * 13 + 2}, {3, 25, 25}, {5, 25, 25}, {8, 200, 8 * 13 + 2}, {8, 90, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.entries) + " entries, list " + std::to_string(c.list));
+        SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+        for (int i = 0; i < c.entries; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"entry"));
+        SetWindowPos(combo, nullptr, 0, 0, 90, 21 + c.list, SWP_NOMOVE | SWP_NOZORDER);
+        rec_.commands.clear();
+        SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+        ASSERT_NE(info.hwndList, nullptr);
+        RECT list{};
+        GetWindowRect(info.hwndList, &list);
+        EXPECT_EQ(list.bottom - list.top, c.opened);
+        EXPECT_NE(GetActiveWindow(), info.hwndList) << "the list does not take the activation";
+        SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+        EXPECT_FALSE(IsWindow(info.hwndList));
+        EXPECT_EQ(rec_.commands, (std::vector<WPARAM>{MAKEWPARAM(104, CBN_DROPDOWN), MAKEWPARAM(104, CBN_CLOSEUP)}));
+    }
+}
+
 TEST_F(Controls, CheckBoxAndEditTellTheirParentAsWindowsControlsDo) {
     HWND check = GetDlgItem(dialog_, 107);
     SendMessageW(check, BM_SETCHECK, BST_CHECKED, 0);

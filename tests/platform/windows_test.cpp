@@ -2,6 +2,8 @@
 // showing, enabling and activation, and message boxes handed to the person at the screen.
 #include <gtest/gtest.h>
 
+#include <ardo_platform.h>
+
 #include "tests/platform/platform_test_support.h"
 
 using namespace testsupport;
@@ -27,6 +29,59 @@ TEST(Windows, SystemMetricsDescribeAClassic1024By768Screen) {
                  {SM_CYFULLSCREEN, 719}, {SM_CXFULLSCREEN, 1024}, {SM_CXMINTRACK, 112}, {SM_XVIRTUALSCREEN, 0},
                  {SM_YVIRTUALSCREEN, 0}, {SM_CXVIRTUALSCREEN, 1024}, {SM_CYVIRTUALSCREEN, 768}, {9999, 0}};
     for (auto c : cases) EXPECT_EQ(GetSystemMetrics(c.index), c.value) << c.index;
+}
+
+// One monitor or two: the primary at the origin with its taskbar along the bottom, a second
+// to its right without one; a rectangle belongs to the monitor it shares most with, or the
+// nearest.
+TEST(Windows, MonitorsAndTheirWorkAreas) {
+    ASSERT_TRUE(ArdoSetScreen(1024, 768, 800, 600));
+    EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 2);
+    EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 1824);
+    EXPECT_EQ(GetSystemMetrics(SM_CYVIRTUALSCREEN), 768);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    EXPECT_EQ(GetSystemMetrics(SM_CYFULLSCREEN), 738 - 19);
+    struct Case {
+        RECT rect;
+        DWORD flags;
+        RECT monitor;  // all 0: no monitor
+        RECT work;
+    };
+    const RECT primary{0, 0, 1024, 768}, primaryWork{0, 0, 1024, 738}, second{1024, 0, 1824, 600};
+    const Case cases[] = {
+        {RECT{100, 100, 500, 400}, MONITOR_DEFAULTTONULL, primary, primaryWork},
+        {RECT{1000, 100, 1400, 400}, MONITOR_DEFAULTTONULL, second, second},  // more of it on the second
+        {RECT{5000, 5000, 5440, 5300}, MONITOR_DEFAULTTONEAREST, second, second},
+        {RECT{-3000, 700, -2000, 900}, MONITOR_DEFAULTTONEAREST, primary, primaryWork},
+        {RECT{5000, 5000, 5440, 5300}, MONITOR_DEFAULTTOPRIMARY, primary, primaryWork},
+        {RECT{5000, 5000, 5440, 5300}, MONITOR_DEFAULTTONULL, RECT{0, 0, 0, 0}, RECT{0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rect.left) + "," + std::to_string(c.rect.top) + " flags " + std::to_string(c.flags));
+        HMONITOR monitor = MonitorFromRect(&c.rect, c.flags);
+        if (c.monitor.right == 0) {
+            EXPECT_EQ(monitor, nullptr);
+            continue;
+        }
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetMonitorInfoW(monitor, &info));
+        EXPECT_EQ(info.rcMonitor.left, c.monitor.left);
+        EXPECT_EQ(info.rcMonitor.right, c.monitor.right);
+        EXPECT_EQ(info.rcMonitor.bottom, c.monitor.bottom);
+        EXPECT_EQ(info.rcWork.bottom, c.work.bottom);
+        EXPECT_EQ((info.dwFlags & MONITORINFOF_PRIMARY) != 0, c.monitor.left == 0);
+    }
+    int count = 0;
+    EnumDisplayMonitors(nullptr, nullptr, [](HMONITOR, HDC, LPRECT, LPARAM data) -> BOOL {
+        ++*reinterpret_cast<int*>(data);
+        return TRUE;
+    }, reinterpret_cast<LPARAM>(&count));
+    EXPECT_EQ(count, 2);
+    EXPECT_FALSE(ArdoSetScreen(1024, 768, 800, 0));
+    ASSERT_TRUE(ArdoSetScreen(1024, 768, 0, 0));
+    EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 1);
+    EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 1024);
 }
 
 TEST(Windows, DeferredPositionsApplyTogetherAtTheEndOfTheBatch) {

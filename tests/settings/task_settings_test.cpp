@@ -159,7 +159,7 @@ TEST(TaskSettings, TheGeometryIsTakenOnlyWithAllFourKeys) {
     }
 }
 
-TEST(TaskSettings, WhatIsSavedLoadsBackAndMinusOnesComeBackAsAStoredGeometry) {
+TEST(TaskSettings, WhatIsSavedLoadsBackAndTheMinusOnesOfNoGeometryAreNoPlace) {
     SettingsFolder folder;
     TaskSettings& settings = GetTaskSettings();
     settings.task = 3;
@@ -176,12 +176,11 @@ TEST(TaskSettings, WhatIsSavedLoadsBackAndMinusOnesComeBackAsAStoredGeometry) {
     EXPECT_EQ(Text(&settings.prefix), "No.");
     EXPECT_EQ(settings.relativeFontSize, 41);
     EXPECT_EQ(settings.locationOffset, 0);  // never in the file
-    EXPECT_TRUE(geometry.positionStored);
-    EXPECT_TRUE(geometry.sizeStored);
-    EXPECT_EQ(geometry.left, -1);
-    EXPECT_EQ(geometry.top, -1);
-    EXPECT_EQ(geometry.width, -1);
-    EXPECT_EQ(geometry.height, -1);
+    // Nothing was stored: the file says -1 four times, and that is no window to put back.
+    std::string written = folder.Read("ardopluginprefs.txt");
+    EXPECT_NE(written.find("ARDOMNUM_WINDOWX=-1\n"), std::string::npos) << written;
+    EXPECT_FALSE(geometry.positionStored);
+    EXPECT_FALSE(geometry.sizeStored);
 }
 
 TEST(TaskSettings, DefaultsAtLoadAndAfterReset) {
@@ -240,7 +239,8 @@ TEST(TaskSettings, TheShadeSwitchIsOnOnlyForTheText1) {
 
 TEST(TaskSettings, NumbersThatOverflowAreNotTaken) {
     // As atoi reads them, but a value past the 32-bit bounds is no number at all: the key
-    // counts as missing (the geometry, all four or none, is then not taken).
+    // counts as missing (the geometry, all four or none, is then not taken). A size below one
+    // pixel is no window either.
     struct Case {
         const char* text;
         bool taken;
@@ -258,9 +258,10 @@ TEST(TaskSettings, NumbersThatOverflowAreNotTaken) {
         GetTaskSettings().fontSize = 12;
         TaskWindowGeometry geometry;
         EXPECT_TRUE(LoadTaskSettings(&geometry));
-        EXPECT_EQ(geometry.sizeStored, c.taken);
-        EXPECT_EQ(geometry.positionStored, c.taken);
-        if (c.taken) {
+        const bool placed = c.taken && c.value > 0;
+        EXPECT_EQ(geometry.sizeStored, placed);
+        EXPECT_EQ(geometry.positionStored, placed);
+        if (placed) {
             EXPECT_EQ(geometry.height, c.value);
         }
         EXPECT_EQ(GetTaskSettings().fontSize, c.taken ? c.value : 12);

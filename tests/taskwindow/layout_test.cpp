@@ -39,7 +39,7 @@ const std::vector<TaskLayout>& Layouts() {
         {"Numbering Style", {{kLabel1, 0, 90, 10}, {kPopup1, 0, 90, kBelow}}, {{kLabel1, "Style:"}},
          {{kPopup1, kStyles}}, {{kPopup1, 1}}},
         {"Prefix/Suffix",
-         {{kLabel1, 0, 35, 10}, {kField1, 35, 30, kRow}, {kLabel2, 0, 35, 30}, {kField2, 35, 30, kRow}},
+         {{kLabel1, 0, 35, 10}, {kField1, 35, 65, kRow}, {kLabel2, 0, 35, 30}, {kField2, 35, 65, kRow}},
          {{kLabel1, "Prefix:"}, {kField1, ""}, {kLabel2, "Suffix:"}, {kField2, ""}}, {}, {}},
         {"Default Font", {{kLabel1, 0, 100, 10}, {kPopup1, 0, 100, kBelow}}, {{kLabel1, "Number Style Scope:"}},
          {{kPopup1, kScopes}}, {{kPopup1, 1}}},
@@ -102,6 +102,37 @@ TEST(TaskControls, EachTaskShowsItsControlsLabelledAndPlaced) {
         for (const auto& p : layout.picked) EXPECT_EQ(s.Picked(p.first), p.second) << "popup " << p.first;
         ExpectPlaced(s, layout);
     }
+}
+
+// Every popup of every task is given the height that leaves its dropped list room for all its
+// entries (the list's border above and below them), also after the window was resized and
+// reopened; a list opened as a click opens it shows them all.
+TEST(TaskControls, EveryPopupDropsWithRoomForAllItsEntries) {
+    WindowSession s;
+    ASSERT_TRUE(s.Open()) << s.error;
+    int popups = 0;
+    auto check = [&](const std::string& task) {
+        for (const mnhost::User::PopupState& p : s.User().Popups()) {
+            SCOPED_TRACE(task + " item " + std::to_string(p.item));
+            ++popups;
+            EXPECT_GT(p.entries, 1);
+            EXPECT_EQ(p.listHeight, p.entries * p.entryHeight + 2);
+            int shown = 0;
+            ASSERT_TRUE(s.User().DropPopup(p.item, &shown));
+            EXPECT_EQ(shown, p.entries);
+            s.User().CloseDroppedList();
+            EXPECT_EQ(s.Rect(p.item).bottom - s.Rect(p.item).top, 21) << "closed, the box keeps its height";
+        }
+    };
+    for (const TaskLayout& layout : Layouts()) {
+        ASSERT_TRUE(s.Select(layout.task));
+        check(layout.task);
+    }
+    ASSERT_TRUE(s.User().Resize(450, 330));
+    ASSERT_TRUE(s.run->Close());
+    s.run->Invoke();
+    check("Font Style, reopened");
+    EXPECT_EQ(popups, 10);
 }
 
 TEST(TaskControls, AHostBelowVersion0x11000000GetsTheSameTextsThroughTheEightBitCalls) {

@@ -254,5 +254,42 @@ TEST(Invocation, TheSettingsFileIsReadOncePerPluginLifetime) {
     EXPECT_EQ(s.Text(kField1), "30");
 }
 
+// After every kind of notice, and after "No region selected", the task window is active
+// again with the focus where it was, so that the next key reaches it.
+TEST(Notices, GiveTheKeyboardBackToTheTaskWindow) {
+    struct Case {
+        const char* task;
+        bool select;
+        const char* key;  // what moves the focus first: "" leaves it on the tree
+        int focus;        // the item that has it then
+    };
+    const Case cases[] = {{"Count Regions", true, "", kTree},  // a plain box
+                          {"Find Hole", true, "Tab", kApply},  // an information box
+                          {"Find Overlap", false, "", kTree}}; // "No region selected", an error box
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.task);
+        WindowSession s;
+        ASSERT_TRUE(s.Open()) << s.error;
+        ASSERT_TRUE(s.Select(c.task));
+        if (!c.select) s.run->ClearSelection();
+        if (*c.key != 0) {
+            ASSERT_TRUE(s.User().PressKey(c.key));
+        }
+        bool asked = false;
+        s.User().whileNoticeOpen = [&](const mnhost::Notice&) {
+            asked = true;
+            EXPECT_NE(GetActiveWindow(), s.Dialog()) << "the box has the activation while it is open";
+        };
+        ASSERT_TRUE(s.User().PressEnter());
+        EXPECT_TRUE(asked);
+        mnhost::User::FocusState after = s.User().Focus();
+        EXPECT_EQ(after.active, "task window");
+        EXPECT_EQ(after.focusItem, c.focus);
+        // The next key reaches the window: Escape closes it.
+        ASSERT_TRUE(s.User().PressEscape());
+        EXPECT_EQ(s.Dialog(), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace twtest

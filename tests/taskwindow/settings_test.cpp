@@ -58,15 +58,32 @@ TEST(RememberedNode, AGroupNodeRemembersItsIdAndHidesTheTaskControlsOnReopening)
     EXPECT_EQ(s.prefs.Map(kPrefsFile)["ARDOMNUM_TASK"], "4");
 }
 
-TEST(RememberedNode, TheSavedTaskIsTheOneFromTheLastClosingNotTheOneSelectedAtTermination) {
+TEST(RememberedNode, QuittingWithTheWindowOpenKeepsTheTaskAndGeometryOfThatMoment) {
     WindowSession s;
     ASSERT_TRUE(s.Open()) << s.error;
     ASSERT_TRUE(s.Select("Find Hole"));
     ASSERT_TRUE(s.User().ClickCloseBox());
     s.run->Invoke();
     ASSERT_TRUE(s.Select("Create"));
+    ASSERT_TRUE(s.User().Resize(440, 330));
+    RECT r = s.WindowRect();
     s.run->Terminate();
-    EXPECT_EQ(s.prefs.Map(kPrefsFile)["ARDOMNUM_TASK"], "1023");
+    auto saved = s.prefs.Map(kPrefsFile);
+    EXPECT_EQ(saved["ARDOMNUM_TASK"], "1001");
+    EXPECT_EQ(saved["ARDOMNUM_WINDOWX"], std::to_string(r.left));
+    EXPECT_EQ(saved["ARDOMNUM_WINDOWY"], std::to_string(r.top));
+    EXPECT_EQ(saved["ARDOMNUM_WINDOWWIDTH"], "440");
+    EXPECT_EQ(saved["ARDOMNUM_WINDOWHEIGHT"], "330");
+    // The next session opens so.
+    WindowSession next;
+    next.prefs.Write(kPrefsFile, s.prefs.Read(kPrefsFile));
+    ASSERT_TRUE(next.Open()) << next.error;
+    RECT again = next.WindowRect();
+    EXPECT_EQ(again.left, r.left);
+    EXPECT_EQ(again.top, r.top);
+    EXPECT_EQ(again.right, r.right);
+    EXPECT_EQ(again.bottom, r.bottom);
+    EXPECT_EQ(next.SelectedNode(), "Create");
 }
 
 // A value typed into a task's field, and what the settings hold after the step that follows.
@@ -156,12 +173,14 @@ TEST(SettingsFile, ANewFileHoldsTheEighteenKeysInOrderAndOtherWritersKeysSurvive
     {
         WindowSession s;
         ASSERT_TRUE(s.Open()) << s.error;
+        RECT r = s.WindowRect();
         s.run->Terminate();
         auto pairs = s.prefs.Pairs(kPrefsFile);
         ASSERT_EQ(pairs.size(), 18u);
         for (size_t i = 0; i < pairs.size(); ++i) EXPECT_EQ(pairs[i].first, kKeysInOrder[i]);
-        // Never closed and nothing in the file: no geometry.
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(pairs[i].second, "-1") << pairs[i].first;
+        // Never closed: the geometry of the window open at termination.
+        const int values[4] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(pairs[i].second, std::to_string(values[i])) << pairs[i].first;
         EXPECT_EQ(pairs[11].second, "12");
         EXPECT_EQ(pairs[15].second, "2");
     }
@@ -236,17 +255,19 @@ TEST(Geometry, AllFourKeysOrNone) {
     const GeometryFile cases[] = {
         {"ARDOMNUM_WINDOWX=30\nARDOMNUM_WINDOWY=40\nARDOMNUM_WINDOWWIDTH=420\nARDOMNUM_WINDOWHEIGHT=300\n", true,
          RECT{30, 40, 30 + 420, 40 + 300}},
-        {"ARDOMNUM_WINDOWX=-1\nARDOMNUM_WINDOWY=-1\nARDOMNUM_WINDOWWIDTH=-1\nARDOMNUM_WINDOWHEIGHT=-1\n", true,
-         RECT{-1, -1, -1 + w, -1 + h}},
+        // Four -1 are what a file says when nothing was stored: no place to put the window.
+        {"ARDOMNUM_WINDOWX=-1\nARDOMNUM_WINDOWY=-1\nARDOMNUM_WINDOWWIDTH=-1\nARDOMNUM_WINDOWHEIGHT=-1\n"
+         "ARDOMNUM_TASK=1019\n",
+         false, design},
         {"ARDOMNUM_WINDOWX=30\nARDOMNUM_WINDOWY=40\nARDOMNUM_WINDOWWIDTH=420\nARDOMNUM_TASK=1019\n", false, design},
-        // Anybody may edit the file. A window far off the 1024 x 768 screen comes back with a
-        // caption's height (19) of it on the screen, or half its caption above the top; the
-        // largest values stay within the tracking limits and overflow nothing.
+        // Anybody may edit the file. A window far off the 1024 x 768 screen comes back with its
+        // caption bar (4 + 19 pixels below its top) in the work area above the 30-pixel
+        // taskbar; the largest values stay within the tracking limits and overflow nothing.
         {"ARDOMNUM_WINDOWX=-5000\nARDOMNUM_WINDOWY=5000\nARDOMNUM_WINDOWWIDTH=420\nARDOMNUM_WINDOWHEIGHT=300\n", true,
-         RECT{19 - 420, 768 - 19, 19, 768 - 19 + 300}},
+         RECT{0, 738 - 23, 420, 738 - 23 + 300}},
         {"ARDOMNUM_WINDOWX=2147483647\nARDOMNUM_WINDOWY=-2147483648\nARDOMNUM_WINDOWWIDTH=2147483647\n"
          "ARDOMNUM_WINDOWHEIGHT=2147483647\n",
-         true, RECT{1024 - 19, -9, 1024 - 19 + 12 * w / 10, -9 + std::max(8 * 719 / 10, h)}},
+         true, RECT{1024 - 12 * w / 10, 0, 1024, std::max(8 * 719 / 10, h)}},
         // A number that does not fit 32 bits is no number: no geometry is taken.
         {"ARDOMNUM_WINDOWX=-2147483649\nARDOMNUM_WINDOWY=40\nARDOMNUM_WINDOWWIDTH=420\nARDOMNUM_WINDOWHEIGHT=300\n"
          "ARDOMNUM_TASK=1019\n",
@@ -265,8 +286,49 @@ TEST(Geometry, AllFourKeysOrNone) {
         if (!c.restored) {
             EXPECT_EQ(s.SelectedNode(), "Font Size") << "the other keys still load";
             s.run->Terminate();
-            EXPECT_EQ(s.prefs.Map(kPrefsFile)["ARDOMNUM_WINDOWX"], "-1");
+            EXPECT_EQ(s.prefs.Map(kPrefsFile)["ARDOMNUM_WINDOWX"], std::to_string(r.left)) << "where it was at the end";
         }
+    }
+}
+
+// A stored place is put back with the whole caption bar (4 + 19 pixels below the window's
+// top) in the work area of the monitor nearest to it; the primary monitor's taskbar (30
+// pixels) is outside. A place that is already within reach stays as it was.
+TEST(Geometry, TheCaptionComesBackInsideTheWorkAreaOfTheNearestMonitor) {
+    struct Case {
+        const char* screen;  // --screen, or "" for the default 1024 x 768
+        int x, y;
+        POINT expected;
+    };
+    const int w = 440;
+    const Case cases[] = {
+        {"", 140, 90, {140, 90}},
+        {"", 5000, 5000, {1024 - w, 738 - 23}},
+        {"", 1500, 900, {1024 - w, 738 - 23}},   // a monitor since unplugged
+        {"", -3000, -3000, {0, 0}},
+        {"", 300, 730, {300, 738 - 23}},         // the caption behind the taskbar
+        {"1024x768,800x600", 1300, 200, {1300, 200}},  // on the second monitor: stays
+        {"1024x768,800x600", 1700, 590, {1824 - w, 600 - 23}},
+        {"1024x768,800x600", 1000, 100, {1024, 100}},  // mostly on the second: kept whole there
+        {"1600x1200", 1500, 900, {1600 - w, 900}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " " + std::to_string(c.x) + "," + std::to_string(c.y));
+        mnhost::SessionOptions options;
+        options.screen = c.screen;
+        WindowSession s(kDocument, options);
+        s.prefs.Write(kPrefsFile, "ARDOMNUM_WINDOWX=" + std::to_string(c.x) + "\nARDOMNUM_WINDOWY=" +
+                                      std::to_string(c.y) + "\nARDOMNUM_WINDOWWIDTH=440\nARDOMNUM_WINDOWHEIGHT=300\n");
+        ASSERT_TRUE(s.Open()) << s.error;
+        RECT r = s.WindowRect();
+        EXPECT_EQ(r.left, c.expected.x);
+        EXPECT_EQ(r.top, c.expected.y);
+        EXPECT_EQ(r.right - r.left, w);
+        // What is written back is the place it came back at.
+        ASSERT_TRUE(s.run->Close());
+        s.run->Terminate();
+        EXPECT_EQ(s.prefs.Map(kPrefsFile)["ARDOMNUM_WINDOWX"], std::to_string(c.expected.x));
+        EXPECT_EQ(s.prefs.Map(kPrefsFile)["ARDOMNUM_WINDOWY"], std::to_string(c.expected.y));
     }
 }
 

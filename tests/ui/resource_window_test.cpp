@@ -215,13 +215,14 @@ TEST_F(ResourceWindow, RestoreGeometryClampsToTheMinimumMovesOnlyOrDoesNothing) 
     EXPECT_EQ(Width(moved), Width(r));
     EXPECT_EQ(Height(moved), Height(r));
 
-    // A stored size below the minimum tracking size comes back as the minimum.
+    // A stored size below the minimum tracking size comes back as the minimum; a place a
+    // pixel off the screen's corner comes back at the corner of the work area.
     w->SetStoredPosition(-1, -1);
     w->SetStoredSize(10, 10);
     EXPECT_TRUE(w->RestoreGeometry());
     RECT clamped = WindowRect(handle);
-    EXPECT_EQ(clamped.left, -1);
-    EXPECT_EQ(clamped.top, -1);
+    EXPECT_EQ(clamped.left, 0);
+    EXPECT_EQ(clamped.top, 0);
     EXPECT_EQ(Width(clamped), w->GetMinTrackWidth());
     EXPECT_EQ(Height(clamped), w->GetMinTrackHeight());
 
