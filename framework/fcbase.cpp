@@ -36,7 +36,14 @@ void __FCCollection::EnsureRoom(int32_t n) {
 }
 
 void __FCCollection::Add(__FCBase* item) {
-    EnsureRoom(1);
+    // The item is the collection's from here on, even when there is no room for it: the
+    // caller has handed it over and no longer frees it.
+    try {
+        EnsureRoom(1);
+    } catch (...) {
+        delete item;
+        throw;
+    }
     items_[count_] = item;
     count_++;
 }

@@ -49,6 +49,7 @@ public:
     int32_t GetCount() const { return count_; }
     int32_t GetCapacity() const { return capacity_; }
     __FCBase* GetItemAt(int32_t index) const;
+    // Appends the item, which the collection then owns (also when appending it fails).
     void Add(__FCBase* item);
     void EnsureRoom(int32_t n);
     void ClearAll();

@@ -5,6 +5,7 @@
 #include "shell/hostfunctions.h"
 
 #include <cstring>
+#include <memory>
 
 // ---- __FCBaseData ----
 
@@ -137,10 +138,9 @@ void __FCCollectionData::CollectFrom(__FCBaseData* working) {
 
 int32_t __FCCollectionData::LoadAll() {
     ClearAll();
-    __FCBaseData* working = CreateElement();
+    std::unique_ptr<__FCBaseData> working(CreateElement());
     working->SetCustomTag(customTag_);
-    CollectFrom(working);
-    delete working;
+    CollectFrom(working.get());
     return GetCount();
 }
 
@@ -156,11 +156,10 @@ bool __FCCollectionData::SaveAll() {
 
 int32_t __FCCollectionCellDetail::LoadAllInCell(FCCell* cell) {
     ClearAll();
-    __FCBaseData* working = CreateElement();
+    std::unique_ptr<__FCBaseData> working(CreateElement());
     working->SetCustomTag(GetCustomTag());
-    static_cast<__FCCellDetail*>(working)->SetCell(cell);
-    CollectFrom(working);
-    delete working;
+    static_cast<__FCCellDetail*>(working.get())->SetCell(cell);
+    CollectFrom(working.get());
     return GetCount();
 }
 
@@ -168,28 +167,25 @@ int32_t __FCCollectionCellDetail::LoadAllInCell(FCCell* cell) {
 
 int32_t __FCBrowserNoInciOther::ForEach(FCIteratorHandler* handler) {
     if (handler == nullptr) return 0;
-    __FCBaseData* working = CreateElement();
+    std::unique_ptr<__FCBaseData> working(CreateElement());
     int32_t done = 0;
     for (bool loaded = working->LoadFirst(); loaded; loaded = working->LoadNext()) {
-        if (!handler->Iterate(working)) break;
+        if (!handler->Iterate(working.get())) break;
         done++;
     }
-    delete working;
     return done;
 }
 
 __FCBase* __FCBrowserNoInciOther::FindFirst(FCIteratorHandler* handler) {
     if (handler == nullptr) return nullptr;
-    __FCBaseData* working = CreateElement();
-    __FCBaseData* found = nullptr;
+    std::unique_ptr<__FCBaseData> working(CreateElement());
     for (bool loaded = working->LoadFirst(); loaded; loaded = working->LoadNext()) {
-        if (handler->Test(working)) {
-            found = working->CreateObject();
+        if (handler->Test(working.get())) {
+            __FCBaseData* found = working->CreateObject();
             found->SetKey(working->GetKeyWord(0), working->GetKeyWord(1), working->GetKeyWord(2));
-            found->CopyDataFrom(working);
-            break;
+            found->CopyDataFrom(working.get());
+            return found;
         }
     }
-    delete working;
-    return found;
+    return nullptr;
 }

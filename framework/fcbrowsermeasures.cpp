@@ -2,15 +2,16 @@
 
 #include "framework/fcmeasure.h"
 
+#include <memory>
+
 __FCBaseData* FCBrowserMeasures::CreateElement() const { return new FCMeasure(); }
 
 int32_t FCBrowserMeasures::CountMeasures() {
-    FCMeasure* measure = static_cast<FCMeasure*>(CreateElement());
+    std::unique_ptr<FCMeasure> measure(static_cast<FCMeasure*>(CreateElement()));
     int32_t count = 0;
     if (measure->Load(1)) {
         count = 1;
         while (measure->LoadNext()) count++;
     }
-    delete measure;
     return count;
 }

@@ -5,6 +5,7 @@
 #include "framework/fcstaff.h"
 
 #include <cstring>
+#include <memory>
 
 FCSeparateMeasureNumber::FCSeparateMeasureNumber() {
     std::memset(bytes_, 0, sizeof bytes_);
@@ -18,16 +19,15 @@ int32_t FCSeparateMeasureNumbers::LoadAll() {
     staves.LoadAll();
     FCMeasures measures;
     measures.LoadAll();
-    FCSeparateMeasureNumber* working = static_cast<FCSeparateMeasureNumber*>(CreateElement());
+    std::unique_ptr<FCSeparateMeasureNumber> working(static_cast<FCSeparateMeasureNumber*>(CreateElement()));
     working->SetCustomTag(GetCustomTag());
     for (int32_t m = 0; m < measures.GetCount(); ++m) {
         for (int32_t s = 0; s < staves.GetCount(); ++s) {
             FCCell cell(measures.GetItemAt(m)->GetRecordNumber(), staves.GetItemAt(s)->GetRecordNumber());
             working->SetCell(&cell);
-            CollectFrom(working);
+            CollectFrom(working.get());
             working->SetCell(nullptr);
         }
     }
-    delete working;
     return GetCount();
 }

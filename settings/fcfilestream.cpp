@@ -9,14 +9,19 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
+#include <dirent.h>
+#include <ctime>
+
 #if defined(_WIN32)
 #include <io.h>
 #else
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -115,23 +120,33 @@ void RemoveFile(const SystemPath& path) {
 #endif
 }
 
-// Opens the file for reading only when it is a regular file; anything else (a folder, a
-// FIFO, a device) counts as missing. The open itself must not wait for a FIFO's writer.
-FILE* OpenRegularFile(const SystemPath& path) {
+// Opens the file for reading only when it is a regular file of at most the bound; anything
+// else (a folder, a FIFO, a device, a file too large) cannot be read. The open itself must
+// not wait for a FIFO's writer. *missing tells whether there is nothing under the name.
+FILE* OpenRegularFile(const SystemPath& path, bool* missing) {
+    *missing = false;
 #if defined(_WIN32)
     FILE* file = _wfopen(path.c_str(), L"rb");
-    if (file == nullptr) return nullptr;
+    if (file == nullptr) {
+        *missing = errno == ENOENT;
+        return nullptr;
+    }
     struct _stat info;
-    if (_fstat(_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+    if (_fstat(_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG ||
+        static_cast<uint64_t>(info.st_size) > FCFileStream::kMostSettingsBytes) {
         std::fclose(file);
         return nullptr;
     }
     return file;
 #else
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        *missing = errno == ENOENT || errno == ENOTDIR;
+        return nullptr;
+    }
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<uint64_t>(info.st_size) > FCFileStream::kMostSettingsBytes) {
         close(fd);
         return nullptr;
     }
@@ -160,6 +175,65 @@ int CreateExclusive(const SystemPath& path, bool keepMode, unsigned mode) {
     }
     return fd;
 #endif
+}
+
+// Whether the name is one of the temporary files a write of the named file makes:
+// "<file name>.<16 hex digits>.tmp".
+bool IsTemporaryOf(const SystemPath& entry, const SystemPath& name) {
+    const size_t tagAt = name.size() + 1;
+    if (entry.size() != tagAt + 16 + 4 || entry.compare(0, name.size(), name) != 0 || entry[name.size()] != '.') return false;
+    for (size_t i = tagAt; i < tagAt + 16; ++i) {
+        const auto c = entry[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    const SystemPath suffix = {'.', 't', 'm', 'p'};
+    return entry.compare(tagAt + 16, 4, suffix) == 0;
+}
+
+#if defined(_WIN32)
+// A writer keeps its temporary file open while it fills it, and Windows removes no open
+// file; between closing it and putting it in place, a file is only seconds old.
+constexpr double kStaleSeconds = 60;
+#endif
+
+// Removes the temporary files that writes of the file left behind when they were cut off
+// (the process ended half-way), but none that a writer may still be filling. On POSIX a
+// writer holds a lock on its temporary file from its creation until it has been put in
+// place, and the lock goes with the writer's process: a file whose lock can be had is
+// abandoned. The writer's own temporary file is skipped.
+// Tidying up is no part of the write: whatever stops it leaves the write to go on.
+void RemoveStaleTemporaries(const SystemPath& folder, const SystemPath& name, const SystemPath& own) noexcept try {
+#if defined(_WIN32)
+    std::unique_ptr<_WDIR, int (*)(_WDIR*)> dir(_wopendir(folder.empty() ? L"." : folder.c_str()), &_wclosedir);
+    if (dir == nullptr) return;
+    while (_wdirent* entry = _wreaddir(dir.get())) {
+#else
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), &closedir);
+    if (dir == nullptr) return;
+    while (dirent* entry = readdir(dir.get())) {
+#endif
+        const SystemPath entryName = entry->d_name;
+        if (!IsTemporaryOf(entryName, name)) continue;
+        const SystemPath path = folder + entryName;
+        if (path == own) continue;
+#if defined(_WIN32)
+        struct _stat info;
+        if (_wstat(path.c_str(), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) continue;
+        if (std::difftime(std::time(nullptr), info.st_mtime) < kStaleSeconds) continue;
+        RemoveFile(path);
+#else
+        // It keeps the settings file's permissions, which need not let it be read.
+        int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held, named;
+        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            unlink(path.c_str());
+        close(fd);  // and with it the lock
+#endif
+    }
+} catch (...) {
 }
 
 // Puts the written temporary file in the old file's place. ReplaceFile keeps the old file's
@@ -268,10 +342,17 @@ SystemPath FCFileStream::WriteTarget(const SystemPath& path) {
 
 bool FCFileStream::Open(bool forWriting) {
     Close();
+    missing_ = false;
+    readFailed_ = false;
+    bytesRead_ = 0;
     SystemPath path;
-    if (!SystemPathOf(&path)) return false;
+    if (!SystemPathOf(&path)) {
+        // No folder, or none that can be named: there is no file to be had.
+        missing_ = true;
+        return false;
+    }
     if (!forWriting) {
-        file_ = OpenRegularFile(path);
+        file_ = OpenRegularFile(path, &missing_);
         return file_ != nullptr;
     }
     SystemPath target = WriteTarget(path);
@@ -290,6 +371,15 @@ bool FCFileStream::Open(bool forWriting) {
             if (errno == EEXIST) continue;
             return false;
         }
+#if !defined(_WIN32)
+        // Locked for its whole life, so that no later write takes it for a stale one. One that
+        // such a write took before the lock (it found the lock free) is gone: another name.
+        struct stat made;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &made) != 0 || made.st_nlink == 0) {
+            close(fd);
+            continue;
+        }
+#endif
 #if defined(_WIN32)
         file_ = _fdopen(fd, "wb");
 #else
@@ -306,8 +396,10 @@ bool FCFileStream::Open(bool forWriting) {
         }
         writing_ = true;
         writeFailed_ = false;
+        bytesWritten_ = 0;
         target_ = target;
         temporary_ = temporary;
+        RemoveStaleTemporaries(folder, name, temporary);
         return true;
     }
     return false;
@@ -317,7 +409,10 @@ bool FCFileStream::WriteString(FCString* text) {
     if (file_ == nullptr || !writing_) return false;
     size_t length = text->GetLength();
     const char* bytes = text->GetCString();
-    if (length > 0 && std::fwrite(bytes, 1, length, file_) != length) writeFailed_ = true;
+    // A file past the bound could not be read back: the old one is kept instead.
+    bytesWritten_ += length;
+    if (bytesWritten_ > kMostSettingsBytes) writeFailed_ = true;
+    if (!writeFailed_ && length > 0 && std::fwrite(bytes, 1, length, file_) != length) writeFailed_ = true;
     return !writeFailed_;
 }
 
@@ -327,13 +422,19 @@ bool FCFileStream::FinishWriting() {
     bool ok = !writeFailed_;
     if (std::fflush(file_) != 0) ok = false;
     if (std::ferror(file_) != 0) ok = false;
-#if !defined(_WIN32)
-    if (ok && fsync(fileno(file_)) != 0) ok = false;
-#endif
+#if defined(_WIN32)
     if (std::fclose(file_) != 0) ok = false;
     file_ = nullptr;
-    writing_ = false;
     if (ok) ok = PutInPlace(temporary_, target_);
+#else
+    if (ok && fsync(fileno(file_)) != 0) ok = false;
+    // Put in place while still open, and so still locked: a closed temporary file could be
+    // taken for a stale one by another write before it is in place.
+    if (ok) ok = PutInPlace(temporary_, target_);
+    std::fclose(file_);  // what it held is on the disk already
+    file_ = nullptr;
+#endif
+    writing_ = false;
     if (!ok) RemoveFile(temporary_);
     target_.clear();
     temporary_.clear();
@@ -359,34 +460,40 @@ void FCFileStream::Close() {
     file_ = nullptr;
 }
 
+int FCFileStream::NextByte() {
+    if (file_ == nullptr || readFailed_) return EOF;
+    int c = std::fgetc(file_);
+    if (c == EOF) {
+        if (std::ferror(file_)) readFailed_ = true;
+        return EOF;
+    }
+    // A file that grows while it is read is cut off here, whatever its size was at the open.
+    if (++bytesRead_ > kMostSettingsBytes) {
+        readFailed_ = true;
+        return EOF;
+    }
+    return c;
+}
+
 bool FCTextFileStream::OpenForReading() { return Open(false); }
 
 bool FCTextFileStream::OpenForWriting() { return Open(true); }
 
 FCString* FCTextFileStream::ReadLine() {
     if (File() == nullptr) return nullptr;
-    int c = std::fgetc(File());
+    int c = NextByte();
     if (c == EOF) return nullptr;
     // Bytes become characters of the same code, zero bytes included: the units are collected
     // first and taken by their count.
-    uint16_t* units = new uint16_t[64];
-    uint32_t capacity = 64;
-    uint32_t length = 0;
+    std::vector<uint16_t> units;
+    units.reserve(64);
     while (c != EOF && c != '\n' && c != '\r') {
-        if (length + 1 >= capacity) {
-            uint16_t* bigger = new uint16_t[capacity * 2];
-            std::memcpy(bigger, units, length * sizeof(uint16_t));
-            delete[] units;
-            units = bigger;
-            capacity *= 2;
-        }
-        units[length++] = static_cast<uint16_t>(static_cast<unsigned char>(c));
-        c = std::fgetc(File());
+        units.push_back(static_cast<uint16_t>(static_cast<unsigned char>(c)));
+        c = NextByte();
     }
-    FCString* line = new FCString();
-    line->SetUTF16(units, length);
-    delete[] units;
-    return line;
+    std::unique_ptr<FCString> line(new FCString());
+    line->SetUTF16(units.data(), static_cast<uint32_t>(units.size()));
+    return line.release();
 }
 
 FCStrings* FCTextFileStream::ReadAllLines() {

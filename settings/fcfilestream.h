@@ -22,6 +22,11 @@ class __FCBaseStream : public __FCBase {};
 class FCFileStream : public __FCBaseStream {
 public:
     static constexpr uint32_t kFolderBytes = 520;
+    // A settings file holds a few hundred bytes of this plug-in's keys and what other
+    // writers add. A larger file is no settings file, or one being filled without end: it
+    // is not read (reading it would cost the host's memory and the user's time) and, as it
+    // cannot be read whole, it is never rewritten.
+    static constexpr uint32_t kMostSettingsBytes = 256 * 1024;
 
     explicit FCFileStream(const char* fileName);
     ~FCFileStream() override;
@@ -49,8 +54,14 @@ public:
     static SystemPath WriteTarget(const SystemPath& path);
 
     bool IsOpen() const { return file_ != nullptr; }
+    // After an open for reading failed: true when there is no file at all (only then may a
+    // write start from nothing); false when there is one that cannot be read.
+    bool IsMissing() const { return missing_; }
+    // After reading: true when the file could not be read whole (a read error, or more than
+    // kMostSettingsBytes); what was read then stands for nothing.
+    bool ReadFailed() const { return readFailed_; }
     // Writes the text's 8-bit characters, zero bytes included; false when the stream
-    // refuses them.
+    // refuses them, or when the file would grow past kMostSettingsBytes.
     bool WriteString(FCString* text);
     // Ends a write: true only when every write, the flush and the close succeeded and the
     // temporary file then replaced the file. On false the file is as it was before and the
@@ -62,6 +73,9 @@ public:
 protected:
     bool Open(bool forWriting);
     FILE* File() const { return file_; }
+    // The next byte of the file, or EOF at its end, at a read error and past the bound (the
+    // last two also mark the read failed).
+    int NextByte();
 
 private:
     // The path in the system's form, or false when the folder gives no usable path.
@@ -73,6 +87,10 @@ private:
     FILE* file_ = nullptr;
     bool writing_ = false;
     bool writeFailed_ = false;
+    bool missing_ = false;
+    bool readFailed_ = false;
+    uint32_t bytesRead_ = 0;
+    uint64_t bytesWritten_ = 0;
     SystemPath target_;     // while writing: the file the temporary file will replace
     SystemPath temporary_;  // while writing: the temporary file
 };

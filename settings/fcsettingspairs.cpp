@@ -3,6 +3,8 @@
 #include "settings/fcfilestream.h"
 
 #include <cctype>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -151,21 +153,22 @@ void AppendForFile(FCString* line, const FCString* text, bool fromFile) {
         line->AppendString(text);
         return;
     }
-    uint16_t* safe = new uint16_t[n];
+    std::vector<uint16_t> safe(n);
     for (uint32_t i = 0; i < n; ++i) {
         uint16_t low = units[i] & 0xFF;
         safe[i] = (low == 0 || low == '\n' || low == '\r' || low == 0x1A) ? uint16_t('?') : units[i];
     }
     FCString part;
-    part.SetUTF16(safe, n);
-    delete[] safe;
+    part.SetUTF16(safe.data(), n);
     line->AppendString(&part);
 }
 
 }  // namespace
 
 bool FCSettingsPairs::SaveToPrefsFile() const {
-    FCTextFileStream* stream = CreateSettingsStream(true);
+    // Owned here, so that a write cut short by an exception still closes and removes its
+    // temporary file.
+    std::unique_ptr<FCTextFileStream> stream(CreateSettingsStream(true));
     bool ok = stream->OpenForWriting();
     for (int32_t i = 0; ok && i < GetCount(); ++i) {
         FCSettingsPair* pair = GetItemAt(i);
@@ -177,32 +180,40 @@ bool FCSettingsPairs::SaveToPrefsFile() const {
         ok = stream->WriteString(&line);
     }
     if (ok) ok = stream->FinishWriting();
-    delete stream;  // closes and removes an abandoned temporary file
-    return ok;
+    return ok;  // the stream's end closes and removes an abandoned temporary file
 }
 
-FCSettingsPairs* ReadSettingsFile(bool preferences) {
-    FCTextFileStream* stream = CreateSettingsStream(preferences);
-    FCSettingsPairs* pairs = nullptr;
-    if (stream->OpenForReading()) {
-        FCStrings* lines = stream->ReadAllLines();
-        stream->Close();
-        pairs = FCSettingsPairs::CreateFromLines(lines);
-        delete lines;
+FCSettingsPairs* ReadSettingsFile(bool preferences, bool* unreadable) {
+    std::unique_ptr<FCTextFileStream> stream(CreateSettingsStream(preferences));
+    if (unreadable != nullptr) *unreadable = false;
+    if (!stream->OpenForReading()) {
+        if (unreadable != nullptr) *unreadable = !stream->IsMissing();
+        return nullptr;
     }
-    delete stream;
-    return pairs;
+    // Line by line, keeping only the lines that give a pair: the cost follows what is kept,
+    // not the blank lines or the junk around it.
+    std::unique_ptr<FCSettingsPairs> pairs(new FCSettingsPairs());
+    while (FCString* line = stream->ReadLine()) {
+        std::unique_ptr<FCString> owned(line);
+        if (FCSettingsPair* pair = FCSettingsPairs::ParseLine(line)) pairs->Add(pair);
+    }
+    const bool failed = stream->ReadFailed();
+    stream->Close();
+    if (failed) {
+        if (unreadable != nullptr) *unreadable = true;
+        return nullptr;
+    }
+    return pairs.release();
 }
 
 FCSettingsPair* FindOptionsSetting(const char* key) {
-    FCSettingsPairs* pairs = ReadSettingsFile(false);
+    std::unique_ptr<FCSettingsPairs> pairs(ReadSettingsFile(false));
     if (pairs == nullptr) return nullptr;
-    FCSettingsPair* copy = nullptr;
+    std::unique_ptr<FCSettingsPair> copy;
     if (FCSettingsPair* pair = pairs->FindPair(key)) {
-        copy = new FCSettingsPair(pair->GetKey(), pair->GetValue());
+        copy.reset(new FCSettingsPair(pair->GetKey(), pair->GetValue()));
         // The copy keeps the value exactly, even one that SetPair left untrimmed.
         copy->SetValue(pair->GetValue());
     }
-    delete pairs;
-    return copy;
+    return copy.release();
 }

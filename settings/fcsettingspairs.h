@@ -73,8 +73,10 @@ public:
 };
 
 // All pairs of the preferences file (true) or the options file (false), or null when the
-// file cannot be opened. Caller owns.
-FCSettingsPairs* ReadSettingsFile(bool preferences);
+// file cannot be read. *unreadable (when given) then tells a file that is there but cannot
+// be read whole (no access, not a file, too large, a read error) from one that is missing.
+// Caller owns.
+FCSettingsPairs* ReadSettingsFile(bool preferences, bool* unreadable = nullptr);
 
 // A copy of the options file's first pair for the key, or null. Caller owns.
 FCSettingsPair* FindOptionsSetting(const char* key);

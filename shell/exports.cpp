@@ -69,12 +69,23 @@ int32_t WINAPI FinaleExtensionEnumerate_UTF16(int32_t, int32_t index, void* reco
     return 1;
 }
 
+// No exception may leave an entry point: unwinding into the host would end it, and the
+// user's unsaved scores with it.
 int32_t WINAPI FinaleExtensionInvoke(HWND parent, int32_t, int32_t, int32_t) {
-    OpenTaskWindow(parent);
+    try {
+        OpenTaskWindow(parent);
+    } catch (...) {
+        if (!MessageBeep(MB_ICONEXCLAMATION)) MessageBeep(0xFFFFFFFF);
+    }
     return 0;
 }
 
-void WINAPI FinaleExtensionTerminate(int32_t) { TerminatePlugin(); }
+void WINAPI FinaleExtensionTerminate(int32_t) {
+    try {
+        TerminatePlugin();
+    } catch (...) {
+    }
+}
 
 int32_t WINAPI FinaleExtensionGetMenuStatus(int32_t) { return 1; }
 

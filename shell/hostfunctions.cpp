@@ -61,6 +61,7 @@ struct Bridge {
     bool looked[kFnCount] = {};
     FARPROC procs[kFnCount] = {};
     int32_t nesting = 0;
+    bool readRefused = false;
 };
 
 Bridge& State() {
@@ -88,6 +89,13 @@ T Find(Fn fn) {
     }
     // Through void(*)(), the one function type that stands for any other.
     return reinterpret_cast<T>(reinterpret_cast<void (*)()>(b.procs[fn]));
+}
+
+// A read whose answer is the function's refusal is noted: what the task would build on it
+// is not what the document holds.
+int32_t Refusable(int32_t answer, int32_t refusal) {
+    if (answer == refusal) State().readRefused = true;
+    return answer;
 }
 
 }  // namespace
@@ -156,12 +164,12 @@ int32_t FX_SetDlgItemUser(HWND window, int32_t itemId, double value) {
 
 int32_t FX_GetDlgString(HWND window, int32_t itemId, char* buffer, int32_t length) {
     auto f = Find<GetStringFn>(kGetDlgString);
-    return f ? f(window, itemId, buffer, length, kInterfaceVersion) : 0;
+    return f ? Refusable(f(window, itemId, buffer, length, kInterfaceVersion), 0) : 0;
 }
 
 int32_t FX_GetDlgString_UTF16(HWND window, int32_t itemId, uint16_t* buffer, int32_t length) {
     auto f = Find<GetStringWFn>(kGetDlgStringUTF16);
-    return f ? f(window, itemId, buffer, length, kInterfaceVersion) : 0;
+    return f ? Refusable(f(window, itemId, buffer, length, kInterfaceVersion), 0) : 0;
 }
 
 int32_t FX_SetDlgString(HWND window, int32_t itemId, const char* text) {
@@ -181,7 +189,7 @@ HWND FX_GetCurrentWindow() {
 
 int32_t FX_GetCurERegions(uint32_t* value, void* selection, void* wholeDocument) {
     auto f = Find<GetRegionsFn>(kGetCurERegions);
-    return f ? f(value, selection, wholeDocument, kInterfaceVersion) : 0;
+    return f ? Refusable(f(value, selection, wholeDocument, kInterfaceVersion), 0) : 0;
 }
 
 int32_t FX_SetCurERegion(const void* region) {
@@ -201,12 +209,13 @@ int32_t FX_ScrollTo(int32_t measure, int32_t staff) {
 
 int32_t FX_SlotToInst(int32_t slot, int32_t reference) {
     auto f = Find<SlotFn>(kSlotToInst);
-    return f ? f(slot, reference, kInterfaceVersion) : 0;
+    // Staves are numbered from 1: no slot stands for staff 0.
+    return f ? Refusable(f(slot, reference, kInterfaceVersion), 0) : 0;
 }
 
 int32_t FX_FontNameToNum(const char* name) {
     auto f = Find<NameToNumFn>(kFontNameToNum);
-    return f ? f(name, kInterfaceVersion) : -1;
+    return f ? Refusable(f(name, kInterfaceVersion), -1) : -1;
 }
 
 int32_t FX_FontNumToName(int32_t number, char* buffer256) {
@@ -226,7 +235,7 @@ int32_t FX_GetFinalePath(int32_t kind, void* buffer520) {
 
 int32_t FX_GetCurrentPartID() {
     auto f = Find<Int0Fn>(kGetCurrentPartID);
-    return f ? f(kInterfaceVersion) : -1;
+    return f ? Refusable(f(kInterfaceVersion), -1) : -1;
 }
 
 int32_t FX_SetCurrentPartID(int32_t part) {
@@ -263,6 +272,12 @@ int32_t FX_CancelFinaleEdit() {
 }
 
 int32_t EditNesting() { return State().nesting; }
+
+bool ReadRefused() { return State().readRefused; }
+
+void NoteReadRefused() { State().readRefused = true; }
+
+void ClearReadRefused() { State().readRefused = false; }
 
 void ResetHostBridge() { State() = Bridge(); }
 

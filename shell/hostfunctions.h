@@ -69,6 +69,15 @@ int32_t FX_EndFinaleEdit();
 int32_t FX_CancelFinaleEdit();
 int32_t EditNesting();
 
+// Whether a read answered with its function's refusal since the last clearing: a false
+// FX_GetDlgString or FX_GetCurERegions, staff 0 from FX_SlotToInst, -1 from FX_FontNameToNum
+// or FX_GetCurrentPartID. A function the host does not offer is no refusal: without it a
+// task makes do. Record loads are not noted: a refused load reads as a missing record.
+bool ReadRefused();
+// For a refusal that only the caller can see in the answer.
+void NoteReadRefused();
+void ClearReadRefused();
+
 // Forgets the looked-up module, every looked-up function and the nesting counter, as at
 // library load. Tests that link the plug-in's code into one process use it between sessions.
 void ResetHostBridge();

@@ -7,6 +7,8 @@
 #include "taskwindow/tasksettings.h"
 #include "ui/fcui.h"
 
+#include <memory>
+
 namespace {
 
 FCUI* gUI = nullptr;
@@ -21,11 +23,13 @@ FCMeasureNumberWindow* GetTaskWindow() { return gWindow; }
 void OpenTaskWindow(HWND parent) {
     if (gUI == nullptr) gUI = new FCUI(parent);
     if (gWindow == nullptr) {
-        // Constructing the window reads the settings file: once per plug-in lifetime.
-        gWindow = new FCMeasureNumberWindow(gUI);
-        gWindow->SetHandlerFactory(&CreateGroupHandler);
-        gWindow->CreateControls();
-        gWindow->BuildPlacements();
+        // Constructing the window reads the settings file: once per plug-in lifetime. Only a
+        // window built whole is kept; one that failed half-way is made afresh next time.
+        std::unique_ptr<FCMeasureNumberWindow> window(new FCMeasureNumberWindow(gUI));
+        window->SetHandlerFactory(&CreateGroupHandler);
+        window->CreateControls();
+        window->BuildPlacements();
+        gWindow = window.release();
     }
     if (gWindow->GetWindowHandle() != nullptr) {
         ShowWindow(gWindow->GetWindowHandle(), SW_SHOWNORMAL);
@@ -43,7 +47,12 @@ void TerminatePlugin() {
         if (gWindow->GetWindowHandle() != nullptr) gWindow->RememberWindowState();
         TaskWindowGeometry geometry;
         gWindow->GetGeometry(&geometry);
-        SaveTaskSettings(geometry);
+        // A save that fails, however it fails, leaves the file as it was; the window and the
+        // user-interface object are destroyed all the same.
+        try {
+            SaveTaskSettings(geometry);
+        } catch (...) {
+        }
         delete gWindow;
         gWindow = nullptr;
     }

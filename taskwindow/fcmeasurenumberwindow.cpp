@@ -10,6 +10,8 @@
 #include "ui/fccontrols.h"
 #include "ui/fcui.h"
 
+#include <memory>
+
 namespace {
 
 const int32_t kGroupOrder[kTaskGroupCount] = {kGroupRegions, kGroupManualEdits, kGroupPositions,
@@ -20,11 +22,20 @@ bool IsTask(int32_t id) { return FindTaskIndex(id) >= 0; }
 }  // namespace
 
 FCMeasureNumberWindow::FCMeasureNumberWindow(FCUI* ui) : FCResourceWindow(kTaskWindowResourceID), ui_(ui) {
-    for (auto& placements : placements_) placements = new FCTaskControlInfos;
-    TaskWindowGeometry geometry;
-    LoadTaskSettings(&geometry);
-    if (geometry.positionStored) SetStoredPosition(geometry.left, geometry.top);
-    if (geometry.sizeStored) SetStoredSize(geometry.width, geometry.height);
+    // A construction that throws runs no destructor: what it made is let go here.
+    try {
+        for (auto& placements : placements_) placements = new FCTaskControlInfos;
+        TaskWindowGeometry geometry;
+        LoadTaskSettings(&geometry);
+        if (geometry.positionStored) SetStoredPosition(geometry.left, geometry.top);
+        if (geometry.sizeStored) SetStoredSize(geometry.width, geometry.height);
+    } catch (...) {
+        for (auto& placements : placements_) {
+            delete placements;
+            placements = nullptr;
+        }
+        throw;
+    }
 }
 
 FCMeasureNumberWindow::~FCMeasureNumberWindow() {
@@ -60,10 +71,9 @@ void FCMeasureNumberWindow::CreateControls() {
 
 void FCMeasureNumberWindow::BuildPlacements() {
     for (int32_t row = 0; row < kTaskCount; ++row) {
-        FCMeasureNumberTaskBlockHandler* handler = CreateHandler(kTasks[row].id);
+        std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler(CreateHandler(kTasks[row].id));
         if (handler == nullptr) continue;
         handler->DescribeControls(placements_[row]);
-        delete handler;
     }
 }
 
@@ -144,17 +154,16 @@ void FCMeasureNumberWindow::SelectRememberedTask() {
 
 void FCMeasureNumberWindow::ShowSelectedTask() {
     if (currentTask_ != 0) {
-        if (FCMeasureNumberTaskBlockHandler* handler = CreateHandler(currentTask_)) {
-            handler->ReadValues();
-            delete handler;
+        if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler{CreateHandler(currentTask_)}) {
+            ReadValuesOrKeep(handler.get());
         }
     }
     FCTreeNode* node = tree_->GetSelectedNode();
     if (node != nullptr && IsTask(node->GetIdentifier())) {
         int32_t taskId = node->GetIdentifier();
-        if (FCMeasureNumberTaskBlockHandler* handler = CreateHandler(taskId)) {
+        if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler{CreateHandler(taskId)}) {
             handler->ShowValues();
-            delete handler;
+            handler.reset();
             LayOutTaskControls(taskId);
         } else {
             HideTaskControls();
@@ -172,9 +181,8 @@ void FCMeasureNumberWindow::ShowSelectedTask() {
 
 void FCMeasureNumberWindow::LayOutTaskControls(int32_t taskId) {
     EnableTaskControls();
-    if (FCMeasureNumberTaskBlockHandler* handler = CreateHandler(taskId)) {
+    if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler{CreateHandler(taskId)}) {
         handler->ControlChanged();
-        delete handler;
     }
     int32_t row = FindTaskIndex(taskId);
     if (row < 0) return;
@@ -216,9 +224,8 @@ bool FCMeasureNumberWindow::HandleCommand(FCControl* control) {
         case 110:
         case 113:
             EnableTaskControls();
-            if (FCMeasureNumberTaskBlockHandler* handler = CreateHandler(currentTask_)) {
+            if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler{CreateHandler(currentTask_)}) {
                 handler->ControlChanged();
-                delete handler;
             }
             return true;
         default:
@@ -250,21 +257,36 @@ void FCMeasureNumberWindow::ApplyTask() {
         ui_->AlertNoRegionSelected();
         return;
     }
-    FCMeasureNumberTaskBlockHandler* handler = CreateHandler(taskId);
+    std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler(CreateHandler(taskId));
     if (handler == nullptr) return;
-    if (!handler->CanExecute()) {
-        delete handler;
+    if (!handler->CanExecute()) return;
+    // A task must not run on values the host did not hand over.
+    if (!ReadValuesOrKeep(handler.get())) {
+        Beep();
         return;
     }
-    handler->ReadValues();
     FCUndoBlock block;
     FCString name(FindTask(taskId)->name);
-    bool result = block.RunHandler(handler, &name);
+    bool result = block.RunHandler(handler.get(), &name);
     if (result)
         RedrawScore();
-    else if (GroupOfTask(taskId) != kGroupDiagnostics)
+    else if (GroupOfTask(taskId) != kGroupDiagnostics || block.Faulted())
         Beep();
-    delete handler;
+}
+
+bool FCMeasureNumberWindow::ReadValuesOrKeep(FCMeasureNumberTaskBlockHandler* handler) {
+    TaskSettings before;
+    CopyTaskSettings(GetTaskSettings(), &before);
+    host::ClearReadRefused();
+    try {
+        handler->ReadValues();
+    } catch (...) {
+        CopyTaskSettings(before, &GetTaskSettings());
+        throw;
+    }
+    if (!host::ReadRefused()) return true;
+    CopyTaskSettings(before, &GetTaskSettings());
+    return false;
 }
 
 void FCMeasureNumberWindow::RememberWindowState() {

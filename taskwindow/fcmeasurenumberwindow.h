@@ -54,6 +54,9 @@ public:
     void EnableTaskControls();
     void SelectRememberedTask();
     void ApplyTask();
+    // Reads the task's controls into the settings; when the host refused one of the reads
+    // the settings stay as they were and the answer is false.
+    bool ReadValuesOrKeep(FCMeasureNumberTaskBlockHandler* handler);
 
     // The window's stored geometry, as the preferences file carries it.
     void GetGeometry(TaskWindowGeometry* geometry) const;

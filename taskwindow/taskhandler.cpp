@@ -30,7 +30,17 @@ bool FCUndoBlock::RunHandler(__FCUndoBlockHandler* handler, const FCString* name
     }
     if (started == 0) handler->SetUndoBlock(nullptr);
     open_ = true;
-    bool result = handler->Execute();
+    faulted_ = false;
+    host::ClearReadRefused();
+    bool result = false;
+    try {
+        result = handler->Execute();
+    } catch (...) {
+        // Whatever the task changed before it stopped goes with the cancelled block.
+        faulted_ = true;
+    }
+    if (host::ReadRefused()) faulted_ = true;
+    if (faulted_) result = false;
     open_ = false;
     if (result)
         host::FX_EndFinaleEdit();

@@ -77,11 +77,16 @@ class FCUndoBlock : public __FCBase {
 public:
     // Runs the handler inside a host edit block bearing the name (cut to 63 characters);
     // answers Execute's result. A host that refuses the block does not stop the task.
+    // A task that throws, or that built on a read the host refused, has its block cancelled
+    // and answers false whatever it made of it.
     bool RunHandler(__FCUndoBlockHandler* handler, const FCString* name);
     bool IsOpen() const { return open_; }
+    // Whether the last run failed on such an account rather than by the task's own choice.
+    bool Faulted() const { return faulted_; }
 
 private:
     bool open_ = false;
+    bool faulted_ = false;
 };
 
 #endif

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,7 +177,7 @@ constexpr size_t CountOf(const T (&)[N]) {
 TaskSettings& GetTaskSettings() { return gSettings; }
 
 bool LoadTaskSettings(TaskWindowGeometry* geometry) {
-    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    std::unique_ptr<FCSettingsPairs> pairs(ReadSettingsFile(true));
     if (pairs == nullptr) return false;
 
     // The geometry is taken whole or not at all: all four keys present, each a number.
@@ -202,35 +203,42 @@ bool LoadTaskSettings(TaskWindowGeometry* geometry) {
     LoadText(*pairs, kKeyPrefix, &gSettings.prefix);
     LoadText(*pairs, kKeySuffix, &gSettings.suffix);
     LoadIntegers(*pairs, kTrailingIntegers, CountOf(kTrailingIntegers));
-    delete pairs;
     return true;
 }
 
 bool SaveTaskSettings(const TaskWindowGeometry& geometry) {
-    FCSettingsPairs* pairs = ReadSettingsFile(true);
-    if (pairs == nullptr) pairs = new FCSettingsPairs();
+    // Only a file that is not there starts from nothing: one that is there but cannot be read
+    // holds pairs that a rewrite would lose, so it is left as it is.
+    bool unreadable = false;
+    std::unique_ptr<FCSettingsPairs> pairs(ReadSettingsFile(true, &unreadable));
+    if (unreadable) return false;
+    if (pairs == nullptr) pairs.reset(new FCSettingsPairs());
 
     pairs->SetPair(kKeyWindowX, geometry.positionStored ? geometry.left : -1);
     pairs->SetPair(kKeyWindowY, geometry.positionStored ? geometry.top : -1);
     pairs->SetPair(kKeyWindowWidth, geometry.sizeStored ? geometry.width : -1);
     pairs->SetPair(kKeyWindowHeight, geometry.sizeStored ? geometry.height : -1);
-    SetIntegers(pairs, kLeadingIntegers, CountOf(kLeadingIntegers));
-    SetText(pairs, kKeyPrefix, &gSettings.prefix);
-    SetText(pairs, kKeySuffix, &gSettings.suffix);
-    SetIntegers(pairs, kTrailingIntegers, CountOf(kTrailingIntegers));
-
-    bool written = pairs->SaveToPrefsFile();
-    delete pairs;
-    return written;
+    SetIntegers(pairs.get(), kLeadingIntegers, CountOf(kLeadingIntegers));
+    SetText(pairs.get(), kKeyPrefix, &gSettings.prefix);
+    SetText(pairs.get(), kKeySuffix, &gSettings.suffix);
+    SetIntegers(pairs.get(), kTrailingIntegers, CountOf(kTrailingIntegers));
+    return pairs->SaveToPrefsFile();
 }
 
 bool ReadWindowShadeOption() {
-    FCSettingsPair* pair = FindOptionsSetting(kKeyWindowShade);
+    std::unique_ptr<FCSettingsPair> pair(FindOptionsSetting(kKeyWindowShade));
     if (pair == nullptr) return false;
     const uint16_t* units = pair->GetValue()->GetBuffer();
-    bool on = pair->GetValue()->GetLength() == 1 && units[0] == '1';
-    delete pair;
-    return on;
+    return pair->GetValue()->GetLength() == 1 && units[0] == '1';
+}
+
+void CopyTaskSettings(const TaskSettings& from, TaskSettings* to) {
+    if (to == nullptr || to == &from) return;
+    for (const IntegerKey& key : kLeadingIntegers) to->*(key.field) = from.*(key.field);
+    for (const IntegerKey& key : kTrailingIntegers) to->*(key.field) = from.*(key.field);
+    to->prefix.SetString(&from.prefix);
+    to->suffix.SetString(&from.suffix);
+    to->locationOffset = from.locationOffset;
 }
 
 void ResetTaskSettings() {

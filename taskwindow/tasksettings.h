@@ -95,4 +95,8 @@ bool ReadWindowShadeOption();
 // Puts every setting back to its default, as at library load.
 void ResetTaskSettings();
 
+// Copies every setting, the texts by value. Reading the controls into the settings can be
+// undone with it when the host refused one of the reads.
+void CopyTaskSettings(const TaskSettings& from, TaskSettings* to);
+
 #endif

@@ -154,6 +154,18 @@ void FCControl::SetIntegerValue(int value) { host::FX_SetDlgItemVal(GetOwnerHand
 
 int FCControl::GetIntegerValue(int minimum, int maximum) {
     int value = host::FX_GetDlgItemVal(GetOwnerHandle(), id_, kDlgValueInteger);
+    // A refused read answers 0 as well. The field's text tells them apart: when it starts
+    // with a number other than 0, the 0 is not what the field holds.
+    if (value == 0) {
+        FCString text;
+        GetText(&text);
+        const uint16_t* units = text.GetBuffer();
+        uint32_t length = units != nullptr ? text.GetLength() : 0, i = 0;
+        while (i < length && (units[i] == ' ' || units[i] == '\t')) i++;
+        if (i < length && (units[i] == '-' || units[i] == '+')) i++;
+        while (i < length && units[i] == '0') i++;
+        if (i < length && units[i] >= '1' && units[i] <= '9') host::NoteReadRefused();
+    }
     if (minimum < maximum) {
         if (value < minimum) value = minimum;
         if (value > maximum) value = maximum;

@@ -125,7 +125,14 @@ bool FCResourceWindow::HandleNotify(unsigned id, NMHDR* header) {
 int32_t WINAPI FCResourceWindow::DialogCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                                 void* self) {
     if (self == nullptr) return 0;
-    return static_cast<FCResourceWindow*>(self)->Dispatch(window, message, wParam, lParam);
+    // Nothing may unwind into the host's message dispatch: it would end the host with the
+    // user's unsaved scores. What the message was to do is dropped, with the beep.
+    try {
+        return static_cast<FCResourceWindow*>(self)->Dispatch(window, message, wParam, lParam);
+    } catch (...) {
+        if (!MessageBeep(MB_ICONEXCLAMATION)) MessageBeep(0xFFFFFFFF);
+        return 0;
+    }
 }
 
 int32_t FCResourceWindow::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

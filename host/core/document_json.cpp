@@ -564,9 +564,12 @@ std::string DocumentToJson(const Document& doc) {
     out["document"] = doc.id;
     out["measures"] = doc.measureCount;
     ojson flags = ojson::object();
+    auto& flagList = static_cast<ojson::object_t::Container&>(flags.get_ref<ojson::object_t&>());
     for (const auto& m : doc.measures) {
         uint16_t f = doc.MeasureFlags(m.first);
-        if (f != 0) flags[std::to_string(m.first)] = f;
+        // Straight onto the end: the measures come in order, each once, and the object's own
+        // insertion would look for the key among all before it.
+        if (f != 0) flagList.emplace_back(std::to_string(m.first), f);
     }
     out["measureFlags"] = flags;
     ojson staves = ojson::array();

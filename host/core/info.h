@@ -22,7 +22,7 @@ struct InfoReport {
     uint32_t initFlags = 0;
     int32_t menuStatus = 0;
     std::vector<EnumerateResult> enumerate;
-    int hostCalls = 0;
+    int64_t hostCalls = 0;
 };
 
 // Loads the plug-in, announces the host version, initialises it, enumerates both forms for

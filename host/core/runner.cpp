@@ -123,14 +123,16 @@ const unsigned kStyleBits = 0x00E0;
 // and the newer ones, the block is shared or the score block taken, and the show bits move
 // between the two flags words.
 bool ConvertDocument(Document* document, uint32_t version, std::string* error) {
-    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(DocumentToJson(*document));
+    // The order of the members does not matter to the reader, and an ordered object looks
+    // for each key among all before it: a score full of measure flags would take minutes.
+    nlohmann::json doc = nlohmann::json::parse(DocumentToJson(*document));
     const bool fromOldest = OldestLayout(document->hostVersion), toOldest = OldestLayout(version);
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%08X", version);
     doc["hostVersion"] = hex;
     for (auto& region : doc["regions"]) {
         region.erase("raw");
-        nlohmann::ordered_json& score = region["score"];
+        nlohmann::json& score = region["score"];
         if (toOldest && !fromOldest) {
             unsigned flags = region.value("styleFlags", 0u) & kStyleBits;
             unsigned show = score.value("showFlags", 0u);
@@ -138,7 +140,7 @@ bool ConvertDocument(Document* document, uint32_t version, std::string* error) {
                 if (show & bits.first) flags |= bits.second;
             score.erase("showFlags");
             for (const char* key : {"fonts", "positions", "enclosures"})
-                if (score.contains(key) && score[key].size() > 1) score[key] = nlohmann::ordered_json::array({score[key][0]});
+                if (score.contains(key) && score[key].size() > 1) score[key] = nlohmann::json::array({score[key][0]});
             // Last: erasing from the region moves its members, the score block among them.
             region["styleFlags"] = flags;
             region.erase("parts");
@@ -150,11 +152,11 @@ bool ConvertDocument(Document* document, uint32_t version, std::string* error) {
                 if (old & bits.second) show |= bits.first;
             region["styleFlags"] = (old & kStyleBits) | 0x0002;  // one set of settings: the parts follow
             region["partsFollowScore"] = true;
-            nlohmann::ordered_json block = score;
+            nlohmann::json block = score;
             if (block.contains("fonts") && block["fonts"].size() == 1)
-                block["fonts"] = nlohmann::ordered_json::array({block["fonts"][0], block["fonts"][0], block["fonts"][0]});
+                block["fonts"] = nlohmann::json::array({block["fonts"][0], block["fonts"][0], block["fonts"][0]});
             for (const char* key : {"positions", "enclosures"})
-                if (block.contains(key) && block[key].size() == 1) block[key] = nlohmann::ordered_json::array({block[key][0], block[key][0]});
+                if (block.contains(key) && block[key].size() == 1) block[key] = nlohmann::json::array({block[key][0], block[key][0]});
             block["showFlags"] = show;
             score = block;
             region["parts"] = block;  // may move the members: score is not used after this
@@ -445,8 +447,21 @@ std::string HostRun::ReportJson() const {
     }
     report["steps"] = steps;
     report["hostCalls"] = session_.TotalCalls();
-    report["document"] = nlohmann::ordered_json::parse(DocumentToJson(document_));
-    return report.dump(2) + "\n";
+    // The document goes in as the text it is written as, indented one level: parsing it back
+    // into an ordered object would cost time with the square of its measure flags.
+    report["document"] = nullptr;
+    std::string text = report.dump(2);
+    const std::string placeholder = "\"document\": null\n}";
+    std::string document = DocumentToJson(document_);
+    while (!document.empty() && document.back() == '\n') document.pop_back();
+    std::string indented;
+    indented.reserve(document.size() + document.size() / 8);
+    for (char c : document) {
+        indented += c;
+        if (c == '\n') indented += "  ";
+    }
+    text.replace(text.size() - placeholder.size(), placeholder.size(), "\"document\": " + indented + "\n}");
+    return text + "\n";
 }
 
 std::string HostRun::ReportText() const {

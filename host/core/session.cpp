@@ -108,9 +108,9 @@ bool AddFailPlan(const std::string& text, std::map<std::string, FailPlan>* plans
     }
     const std::string number = text.substr(colon + 1);
     // Digits only, no sign or spaces, and small enough for a call count.
-    bool digits = !number.empty() && number.size() <= 9;
+    bool digits = !number.empty() && number.size() <= 18;
     for (char c : number) digits = digits && c >= '0' && c <= '9';
-    const int call = digits ? std::atoi(number.c_str()) : 0;
+    const int64_t call = digits ? std::strtoll(number.c_str(), nullptr, 10) : 0;
     if (call < 1) {
         *error = "--fail: '" + text + "' does not name a call: NAME or NAME:N, N counted from 1";
         return false;
@@ -120,7 +120,7 @@ bool AddFailPlan(const std::string& text, std::map<std::string, FailPlan>* plans
 }
 
 bool Session::CountCall(const char* name) {
-    const int call = ++calls_[name];
+    const int64_t call = ++calls_[name];
     if (failing.empty()) return false;
     auto plan = failing.find(name);
     if (plan == failing.end() || (!plan->second.every && !plan->second.calls.count(call))) return false;
@@ -128,13 +128,13 @@ bool Session::CountCall(const char* name) {
     return true;
 }
 
-int Session::CallsTo(const std::string& name) const {
+int64_t Session::CallsTo(const std::string& name) const {
     auto it = calls_.find(name);
     return it == calls_.end() ? 0 : it->second;
 }
 
-int Session::TotalCalls() const {
-    int total = 0;
+int64_t Session::TotalCalls() const {
+    int64_t total = 0;
     for (const auto& entry : calls_) total += entry.second;
     return total;
 }

@@ -34,7 +34,7 @@ const std::set<std::string>& OfferedFunctionNames();
 // (counted from 1 in the session).
 struct FailPlan {
     bool every = false;
-    std::set<int> calls;
+    std::set<int64_t> calls;
 };
 
 // Adds one `NAME[:N]` to the plans; false with a reason when NAME is no function of the host
@@ -80,9 +80,10 @@ public:
     void Withdraw();
 
     // Calls the plug-in made, per function name.
-    const std::map<std::string, int>& Calls() const { return calls_; }
-    int CallsTo(const std::string& name) const;
-    int TotalCalls() const;
+    // 64-bit: a large task on a large score makes more than 2^31 calls.
+    const std::map<std::string, int64_t>& Calls() const { return calls_; }
+    int64_t CallsTo(const std::string& name) const;
+    int64_t TotalCalls() const;
     // Counts the call; true when it is one the session makes fail.
     bool CountCall(const char* name);
     void ResetCalls() { calls_.clear(); }
@@ -90,7 +91,7 @@ public:
     const std::vector<std::string>& FailedCalls() const { return failed_; }
 
 private:
-    std::map<std::string, int> calls_;
+    std::map<std::string, int64_t> calls_;
     std::vector<std::string> failed_;
     bool offered_ = false;
 };

@@ -56,9 +56,9 @@ struct Result {
     std::vector<std::string> undo;
     int beeps = 0;
     std::vector<mnhost::Notice> notices;
-    std::map<std::string, int> calls;
+    std::map<std::string, int64_t> calls;
     std::vector<std::string> complaints;
-    int CallsTo(const std::string& name) const {
+    int64_t CallsTo(const std::string& name) const {
         auto it = calls.find(name);
         return it == calls.end() ? 0 : it->second;
     }
@@ -148,6 +148,30 @@ inline const std::vector<std::string>& WriteFunctions() {
         "FX_SaveEData",       "FX_CreateEData",           "FX_DeleteEData",   "FX_SetCurERegion",
         "FX_StartFinaleEdit", "FX_StartFinaleEdit_UTF16", "FX_EndFinaleEdit", "FX_CancelFinaleEdit"};
     return names;
+}
+
+// The host functions through which the plug-in learns something: the document's records,
+// the selection, the dialog's values, fonts, parts, the window and the settings folder.
+inline const std::vector<std::string>& ReadFunctions() {
+    static const std::vector<std::string> names = {
+        "FX_LoadEData",     "FX_NextEData",         "FX_GetDlgItemVal",          "FX_GetDlgItemUser",
+        "FX_GetDlgString",  "FX_GetDlgString_UTF16", "FX_GetCurrentWindow",      "FX_GetCurERegions",
+        "FX_SlotToInst",    "FX_FontNameToNum",     "FX_FontNumToName",          "FX_GetCurrentEnigmaDocument",
+        "FX_GetFinalePath", "FX_GetCurrentPartID"};
+    return names;
+}
+
+// The reads whose refusal cannot be told from an answer: a refused record load reads as a
+// record that does not exist (and the task then finds less to do); FX_FontNumToName answers
+// 0 for a number that names no font too; any number may be the current document's; no
+// window in front and no settings folder are answers as well; and FX_GetDlgItemVal answers
+// 0 for a popup with nothing picked and a box not checked (only a number field's 0 can be
+// checked against its text).
+inline bool IsIndistinguishableRead(const std::string& name) {
+    for (const char* n : {"FX_LoadEData", "FX_NextEData", "FX_FontNumToName", "FX_GetCurrentEnigmaDocument",
+                          "FX_GetCurrentWindow", "FX_GetFinalePath", "FX_GetDlgItemVal"})
+        if (name == n) return true;
+    return false;
 }
 
 inline bool IsWriteFunction(const std::string& name) {

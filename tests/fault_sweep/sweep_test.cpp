@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -59,6 +60,30 @@ TEST_P(FaultSweep, EveryRefusalLeavesTheDocumentWholeOrAsTheCleanRunDid) {
             const Result r = Run(levers);
             sweep::ExpectSound(r, Task(), Where(levers), levers);
             sweep::ExpectAllOrNothing(r, clean, Task(), Where(levers));
+        }
+    }
+
+    // Each call of each read function, refused on its own. A refusal the plug-in can see
+    // cancels the task (or leaves the document as it was, or as the clean run left it);
+    // one it cannot see may leave it finding less to do.
+    for (const std::string& function : sweep::ReadFunctions()) {
+        // A refusal that reads as an answer only has to leave a sound session: the first,
+        // a middle and the last call will do.
+        const int count = static_cast<int>(clean.CallsTo(function));
+        std::vector<int> picks = sweep::CallsToFail(count);
+        if (sweep::IsIndistinguishableRead(function) && count > 3) picks = {1, (count + 1) / 2, count};
+        for (int n : picks) {
+            Levers levers;
+            levers.fail = {function + ":" + std::to_string(n)};
+            const Result r = Run(levers);
+            sweep::ExpectSound(r, Task(), Where(levers), levers);
+            if (!r.ran || sweep::IsIndistinguishableRead(function)) continue;
+            EXPECT_TRUE(r.after == r.before || r.after == clean.after || r.outcome == "cancelled")
+                << Where(levers) << ": the task went on with the refused answer (outcome " << r.outcome
+                << "); against the clean run at " << sweep::FirstDifference(r.after, clean.after);
+            if (r.outcome == "cancelled" && r.after != clean.after) {
+                EXPECT_GE(r.beeps, 1) << Where(levers) << ": cancelled without a beep";
+            }
         }
     }
 

@@ -76,6 +76,14 @@ TEST(FailOnPurpose, TheChosenCallsFailAndChangeNothing) {
                                         "FX_CreateEData #2", "FX_FontNameToNum #1"}));
 }
 
+// Call counts are 64-bit: a large task passes 2^31 calls, and a call past it can be chosen.
+TEST(FailOnPurpose, ACallPastTwoToTheThirtyFirstCanBeChosen) {
+    std::map<std::string, mnhost::FailPlan> plans;
+    std::string error;
+    ASSERT_TRUE(mnhost::AddFailPlan("FX_LoadEData:3000000000", &plans, &error)) << error;
+    EXPECT_EQ(plans["FX_LoadEData"].calls.count(3000000000LL), 1u);
+}
+
 TEST(FailOnPurpose, AFailedEditCallLeavesTheBlockAsItStood) {
     Host host({"FX_StartFinaleEdit_UTF16:1", "FX_EndFinaleEdit:1"});
     const char16_t name[] = u"Create";
@@ -94,7 +102,7 @@ TEST(FailOnPurpose, BadValuesAreBadInput) {
     const std::string script = "/tmp/mnhost-fail-bad-" + std::to_string(getpid()) + ".txt";
     std::ofstream(script) << "load\n";
     for (const char* value : {"FX_Nothing", "FX_SaveEData:0", "FX_SaveEData:", "FX_SaveEData:-1", "FX_SaveEData:x",
-                              "FX_SaveEData:1:2", "FX_SaveEData: 1", "FX_SaveEData:99999999999", ":1"}) {
+                              "FX_SaveEData:1:2", "FX_SaveEData: 1", "FX_SaveEData:99999999999999999999", ":1"}) {
         for (const char* command : {"run", "script"}) {
             std::vector<std::string> arguments{command, kDoc};
             if (std::string(command) == "run")

@@ -3,6 +3,7 @@
 #include "host/core/fxapi.h"
 #include "settings/fcfilestream.h"
 #include "settings/fcsettingspairs.h"
+#include "taskwindow/tasksettings.h"
 #include "settings_fixture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <functional>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -486,22 +489,151 @@ TEST(SettingsFiles, OnlyARegularFileIsReadOrRewritten) {
 
 TEST(SettingsFiles, LargeFilesReadAndRewriteToTheSamePairs) {
     // Sizes that made reading and rewriting take a minute while growth and trimming were
-    // quadratic; the pairs must come out as with small files.
+    // quadratic, kept within the bound of a settings file; the pairs must come out as with
+    // small files.
     SettingsFolder folder;
-    std::string file(250000, '\n');
-    file += "A=" + std::string(100000, ' ') + "value" + std::string(100000, '\t') + "\n";
-    for (int i = 0; i < 200000; ++i) file += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    std::string file(60000, '\n');
+    file += "A=" + std::string(30000, ' ') + "value" + std::string(30000, '\t') + "\n";
+    for (int i = 0; i < 12000; ++i) file += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    ASSERT_LE(file.size(), FCFileStream::kMostSettingsBytes);
     folder.Write("ardopluginprefs.txt", file);
     FCSettingsPairs* pairs = ReadSettingsFile(true);
     ASSERT_NE(pairs, nullptr);
-    ASSERT_EQ(pairs->GetCount(), 200001);
+    ASSERT_EQ(pairs->GetCount(), 12001);
     EXPECT_EQ(Text(pairs->GetItemAt(0)->GetValue()), "value");
-    EXPECT_EQ(Text(pairs->GetItemAt(200000)->GetKey()), "K199999");
-    pairs->SetPair("K199999", "last");
+    EXPECT_EQ(Text(pairs->GetItemAt(12000)->GetKey()), "K11999");
+    pairs->SetPair("K11999", "last");
     EXPECT_TRUE(pairs->SaveToPrefsFile());
     delete pairs;
     std::string expected = "A=value\n";
-    for (int i = 0; i < 199999; ++i) expected += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
-    expected += "K199999=last\n";
+    for (int i = 0; i < 11999; ++i) expected += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    expected += "K11999=last\n";
     EXPECT_EQ(folder.Read("ardopluginprefs.txt"), expected);
+}
+
+// A file past the bound of a settings file, or one that is there and cannot be read, is
+// not read and never rewritten: the defaults stay, the file keeps every byte, and no other
+// file appears beside it. Only a file that is not there starts from nothing.
+TEST(SettingsFiles, AFileTooLargeOrUnreadableIsLeftExactlyAsItIs) {
+    const size_t bound = FCFileStream::kMostSettingsBytes;
+    const std::string pair = "OTHER_KEY=1\nARDOMEASURENUMBERS_WINDOWSHADE=1\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool unreadable;  // mode 0222 instead of too large
+    };
+    const Case cases[] = {
+        {"line feeds", pair + std::string(bound, '\n'), false},
+        {"one line", pair + "X=" + std::string(bound, 'a'), false},
+        {"zero bytes", pair + std::string(bound, '\0'), false},
+        {"mode 0222", pair, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.unreadable && geteuid() == 0) continue;  // whoever is root reads it all the same
+        SettingsFolder folder;
+        for (const char* name : {"ardopluginprefs.txt", "ardopluginoptions.txt"}) {
+            folder.Write(name, c.bytes);
+            if (c.unreadable) {
+                ASSERT_EQ(chmod(folder.PathOf(name).c_str(), 0222), 0);
+            }
+        }
+        bool unreadable = false;
+        EXPECT_EQ(ReadSettingsFile(true, &unreadable), nullptr);
+        EXPECT_TRUE(unreadable);
+        EXPECT_EQ(FindOptionsSetting("ARDOMEASURENUMBERS_WINDOWSHADE"), nullptr);
+        EXPECT_FALSE(ReadWindowShadeOption());
+        GetTaskSettings().fontSize = 20;
+        TaskWindowGeometry geometry;
+        EXPECT_FALSE(LoadTaskSettings(&geometry));
+        EXPECT_EQ(GetTaskSettings().fontSize, 20);
+        EXPECT_FALSE(SaveTaskSettings(geometry));
+        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"ardopluginoptions.txt", "ardopluginprefs.txt"}));
+        if (c.unreadable) {
+            ASSERT_EQ(chmod(folder.PathOf("ardopluginprefs.txt").c_str(), 0644), 0);
+        }
+        EXPECT_TRUE(folder.Read("ardopluginprefs.txt") == c.bytes) << "the file was changed";
+    }
+
+    // At the bound the file is read, and a rewrite that would pass it keeps the old file.
+    SettingsFolder folder;
+    std::string full = pair + std::string(bound - pair.size() - 8, '\n') + "ZZ=last\n";
+    ASSERT_EQ(full.size(), bound);
+    folder.Write("ardopluginprefs.txt", full);
+    bool unreadable = true;
+    FCSettingsPairs* pairs = ReadSettingsFile(true, &unreadable);
+    ASSERT_NE(pairs, nullptr);
+    EXPECT_FALSE(unreadable);
+    EXPECT_EQ(Dump(pairs), (std::vector<std::string>{"[OTHER_KEY]=[1]", "[ARDOMEASURENUMBERS_WINDOWSHADE]=[1]", "[ZZ]=[last]"}));
+    pairs->SetPair("LONG", std::string(bound, 'v').c_str());
+    EXPECT_FALSE(pairs->SaveToPrefsFile());
+    delete pairs;
+    EXPECT_TRUE(folder.Read("ardopluginprefs.txt") == full);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"ardopluginprefs.txt"});
+
+    // A missing file is no unreadable one.
+    ASSERT_EQ(unlink(folder.PathOf("ardopluginprefs.txt").c_str()), 0);
+    EXPECT_EQ(ReadSettingsFile(true, &unreadable), nullptr);
+    EXPECT_FALSE(unreadable);
+}
+
+TEST(SettingsFiles, AFileThatGrowsWhileItIsReadIsCutOffAtTheBound) {
+    SettingsFolder folder;
+    folder.Write("ardopluginprefs.txt", "A=1\n");
+    FCTextFileStream* stream = CreateSettingsStream(true);
+    ASSERT_TRUE(stream->OpenForReading());
+    {
+        std::ofstream grow(folder.PathOf("ardopluginprefs.txt"), std::ios::binary | std::ios::app);
+        grow << std::string(FCFileStream::kMostSettingsBytes, '\n');
+    }
+    FCStrings* lines = stream->ReadAllLines();
+    EXPECT_TRUE(stream->ReadFailed());
+    EXPECT_LE(lines->GetCount(), static_cast<int32_t>(FCFileStream::kMostSettingsBytes) + 1);
+    delete lines;
+    delete stream;
+}
+
+// A write cut off half-way (its process ended) leaves its temporary file behind; the next
+// write removes it, and every other one that no writer holds, but none that a writer is
+// still filling and nothing that is not one of this file's temporary files.
+TEST(SettingsRewrite, TheNextWriteRemovesAbandonedTemporaryFilesOnly) {
+    SettingsFolder folder;
+    folder.Write("ardopluginprefs.txt", "OTHER=1\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FCTextFileStream* stream = CreateSettingsStream(true);
+        FCString half("OTHER=1\nARDOMNUM_TA");
+        _exit(stream->OpenForWriting() && stream->WriteString(&half) && std::fflush(nullptr) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::vector<std::string> left = folder.Entries();
+    ASSERT_EQ(left.size(), 2u);
+    ASSERT_EQ(left[1].size(), std::string("ardopluginprefs.txt.0123456789abcdef.tmp").size()) << left[1];
+
+    folder.Write("ardopluginprefs.txt.00000000000000aa.tmp", "an older one");
+    const std::vector<std::string> kept = {"ardopluginoptions.txt.00000000000000bb.tmp",
+                                           "ardopluginprefs.txt.00000000000000AA.tmp", "ardopluginprefs.txt.0a.tmp",
+                                           "ardopluginprefs.txt.00000000000000cc.tmp.x"};
+    for (const std::string& name : kept) folder.Write(name, "not ours");
+    folder.Write("target", "a link's target");
+    ASSERT_EQ(symlink(folder.PathOf("target").c_str(), folder.PathOf("ardopluginprefs.txt.00000000000000dd.tmp").c_str()), 0);
+    // One a writer is filling now: it holds the lock.
+    folder.Write("ardopluginprefs.txt.00000000000000ee.tmp", "being written");
+    const int held = open(folder.PathOf("ardopluginprefs.txt.00000000000000ee.tmp").c_str(), O_WRONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    EXPECT_TRUE(RewriteTask(1001));
+    std::vector<std::string> expected = kept;
+    for (const char* name : {"ardopluginprefs.txt", "ardopluginprefs.txt.00000000000000dd.tmp",
+                             "ardopluginprefs.txt.00000000000000ee.tmp", "target"})
+        expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.Entries(), expected);
+    EXPECT_EQ(folder.Read("ardopluginprefs.txt"), "OTHER=1\nARDOMNUM_TASK=1001\n");
+    EXPECT_EQ(folder.Read("target"), "a link's target");
+    close(held);
 }

@@ -223,7 +223,7 @@ TEST(Invocation, InvokingWhileOpenOnlyBringsTheWindowToTheFront) {
     HWND first = s.Dialog();
     ASSERT_TRUE(s.User().ActivateOther());
     ASSERT_NE(GetActiveWindow(), first);
-    std::map<std::string, int> before = s.Session().Calls();
+    std::map<std::string, int64_t> before = s.Session().Calls();
     s.run->Invoke();
     EXPECT_EQ(s.Dialog(), first);
     EXPECT_EQ(s.Session().dialogs->open.size(), 1u);
