@@ -168,15 +168,7 @@ Outcome RunRefusing(const sweep::TaskCase& task, int64_t failAt) {
         run.Terminate();
         Disarm();
         run.Unload();
-        const mnhost::Session& s = run.GetSession();
-        r.ran = true;
-        r.after = mnhost::DocumentToJson(run.GetDocument());
-        r.outcome = s.outcome;
-        r.undo = s.undo;
-        r.beeps = s.beeps;
-        r.notices = s.notices;
-        r.calls = s.Calls();
-        r.complaints = s.hostComplaints;
+        sweep::TakeResult(run, &r);
     }
     o.allocations = gCount;
     o.refused = gRefused;

@@ -73,6 +73,19 @@ inline std::string ReadFile(const std::string& path) {
 
 // One session as `mnhost run` plays it: load, invoke, pick the task, fill its controls, set
 // the selection, Apply (every message box answered with OK), close, terminate, unload.
+// What a finished session left, as a result.
+inline void TakeResult(mnhost::HostRun& run, Result* r) {
+    const mnhost::Session& s = run.GetSession();
+    r->ran = true;
+    r->after = mnhost::DocumentToJson(run.GetDocument());
+    r->outcome = s.outcome;
+    r->undo = s.undo;
+    r->beeps = s.beeps;
+    r->notices = s.notices;
+    r->calls = s.Calls();
+    r->complaints = s.hostComplaints;
+}
+
 inline Result RunSession(const std::string& documentText, uint32_t hostVersion, const TaskCase& task,
                          const Levers& levers = {}) {
     Result r;
@@ -113,15 +126,7 @@ inline Result RunSession(const std::string& documentText, uint32_t hostVersion, 
     run.Close();
     run.Terminate();
     run.Unload();
-    const mnhost::Session& s = run.GetSession();
-    r.ran = true;
-    r.after = mnhost::DocumentToJson(run.GetDocument());
-    r.outcome = s.outcome;
-    r.undo = s.undo;
-    r.beeps = s.beeps;
-    r.notices = s.notices;
-    r.calls = s.Calls();
-    r.complaints = s.hostComplaints;
+    TakeResult(run, &r);
     return r;
 }
 
