@@ -38,7 +38,12 @@ endforeach()
 add_library(ardomeasurenumbers MODULE ${CMAKE_SOURCE_DIR}/shell/exports.cpp ${ARDO_RESOURCE_CPP})
 target_compile_options(ardomeasurenumbers PRIVATE ${ARDO_WARNINGS} -fvisibility=hidden)
 target_link_libraries(ardomeasurenumbers PRIVATE ardo_plugin_core)
-target_link_options(ardomeasurenumbers PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic)
+target_link_options(ardomeasurenumbers PRIVATE -Wl,-Bsymbolic)
+# Every symbol the plug-in needs must be in what it links. Under clang's sanitizers the
+# runtime lives in the program that loads the library, so the check cannot hold there.
+if(NOT ARDO_FUZZ)
+  target_link_options(ardomeasurenumbers PRIVATE -Wl,--no-undefined)
+endif()
 set_target_properties(ardomeasurenumbers PROPERTIES PREFIX "" SUFFIX ".fxt"
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
