@@ -68,34 +68,21 @@ SystemPath RandomTag() {
 }
 
 #if !defined(_WIN32)
-// UTF-16 as UTF-8; false for a lone surrogate, which names no file.
+// UTF-16 as UTF-8, the file system's form of any character; false for a lone surrogate,
+// which names no file.
 bool ToUtf8(const uint16_t* units, size_t n, std::string* out) {
     out->clear();
     for (size_t i = 0; i < n; ++i) {
-        uint32_t c = units[i];
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 >= n || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF) return false;
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            return false;
-        }
-        if (c < 0x80) {
-            out->push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+        const bool high = units[i] >= 0xD800 && units[i] <= 0xDBFF;
+        if (high && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) ++i;
+        else if (units[i] >= 0xD800 && units[i] <= 0xDFFF) return false;
     }
-    return true;
+    if (n == 0) return true;
+    const LPCWSTR wide = reinterpret_cast<LPCWSTR>(units);
+    const int count = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+    if (count <= 0) return false;
+    out->assign(static_cast<size_t>(count), '\0');
+    return WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), &(*out)[0], count, nullptr, nullptr) == count;
 }
 #endif
 
