@@ -18,6 +18,14 @@ const char* const kKeysInOrder[] = {
     "ARDOMNUM_FONTSTYLE_USEITALIC", "ARDOMNUM_FONTSTYLE_STYLESCOPE"};
 
 // The tree's group above the selected node, or empty for a top-level one.
+// The window reopened exactly where and as large as it was.
+void ExpectSameRect(const RECT& reopened, const RECT& was) {
+    EXPECT_EQ(reopened.left, was.left);
+    EXPECT_EQ(reopened.top, was.top);
+    EXPECT_EQ(reopened.right, was.right);
+    EXPECT_EQ(reopened.bottom, was.bottom);
+}
+
 std::string ParentOfSelected(WindowSession& s) {
     HTREEITEM selected = s.User().SelectedTreeItem();
     std::string group;
@@ -78,11 +86,7 @@ TEST(RememberedNode, QuittingWithTheWindowOpenKeepsTheTaskAndGeometryOfThatMomen
     WindowSession next;
     next.prefs.Write(kPrefsFile, s.prefs.Read(kPrefsFile));
     ASSERT_TRUE(next.Open()) << next.error;
-    RECT again = next.WindowRect();
-    EXPECT_EQ(again.left, r.left);
-    EXPECT_EQ(again.top, r.top);
-    EXPECT_EQ(again.right, r.right);
-    EXPECT_EQ(again.bottom, r.bottom);
+    ExpectSameRect(next.WindowRect(), r);
     EXPECT_EQ(next.SelectedNode(), "Create");
 }
 
@@ -229,11 +233,7 @@ TEST(Geometry, TheClosedWindowsGeometryIsSavedAndRestoredAtTheNextLoad) {
     WindowSession s;
     s.prefs.Write(kPrefsFile, file);
     ASSERT_TRUE(s.Open()) << s.error;
-    RECT reopened = s.WindowRect();
-    EXPECT_EQ(reopened.left, closedAt.left);
-    EXPECT_EQ(reopened.top, closedAt.top);
-    EXPECT_EQ(reopened.right, closedAt.right);
-    EXPECT_EQ(reopened.bottom, closedAt.bottom);
+    ExpectSameRect(s.WindowRect(), closedAt);
 }
 
 struct GeometryFile {

@@ -18,19 +18,29 @@ namespace {
 
 using nlohmann::json;
 
-// Fourteen two-measure regions in the layout of the version, every font Times New Roman.
-json TextDocument(uint32_t version) {
+// count regions of length measures each, one after the other from measure 1, with their
+// fonts in the layout of the version: the oldest layout has one settings block of one font.
+json Regions(uint32_t version, int count, int length, const json& oldestFonts, const json& scoreFonts,
+             const json& partsFonts) {
     json regions = json::array();
-    for (int i = 0; i < 14; i++) {
-        json r = {{"record", i + 1}, {"id", i + 1}, {"first", 2 * i + 1}, {"last", 2 * i + 2}, {"startNumber", 1}};
+    for (int i = 0; i < count; i++) {
+        json r = {{"record", i + 1}, {"id", i + 1}, {"first", length * i + 1}, {"last", length * i + length},
+                  {"startNumber", 1}};
         if (version < 0x0F000000u) {
-            r["score"] = {{"fonts", {{1, 10, 0}}}};
+            r["score"] = {{"fonts", oldestFonts}};
         } else {
-            r["score"] = {{"fonts", {{1, 10, 0}, {1, 10, 0}, {1, 10, 0}}}};
-            r["parts"] = {{"fonts", {{1, 10, 0}, {1, 10, 0}, {1, 10, 0}}}};
+            r["score"] = {{"fonts", scoreFonts}};
+            r["parts"] = {{"fonts", partsFonts}};
         }
         regions.push_back(r);
     }
+    return regions;
+}
+
+// Fourteen two-measure regions in the layout of the version, every font Times New Roman.
+json TextDocument(uint32_t version) {
+    const json regions =
+        Regions(version, 14, 2, {{1, 10, 0}}, {{1, 10, 0}, {1, 10, 0}, {1, 10, 0}}, {{1, 10, 0}, {1, 10, 0}, {1, 10, 0}});
     return {{"hostVersion", HexVersion(version)}, {"measures", 28}, {"fonts", {{"1", "Times New Roman"}}},
             {"regions", regions}};
 }
@@ -259,17 +269,8 @@ TEST(TextsInTheSettingsFile, TheSecondPairNeverOverridesWhatAnOlderVersionWrote)
 // Four regions on fonts named in Cyrillic and Japanese, and on two numbers of one name; the
 // parts side's third font has a number the host does not know.
 json FontDocument(uint32_t version) {
-    json regions = json::array();
-    for (int i = 0; i < 4; i++) {
-        json r = {{"record", i + 1}, {"id", i + 1}, {"first", 10 * i + 1}, {"last", 10 * i + 10}, {"startNumber", 1}};
-        if (version < 0x0F000000u) {
-            r["score"] = {{"fonts", {{2, 10, 0}}}};
-        } else {
-            r["score"] = {{"fonts", {{2, 10, 0}, {3, 9, 0}, {5, 8, 0}}}};
-            r["parts"] = {{"fonts", {{3, 10, 0}, {5, 9, 2}, {9, 8, 0}}}};
-        }
-        regions.push_back(r);
-    }
+    const json regions =
+        Regions(version, 4, 10, {{2, 10, 0}}, {{2, 10, 0}, {3, 9, 0}, {5, 8, 0}}, {{3, 10, 0}, {5, 9, 2}, {9, 8, 0}});
     return {{"hostVersion", HexVersion(version)},
             {"measures", 40},
             {"fonts", {{"1", "Times New Roman"}, {"2", "Шрифт"}, {"3", "明朝 体"}, {"4", "Arial"}, {"5", "Arial"}}},
