@@ -327,7 +327,7 @@ void HostRun::NoteStep(const std::string& step, int droppedItem, int droppedShow
     if (!user_) return;
     int notices = static_cast<int>(session_.notices.size() - std::min(noticesNoted_, session_.notices.size()));
     noticesNoted_ = session_.notices.size();
-    steps_.push_back(StepRecord{step, user_->Focus(), user_->Popups(), droppedItem, droppedShown, notices});
+    steps_.push_back(StepRecord{step, user_->Focus(), user_->Popups(), user_->Fields(), droppedItem, droppedShown, notices});
 }
 
 void HostRun::Invoke() {
@@ -424,8 +424,9 @@ std::string HostRun::ReportJson() const {
         monitors.push_back({{"monitor", {m.rect.left, m.rect.top, m.rect.right, m.rect.bottom}},
                             {"work", {m.work.left, m.work.top, m.work.right, m.work.bottom}}});
     report["screen"] = monitors;
-    // After each step: which window is active, which of the dialog's items has the focus, and
-    // how many entries each visible popup's dropped list has room for.
+    // After each step: which window is active, which of the dialog's items has the focus, how
+    // many entries each visible popup's dropped list has room for, and how wide each visible
+    // field is for the text it holds.
     nlohmann::ordered_json steps = nlohmann::ordered_json::array();
     for (const StepRecord& r : steps_) {
         nlohmann::ordered_json entry;
@@ -442,6 +443,10 @@ std::string HostRun::ReportJson() const {
                               {"listHeight", p.listHeight},
                               {"roomFor", p.entryHeight > 0 ? std::min(p.entries, std::max(0, p.listHeight - 2) / p.entryHeight) : 0}});
         entry["popups"] = popups;
+        nlohmann::ordered_json fields = nlohmann::ordered_json::array();
+        for (const User::FieldState& f : r.fields)
+            fields.push_back({{"item", f.item}, {"width", f.width}, {"length", f.length}});
+        entry["fields"] = fields;
         if (r.droppedItem != 0) entry["dropped"] = {{"item", r.droppedItem}, {"shows", r.droppedShown}};
         steps.push_back(entry);
     }
@@ -494,6 +499,8 @@ std::string HostRun::ReportText() const {
         for (const User::PopupState& p : r.popups)
             out << "; popup " << p.item << " has " << p.entries << " entries, its list "
                 << std::max(0, p.listHeight) << " px";
+        for (const User::FieldState& f : r.fields)
+            out << "; field " << f.item << " " << f.width << " px wide, holding " << f.length << " units";
         if (r.droppedItem != 0) out << "; popup " << r.droppedItem << " open, showing " << r.droppedShown;
         out << "\n";
     }

@@ -105,6 +105,7 @@ private:
         std::string step;
         User::FocusState focus;
         std::vector<User::PopupState> popups;
+        std::vector<User::FieldState> fields;
         int droppedItem;
         int droppedShown;
         int notices;  // shown during the step

@@ -340,6 +340,23 @@ std::vector<User::PopupState> User::Popups() const {
     return out;
 }
 
+std::vector<User::FieldState> User::Fields() const {
+    std::vector<FieldState> out;
+    HWND dialog = Dialog();
+    if (dialog == nullptr || !IsWindowVisible(dialog)) return out;
+    for (HWND item = GetWindow(dialog, GW_CHILD); item != nullptr; item = GetWindow(item, GW_HWNDNEXT)) {
+        char className[16] = {};
+        GetClassNameA(item, className, sizeof className);
+        std::string lower(className);
+        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (lower != "edit" || !IsWindowVisible(item)) continue;
+        RECT r{};
+        GetWindowRect(item, &r);
+        out.push_back(FieldState{GetDlgCtrlID(item), static_cast<int>(r.right - r.left), GetWindowTextLengthW(item)});
+    }
+    return out;
+}
+
 bool User::DropPopup(int itemId, int* shown) {
     CloseDroppedList();
     HWND item = Item(itemId, true);

@@ -92,6 +92,13 @@ public:
         int listHeight;   // the dropped list's height, as the box was given it
     };
     std::vector<PopupState> Popups() const;
+    // The dialog's visible edit fields: how wide each is and how long the text it holds.
+    struct FieldState {
+        int item;
+        int width;
+        int length;  // in UTF-16 units
+    };
+    std::vector<FieldState> Fields() const;
     // Opens the popup's list as a click on its arrow does; the entries the open list shows
     // whole. It stays open until CloseDroppedList (the next step of a script).
     bool DropPopup(int itemId, int* shown);
