@@ -32,9 +32,7 @@ class FCMeasures : public __FCCollectionNoInciOther {
 public:
     const char* ClassName() const override { return "FCMeasures"; }
     __FCBaseData* CreateElement() const override { return new FCMeasure(); }
-    FCMeasure* GetItemAt(int32_t index) const {
-        return static_cast<FCMeasure*>(__FCCollection::GetItemAt(index));
-    }
+    FCMeasure* GetItemAt(int32_t index) const { return static_cast<FCMeasure*>(__FCCollection::GetItemAt(index)); }
 };
 
 #endif

@@ -10,17 +10,53 @@ namespace {
 
 using Layout = FCMeasureNumberRegion::Layout;
 
-const Layout kCurrentLayout{FCMeasureNumberRegion::kCurrent, 350, 0x11000000, 70, 70, 66, 140, 142, 144, 4, 148,
-                            150, 152, 248, 344, 346, 44, 48, 18, 30};
-const Layout kMiddleLayout{FCMeasureNumberRegion::kMiddle, 196, 0x0F000200, 66, 66, 62, 132, 134, 136, 2, 138,
-                           140, 142, 166, 190, 192, 44, 48, 18, 30};
-const Layout kOldestLayout{FCMeasureNumberRegion::kOldest, 88, 0x0A000000, 0, 0, 82, 6, 8, 12, 2, 14,
-                           16, 22, 46, 82, 86, 20, 20, 70, 70};
+const Layout kCurrentLayout{FCMeasureNumberRegion::kCurrent,
+                            350,
+                            0x11000000,
+                            70,
+                            70,
+                            66,
+                            140,
+                            142,
+                            144,
+                            4,
+                            148,
+                            150,
+                            152,
+                            248,
+                            344,
+                            346,
+                            44,
+                            48,
+                            18,
+                            30};
+const Layout kMiddleLayout{FCMeasureNumberRegion::kMiddle,
+                           196,
+                           0x0F000200,
+                           66,
+                           66,
+                           62,
+                           132,
+                           134,
+                           136,
+                           2,
+                           138,
+                           140,
+                           142,
+                           166,
+                           190,
+                           192,
+                           44,
+                           48,
+                           18,
+                           30};
+const Layout kOldestLayout{
+    FCMeasureNumberRegion::kOldest, 88, 0x0A000000, 0, 0, 82, 6, 8, 12, 2, 14, 16, 22, 46, 82, 86, 20, 20, 70, 70};
 
 // Prefix and suffix: UTF-16 in the current layout, 8-bit in the others.
-constexpr uint32_t kTextUnits = 24;      // units written at most (current layout)
+constexpr uint32_t kTextUnits = 24;       // units written at most (current layout)
 constexpr uint32_t kWideFieldUnits = 48;  // room of the current layout's field
-constexpr uint32_t kNarrowField = 24;    // bytes of the 8-bit field, terminator included
+constexpr uint32_t kNarrowField = 24;     // bytes of the 8-bit field, terminator included
 constexpr int kFontSize = 6;
 
 struct StyleRow {
@@ -29,10 +65,8 @@ struct StyleRow {
     uint16_t bits;
 };
 const StyleRow kStyles[5] = {
-    {10, 0x30, FCMeasureNumberRegion::kStyleDigits},
-    {26, 0x61, FCMeasureNumberRegion::kStyleLettersRepeated},
-    {26, 0x41, FCMeasureNumberRegion::kStyleLettersRepeated},
-    {26, 0x61, FCMeasureNumberRegion::kStyleLettersCounted},
+    {10, 0x30, FCMeasureNumberRegion::kStyleDigits},          {26, 0x61, FCMeasureNumberRegion::kStyleLettersRepeated},
+    {26, 0x41, FCMeasureNumberRegion::kStyleLettersRepeated}, {26, 0x61, FCMeasureNumberRegion::kStyleLettersCounted},
     {26, 0x41, FCMeasureNumberRegion::kStyleLettersCounted},
 };
 constexpr uint16_t kStyleBits = FCMeasureNumberRegion::kStyleDigits | FCMeasureNumberRegion::kStyleLettersCounted |
@@ -124,9 +158,7 @@ uint16_t FCMeasureNumberRegion::GetBase() const { return GetRecordWord(bytes_, C
 
 uint16_t FCMeasureNumberRegion::GetStyleFlags() const { return GetRecordWord(bytes_, CurrentLayout().styleFlags); }
 
-void FCMeasureNumberRegion::SetStyleFlags(uint16_t flags) {
-    SetRecordWord(bytes_, CurrentLayout().styleFlags, flags);
-}
+void FCMeasureNumberRegion::SetStyleFlags(uint16_t flags) { SetRecordWord(bytes_, CurrentLayout().styleFlags, flags); }
 
 void FCMeasureNumberRegion::SetNumberingStyle(int style) {
     if (style < 0 || style > 4) return;

@@ -34,11 +34,11 @@ public:
         LayoutKind kind;
         uint32_t size;
         uint32_t version;
-        int blockSize;    // 0: one set of settings (oldest)
-        int partsBlock;   // offset of the parts block
-        int showFlags;    // in the block; oldest: the flags word
+        int blockSize;   // 0: one set of settings (oldest)
+        int partsBlock;  // offset of the parts block
+        int showFlags;   // in the block; oldest: the flags word
         int first, end, startChar, startCharSize, base, offset, prefix, suffix, styleFlags, id;
-        int position1, position2;  // in the block; oldest: its one position word
+        int position1, position2;    // in the block; oldest: its one position word
         int enclosureA, enclosureB;  // in the block; oldest: its one enclosure
     };
     static const Layout& CurrentLayout();

@@ -12,7 +12,8 @@ int16_t FCMusicRegion::Word(int offset) const {
 
 int32_t FCMusicRegion::Long(int offset) const {
     uint32_t value = static_cast<uint32_t>(bytes_[offset]) | (static_cast<uint32_t>(bytes_[offset + 1]) << 8) |
-                     (static_cast<uint32_t>(bytes_[offset + 2]) << 16) | (static_cast<uint32_t>(bytes_[offset + 3]) << 24);
+                     (static_cast<uint32_t>(bytes_[offset + 2]) << 16) |
+                     (static_cast<uint32_t>(bytes_[offset + 3]) << 24);
     return static_cast<int32_t>(value);
 }
 

@@ -16,8 +16,7 @@ int32_t SaveEData(uint32_t tag, int16_t* key, const void* buffer, uint32_t size,
 
 // The piece tag "ot" followed by two characters.
 constexpr uint32_t PieceTag(char first, char second) {
-    return 0x6F740000u | (static_cast<uint32_t>(static_cast<uint8_t>(first)) << 8) |
-           static_cast<uint8_t>(second);
+    return 0x6F740000u | (static_cast<uint32_t>(static_cast<uint8_t>(first)) << 8) | static_cast<uint8_t>(second);
 }
 
 // A preference record kept as consecutive whole pieces.

@@ -60,8 +60,7 @@ SystemPath RandomTag() {
     try {
         std::random_device device;
         bits ^= (static_cast<uint64_t>(device()) << 32) ^ device();
-    } catch (...) {
-    }
+    } catch (...) {}
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
     return SystemPath(text, text + 16);
@@ -74,8 +73,10 @@ bool ToUtf8(const uint16_t* units, size_t n, std::string* out) {
     out->clear();
     for (size_t i = 0; i < n; ++i) {
         const bool high = units[i] >= 0xD800 && units[i] <= 0xDBFF;
-        if (high && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) ++i;
-        else if (units[i] >= 0xD800 && units[i] <= 0xDFFF) return false;
+        if (high && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+            ++i;
+        else if (units[i] >= 0xD800 && units[i] <= 0xDFFF)
+            return false;
     }
     if (n == 0) return true;
     const LPCWSTR wide = reinterpret_cast<LPCWSTR>(units);
@@ -168,7 +169,8 @@ int CreateExclusive(const SystemPath& path, bool keepMode, unsigned mode) {
 // "<file name>.<16 hex digits>.tmp".
 bool IsTemporaryOf(const SystemPath& entry, const SystemPath& name) {
     const size_t tagAt = name.size() + 1;
-    if (entry.size() != tagAt + 16 + 4 || entry.compare(0, name.size(), name) != 0 || entry[name.size()] != '.') return false;
+    if (entry.size() != tagAt + 16 + 4 || entry.compare(0, name.size(), name) != 0 || entry[name.size()] != '.')
+        return false;
     for (size_t i = tagAt; i < tagAt + 16; ++i) {
         const auto c = entry[i];
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
@@ -220,8 +222,7 @@ void RemoveStaleTemporaries(const SystemPath& folder, const SystemPath& name, co
         close(fd);  // and with it the lock
 #endif
     }
-} catch (...) {
-}
+} catch (...) {}
 
 // Puts the written temporary file in the old file's place. ReplaceFile keeps the old file's
 // attributes and access rights; only when there is no old file is the temporary file moved.

@@ -83,8 +83,7 @@ int32_t WINAPI FinaleExtensionInvoke(HWND parent, int32_t, int32_t, int32_t) {
 void WINAPI FinaleExtensionTerminate(int32_t) {
     try {
         TerminatePlugin();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 int32_t WINAPI FinaleExtensionGetMenuStatus(int32_t) { return 1; }

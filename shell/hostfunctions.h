@@ -17,8 +17,7 @@ constexpr uint32_t kInterfaceVersion = 0x12050000;
 
 // The dialog procedure that FX_Dialog feeds: a Windows dialog procedure with the user
 // pointer that was handed to FX_Dialog as a fifth argument.
-typedef int32_t(WINAPI* DialogCallbackProc)(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                            void* userData);
+typedef int32_t(WINAPI* DialogCallbackProc)(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* userData);
 
 // Records. Results are the host's 16-bit answer, sign-extended; non-zero means done.
 int32_t FX_LoadEData(uint32_t tag, int16_t* key, void* buffer, uint32_t* size, uint32_t version);

@@ -51,8 +51,7 @@ void TerminatePlugin() {
         // user-interface object are destroyed all the same.
         try {
             SaveTaskSettings(geometry);
-        } catch (...) {
-        }
+        } catch (...) {}
         delete gWindow;
         gWindow = nullptr;
     }

@@ -19,9 +19,7 @@ enum RegionWrite {
     kRegionRefused,    // changed, and a save refused
 };
 
-inline RegionWrite SaveRegion(FCMeasureNumberRegion* region) {
-    return region->Save() ? kRegionSaved : kRegionRefused;
-}
+inline RegionWrite SaveRegion(FCMeasureNumberRegion* region) { return region->Save() ? kRegionSaved : kRegionRefused; }
 
 // Runs the change (FCMeasureNumberRegion* → RegionWrite) on each fully covered region. True
 // when at least one region was saved changed; false when none was, or at the first refusal.

@@ -32,44 +32,44 @@ void ShowPopup(FCCtrlPopup* popup, const PopupValueList& list, int32_t value) {
 void FCAppearanceBlockHandler::DescribeControls(FCTaskControlInfos* placements) {
     const FCTaskControls& c = Controls();
     switch (GetTaskID()) {
-        case kTaskNumberingStyle:
-            placements->AddControlInfo(c.label1, 0, 90, 10);
-            placements->AddControlInfo(c.popup1, 0, 90, kBelow);
-            break;
-        case kTaskPrefixSuffix:
-            placements->AddControlInfo(c.label1, 0, 35, 10);
-            // The fields take the rest of the row: a text may be 24 characters long.
-            placements->AddControlInfo(c.field1, 35, 65, kRow);
-            placements->AddControlInfo(c.label2, 0, 35, 30);
-            placements->AddControlInfo(c.field2, 35, 65, kRow);
-            break;
-        case kTaskDefaultFont:
-            placements->AddControlInfo(c.label1, 0, 100, 10);
-            placements->AddControlInfo(c.popup1, 0, 100, kBelow);
-            break;
-        case kTaskFontSize:
-            placements->AddControlInfo(c.label1, 0, 40, 10);
-            placements->AddControlInfo(c.field1, 40, 25, kRow);
-            placements->AddControlInfo(c.label2, 0, 100, 40);
-            placements->AddControlInfo(c.popup1, 0, 100, kBelow);
-            break;
-        case kTaskRelativeFontSize:
-            placements->AddControlInfo(c.label1, 0, 70, 10);
-            placements->AddControlInfo(c.field1, 0, 25, 20);
-            placements->AddControlInfo(c.label2, 28, 15, kRow);
-            placements->AddControlInfo(c.label3, 0, 100, 50);
-            placements->AddControlInfo(c.popup1, 0, 100, kBelow);
-            break;
-        case kTaskFontStyle:
-            placements->AddControlInfo(c.label1, 0, 40, 10);
-            placements->AddControlInfo(c.popup1, 40, 60, kRow);
-            placements->AddControlInfo(c.label2, 0, 40, 30);
-            placements->AddControlInfo(c.popup2, 40, 60, kRow);
-            placements->AddControlInfo(c.label3, 0, 100, 70);
-            placements->AddControlInfo(c.popup3, 0, 100, kBelow);
-            break;
-        default:
-            break;
+    case kTaskNumberingStyle:
+        placements->AddControlInfo(c.label1, 0, 90, 10);
+        placements->AddControlInfo(c.popup1, 0, 90, kBelow);
+        break;
+    case kTaskPrefixSuffix:
+        placements->AddControlInfo(c.label1, 0, 35, 10);
+        // The fields take the rest of the row: a text may be 24 characters long.
+        placements->AddControlInfo(c.field1, 35, 65, kRow);
+        placements->AddControlInfo(c.label2, 0, 35, 30);
+        placements->AddControlInfo(c.field2, 35, 65, kRow);
+        break;
+    case kTaskDefaultFont:
+        placements->AddControlInfo(c.label1, 0, 100, 10);
+        placements->AddControlInfo(c.popup1, 0, 100, kBelow);
+        break;
+    case kTaskFontSize:
+        placements->AddControlInfo(c.label1, 0, 40, 10);
+        placements->AddControlInfo(c.field1, 40, 25, kRow);
+        placements->AddControlInfo(c.label2, 0, 100, 40);
+        placements->AddControlInfo(c.popup1, 0, 100, kBelow);
+        break;
+    case kTaskRelativeFontSize:
+        placements->AddControlInfo(c.label1, 0, 70, 10);
+        placements->AddControlInfo(c.field1, 0, 25, 20);
+        placements->AddControlInfo(c.label2, 28, 15, kRow);
+        placements->AddControlInfo(c.label3, 0, 100, 50);
+        placements->AddControlInfo(c.popup1, 0, 100, kBelow);
+        break;
+    case kTaskFontStyle:
+        placements->AddControlInfo(c.label1, 0, 40, 10);
+        placements->AddControlInfo(c.popup1, 40, 60, kRow);
+        placements->AddControlInfo(c.label2, 0, 40, 30);
+        placements->AddControlInfo(c.popup2, 40, 60, kRow);
+        placements->AddControlInfo(c.label3, 0, 100, 70);
+        placements->AddControlInfo(c.popup3, 0, 100, kBelow);
+        break;
+    default:
+        break;
     }
 }
 
@@ -77,43 +77,43 @@ void FCAppearanceBlockHandler::ShowValues() {
     const FCTaskControls& c = Controls();
     TaskSettings& s = GetTaskSettings();
     switch (GetTaskID()) {
-        case kTaskNumberingStyle:
-            SetLabel(c.label1, "Style:");
-            ShowPopup(c.popup1, kNumberingStyleList, s.numberingStyle);
-            break;
-        case kTaskPrefixSuffix:
-            SetLabel(c.label1, "Prefix:");
-            c.field1->SetText(&s.prefix);
-            SetLabel(c.label2, "Suffix:");
-            c.field2->SetText(&s.suffix);
-            break;
-        case kTaskDefaultFont:
-            SetLabel(c.label1, "Number Style Scope:");
-            ShowPopup(c.popup1, kStyleScopeList, s.defaultFontStyleScope);
-            break;
-        case kTaskFontSize:
-            SetLabel(c.label1, "Font Size:");
-            c.field1->SetIntegerValue(s.fontSize);
-            SetLabel(c.label2, "Number Style Scope:");
-            ShowPopup(c.popup1, kStyleScopeList, s.fontSizeStyleScope);
-            break;
-        case kTaskRelativeFontSize:
-            SetLabel(c.label1, "Relative Font Size:");
-            c.field1->SetIntegerValue(s.relativeFontSize);
-            SetLabel(c.label2, "%");
-            SetLabel(c.label3, "Number Style Scope:");
-            ShowPopup(c.popup1, kStyleScopeList, s.relativeFontSizeStyleScope);
-            break;
-        case kTaskFontStyle:
-            SetLabel(c.label1, "Bold:");
-            ShowPopup(c.popup1, kYesNoList, s.fontStyleUseBold);
-            SetLabel(c.label2, "Italic:");
-            ShowPopup(c.popup2, kYesNoList, s.fontStyleUseItalic);
-            SetLabel(c.label3, "Number Style Scope:");
-            ShowPopup(c.popup3, kStyleScopeList, s.fontStyleStyleScope);
-            break;
-        default:
-            break;
+    case kTaskNumberingStyle:
+        SetLabel(c.label1, "Style:");
+        ShowPopup(c.popup1, kNumberingStyleList, s.numberingStyle);
+        break;
+    case kTaskPrefixSuffix:
+        SetLabel(c.label1, "Prefix:");
+        c.field1->SetText(&s.prefix);
+        SetLabel(c.label2, "Suffix:");
+        c.field2->SetText(&s.suffix);
+        break;
+    case kTaskDefaultFont:
+        SetLabel(c.label1, "Number Style Scope:");
+        ShowPopup(c.popup1, kStyleScopeList, s.defaultFontStyleScope);
+        break;
+    case kTaskFontSize:
+        SetLabel(c.label1, "Font Size:");
+        c.field1->SetIntegerValue(s.fontSize);
+        SetLabel(c.label2, "Number Style Scope:");
+        ShowPopup(c.popup1, kStyleScopeList, s.fontSizeStyleScope);
+        break;
+    case kTaskRelativeFontSize:
+        SetLabel(c.label1, "Relative Font Size:");
+        c.field1->SetIntegerValue(s.relativeFontSize);
+        SetLabel(c.label2, "%");
+        SetLabel(c.label3, "Number Style Scope:");
+        ShowPopup(c.popup1, kStyleScopeList, s.relativeFontSizeStyleScope);
+        break;
+    case kTaskFontStyle:
+        SetLabel(c.label1, "Bold:");
+        ShowPopup(c.popup1, kYesNoList, s.fontStyleUseBold);
+        SetLabel(c.label2, "Italic:");
+        ShowPopup(c.popup2, kYesNoList, s.fontStyleUseItalic);
+        SetLabel(c.label3, "Number Style Scope:");
+        ShowPopup(c.popup3, kStyleScopeList, s.fontStyleStyleScope);
+        break;
+    default:
+        break;
     }
 }
 
@@ -121,33 +121,33 @@ void FCAppearanceBlockHandler::ReadValues() {
     const FCTaskControls& c = Controls();
     TaskSettings& s = GetTaskSettings();
     switch (GetTaskID()) {
-        case kTaskNumberingStyle:
-            s.numberingStyle = ReadPopupValue(c.popup1, &kNumberingStyleList);
-            break;
-        case kTaskPrefixSuffix:
-            c.field1->GetText(&s.prefix);
-            s.prefix.TrimWhitespace();
-            c.field2->GetText(&s.suffix);
-            s.suffix.TrimWhitespace();
-            break;
-        case kTaskDefaultFont:
-            s.defaultFontStyleScope = ReadPopupValue(c.popup1, &kStyleScopeList);
-            break;
-        case kTaskFontSize:
-            s.fontSize = c.field1->GetIntegerValue(kFontSizeMin, kFontSizeMax);
-            s.fontSizeStyleScope = ReadPopupValue(c.popup1, &kStyleScopeList);
-            break;
-        case kTaskRelativeFontSize:
-            s.relativeFontSize = c.field1->GetIntegerValue(kRelativeFontSizeMin, kRelativeFontSizeMax);
-            s.relativeFontSizeStyleScope = ReadPopupValue(c.popup1, &kStyleScopeList);
-            break;
-        case kTaskFontStyle:
-            s.fontStyleUseBold = ReadPopupValue(c.popup1, &kYesNoList);
-            s.fontStyleUseItalic = ReadPopupValue(c.popup2, &kYesNoList);
-            s.fontStyleStyleScope = ReadPopupValue(c.popup3, &kStyleScopeList);
-            break;
-        default:
-            break;
+    case kTaskNumberingStyle:
+        s.numberingStyle = ReadPopupValue(c.popup1, &kNumberingStyleList);
+        break;
+    case kTaskPrefixSuffix:
+        c.field1->GetText(&s.prefix);
+        s.prefix.TrimWhitespace();
+        c.field2->GetText(&s.suffix);
+        s.suffix.TrimWhitespace();
+        break;
+    case kTaskDefaultFont:
+        s.defaultFontStyleScope = ReadPopupValue(c.popup1, &kStyleScopeList);
+        break;
+    case kTaskFontSize:
+        s.fontSize = c.field1->GetIntegerValue(kFontSizeMin, kFontSizeMax);
+        s.fontSizeStyleScope = ReadPopupValue(c.popup1, &kStyleScopeList);
+        break;
+    case kTaskRelativeFontSize:
+        s.relativeFontSize = c.field1->GetIntegerValue(kRelativeFontSizeMin, kRelativeFontSizeMax);
+        s.relativeFontSizeStyleScope = ReadPopupValue(c.popup1, &kStyleScopeList);
+        break;
+    case kTaskFontStyle:
+        s.fontStyleUseBold = ReadPopupValue(c.popup1, &kYesNoList);
+        s.fontStyleUseItalic = ReadPopupValue(c.popup2, &kYesNoList);
+        s.fontStyleStyleScope = ReadPopupValue(c.popup3, &kStyleScopeList);
+        break;
+    default:
+        break;
     }
 }
 
@@ -213,8 +213,7 @@ bool FCAppearanceBlockHandler::Execute() {
     });
 }
 
-RegionWrite FCAppearanceBlockHandler::ApplyToScope(FCMeasureNumberRegion* region,
-                                                                             int32_t scope, SideRoutine routine) {
+RegionWrite FCAppearanceBlockHandler::ApplyToScope(FCMeasureNumberRegion* region, int32_t scope, SideRoutine routine) {
     bool score = false, parts = false;
     SidesOfScope(scope, &score, &parts);
     RegionWrite result = kRegionUnchanged;
@@ -253,15 +252,13 @@ RegionWrite FCAppearanceBlockHandler::ApplyDefaultFont(FCMeasureNumberRegion* re
     return SaveRegion(region);
 }
 
-RegionWrite FCAppearanceBlockHandler::ApplyFontSize(FCMeasureNumberRegion* region,
-                                                                              bool parts) {
+RegionWrite FCAppearanceBlockHandler::ApplyFontSize(FCMeasureNumberRegion* region, bool parts) {
     const int16_t size = static_cast<int16_t>(GetTaskSettings().fontSize);
     ChangeFonts(region, parts, [size](FCFontInfo* font) { font->SetSize(size); });
     return SaveRegion(region);
 }
 
-RegionWrite FCAppearanceBlockHandler::ApplyRelativeFontSize(FCMeasureNumberRegion* region,
-                                                                                      bool parts) {
+RegionWrite FCAppearanceBlockHandler::ApplyRelativeFontSize(FCMeasureNumberRegion* region, bool parts) {
     const int64_t percent = GetTaskSettings().relativeFontSize;
     // Integer arithmetic, truncated, then held within the sizes a user may type.
     ChangeFonts(region, parts, [percent](FCFontInfo* font) {
@@ -273,8 +270,7 @@ RegionWrite FCAppearanceBlockHandler::ApplyRelativeFontSize(FCMeasureNumberRegio
     return SaveRegion(region);
 }
 
-RegionWrite FCAppearanceBlockHandler::ApplyFontStyle(FCMeasureNumberRegion* region,
-                                                                               bool parts) {
+RegionWrite FCAppearanceBlockHandler::ApplyFontStyle(FCMeasureNumberRegion* region, bool parts) {
     const int32_t bold = GetTaskSettings().fontStyleUseBold;
     const int32_t italic = GetTaskSettings().fontStyleUseItalic;
     if (bold == kDontAffect && italic == kDontAffect) return kRegionUnchanged;

@@ -140,8 +140,7 @@ bool FCDiagnosticsBlockHandler::FindHole(FCMusicRegion* selection) {
     }
     int32_t first = 0;
     int32_t last = 0;
-    if (!FindFirstStretch(&regions, selection->GetStartMeasure(), selection->GetEndMeasure(), false, &first,
-                          &last)) {
+    if (!FindFirstStretch(&regions, selection->GetStartMeasure(), selection->GetEndMeasure(), false, &first, &last)) {
         if (ui) ui->ShowInfoBox(kNoHolesText, "No holes found");
         return false;
     }
@@ -155,14 +154,14 @@ bool FCDiagnosticsBlockHandler::FindOverlap(FCMusicRegion* selection) {
     FCUI* ui = GetUI();
     if (regions.GetCount() < 2) {
         if (ui)
-            ui->ShowPlainBox("There are less than 2 regions in the document, which would never lead to region overlaps.",
-                             "Too few number regions");
+            ui->ShowPlainBox(
+                "There are less than 2 regions in the document, which would never lead to region overlaps.",
+                "Too few number regions");
         return false;
     }
     int32_t first = 0;
     int32_t last = 0;
-    if (!FindFirstStretch(&regions, selection->GetStartMeasure(), selection->GetEndMeasure(), true, &first,
-                          &last)) {
+    if (!FindFirstStretch(&regions, selection->GetStartMeasure(), selection->GetEndMeasure(), true, &first, &last)) {
         if (ui) ui->ShowInfoBox(kNoOverlapsText, "No overlaps found");
         return false;
     }

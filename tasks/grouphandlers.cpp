@@ -8,11 +8,17 @@
 
 FCMeasureNumberTaskBlockHandler* CreateGroupHandler(int32_t taskId, FCUI* ui) {
     switch (GroupOfTask(taskId)) {
-        case kGroupRegions: return new FCRegionsBlockHandler(taskId, ui);
-        case kGroupManualEdits: return new FCManualEditsBlockHandler(taskId, ui);
-        case kGroupPositions: return new FCPositionsBlockHandler(taskId, ui);
-        case kGroupAppearance: return new FCAppearanceBlockHandler(taskId, ui);
-        case kGroupDiagnostics: return new FCDiagnosticsBlockHandler(taskId, ui);
-        default: return nullptr;
+    case kGroupRegions:
+        return new FCRegionsBlockHandler(taskId, ui);
+    case kGroupManualEdits:
+        return new FCManualEditsBlockHandler(taskId, ui);
+    case kGroupPositions:
+        return new FCPositionsBlockHandler(taskId, ui);
+    case kGroupAppearance:
+        return new FCAppearanceBlockHandler(taskId, ui);
+    case kGroupDiagnostics:
+        return new FCDiagnosticsBlockHandler(taskId, ui);
+    default:
+        return nullptr;
     }
 }

@@ -92,8 +92,8 @@ private:
     }
 
     std::vector<std::unique_ptr<FCSeparateMeasureNumbers>> cells_;  // the cells that hold numbers
-    std::vector<FCSeparateMeasureNumber*> walk_;                     // every number where the walk meets it
-    std::map<int16_t, std::set<size_t>> byRegion_;                   // places in the walk, per identifier
+    std::vector<FCSeparateMeasureNumber*> walk_;                    // every number where the walk meets it
+    std::map<int16_t, std::set<size_t>> byRegion_;                  // places in the walk, per identifier
 };
 
 // The regions of the list that can form pairs inside the selection s .. e, by list position:

@@ -63,9 +63,7 @@ struct Number {
 struct Place {
     int32_t cell;
     int32_t index;
-    bool operator<(const Place& other) const {
-        return cell != other.cell ? cell < other.cell : index < other.index;
-    }
+    bool operator<(const Place& other) const { return cell != other.cell ? cell < other.cell : index < other.index; }
 };
 
 // The cells of one staff in the selection's measures.

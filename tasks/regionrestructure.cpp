@@ -232,7 +232,8 @@ bool FCRegionsBlockHandler::InheritAdjacentSettings(FCMusicRegion* selection) {
     MeasureIndex startingAt;
     for (int32_t i = 0; i < regions.GetCount(); i++) {
         const FCMeasureNumberRegion* region = regions.GetItemAt(i);
-        if (region->GetEndMeasure() >= s && region->GetEndMeasure() < e) endingAt.emplace_back(region->GetEndMeasure(), i);
+        if (region->GetEndMeasure() >= s && region->GetEndMeasure() < e)
+            endingAt.emplace_back(region->GetEndMeasure(), i);
         startingAt.emplace_back(region->GetStartMeasure(), i);
     }
     Sort(&endingAt);
@@ -328,7 +329,8 @@ bool FCRegionsBlockHandler::CoverHoles(FCMusicRegion* selection) {
     if (uncovered > 0) {
         report.AppendCString("\n");
         report.AppendInteger(uncovered);
-        report.AppendCString(" measure(s) in the selection could not be covered, since a region to extend wasn't found.");
+        report.AppendCString(
+            " measure(s) in the selection could not be covered, since a region to extend wasn't found.");
     }
     FCString caption(kCoverHoleCaption);
     if (FCUI* ui = GetUI()) ui->ShowInfoBox(&report, &caption);

@@ -20,7 +20,8 @@ void FillPopupList(FCCtrlPopup* popup, int32_t count, const PopupValueList* list
 
 int32_t ReadPopupValue(FCCtrlPopup* popup, const PopupValueList* list) {
     if (list == nullptr || list->count <= 0) return 0;
-    int32_t index = popup != nullptr ? host::FX_GetDlgItemVal(popup->GetOwnerHandle(), popup->GetID(), kDlgValuePopup) : 0;
+    int32_t index =
+        popup != nullptr ? host::FX_GetDlgItemVal(popup->GetOwnerHandle(), popup->GetID(), kDlgValuePopup) : 0;
     if (index >= 1 && index <= list->count) return list->entries[index - 1].value;
     return list->entries[0].value;
 }

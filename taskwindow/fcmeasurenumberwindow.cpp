@@ -14,8 +14,8 @@
 
 namespace {
 
-const int32_t kGroupOrder[kTaskGroupCount] = {kGroupRegions, kGroupManualEdits, kGroupPositions,
-                                              kGroupAppearance, kGroupDiagnostics};
+const int32_t kGroupOrder[kTaskGroupCount] = {kGroupRegions, kGroupManualEdits, kGroupPositions, kGroupAppearance,
+                                              kGroupDiagnostics};
 
 bool IsTask(int32_t id) { return FindTaskIndex(id) >= 0; }
 
@@ -217,19 +217,19 @@ void FCMeasureNumberWindow::EnableTaskControls() {
 bool FCMeasureNumberWindow::HandleCommand(FCControl* control) {
     if (control == nullptr) return false;
     switch (control->GetID()) {
-        case 104:
-        case 107:
-        case 108:
-        case 109:
-        case 110:
-        case 113:
-            EnableTaskControls();
-            if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler{CreateHandler(currentTask_)}) {
-                handler->ControlChanged();
-            }
-            return true;
-        default:
-            break;
+    case 104:
+    case 107:
+    case 108:
+    case 109:
+    case 110:
+    case 113:
+        EnableTaskControls();
+        if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler{CreateHandler(currentTask_)}) {
+            handler->ControlChanged();
+        }
+        return true;
+    default:
+        break;
     }
     if (control == tree_) {
         ShowSelectedTask();

@@ -31,16 +31,16 @@ private:
 
 // The thirteen task controls of the task window that a handler may use; none is owned.
 struct FCTaskControls {
-    FCCtrlStatic* label1 = nullptr;  // item 103
-    FCCtrlStatic* label2 = nullptr;  // 105
-    FCCtrlStatic* label3 = nullptr;  // 112
-    FCCtrlStatic* label4 = nullptr;  // 114
-    FCCtrlPopup* popup1 = nullptr;   // 104
-    FCCtrlPopup* popup2 = nullptr;   // 110
-    FCCtrlPopup* popup3 = nullptr;   // 113
-    FCCtrlEdit* field1 = nullptr;    // 106
-    FCCtrlEdit* field2 = nullptr;    // 111
-    FCCtrlEdit* field3 = nullptr;    // 115
+    FCCtrlStatic* label1 = nullptr;    // item 103
+    FCCtrlStatic* label2 = nullptr;    // 105
+    FCCtrlStatic* label3 = nullptr;    // 112
+    FCCtrlStatic* label4 = nullptr;    // 114
+    FCCtrlPopup* popup1 = nullptr;     // 104
+    FCCtrlPopup* popup2 = nullptr;     // 110
+    FCCtrlPopup* popup3 = nullptr;     // 113
+    FCCtrlEdit* field1 = nullptr;      // 106
+    FCCtrlEdit* field2 = nullptr;      // 111
+    FCCtrlEdit* field3 = nullptr;      // 115
     FCCtrlCheckbox* check1 = nullptr;  // 107
     FCCtrlCheckbox* check2 = nullptr;  // 108
     FCCtrlCheckbox* check3 = nullptr;  // 109

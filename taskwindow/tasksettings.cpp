@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-
 const char kKeyWindowX[] = "ARDOMNUM_WINDOWX";
 const char kKeyWindowY[] = "ARDOMNUM_WINDOWY";
 const char kKeyWindowWidth[] = "ARDOMNUM_WINDOWWIDTH";
@@ -128,7 +127,10 @@ bool FromHexForm(const FCString& value, FCString* out) {
     std::vector<uint16_t> units(n / 4);
     for (uint32_t i = 0; i < n; ++i) {
         uint16_t d = digits[i];
-        int v = d >= '0' && d <= '9' ? d - '0' : d >= 'A' && d <= 'F' ? d - 'A' + 10 : d >= 'a' && d <= 'f' ? d - 'a' + 10 : -1;
+        int v = d >= '0' && d <= '9'   ? d - '0'
+                : d >= 'A' && d <= 'F' ? d - 'A' + 10
+                : d >= 'a' && d <= 'f' ? d - 'a' + 10
+                                       : -1;
         if (v < 0) return false;
         units[i / 4] = static_cast<uint16_t>((units[i / 4] << 4) | v);
     }

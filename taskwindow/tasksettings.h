@@ -11,26 +11,26 @@
 #include <cstdint>
 
 // The preferences keys, in the order a new file lists them.
-extern const char kKeyWindowX[];                       // "ARDOMNUM_WINDOWX"
-extern const char kKeyWindowY[];                       // "ARDOMNUM_WINDOWY"
-extern const char kKeyWindowWidth[];                   // "ARDOMNUM_WINDOWWIDTH"
-extern const char kKeyWindowHeight[];                  // "ARDOMNUM_WINDOWHEIGHT"
-extern const char kKeyTask[];                          // "ARDOMNUM_TASK"
-extern const char kKeyCreateStartNumber[];             // "ARDOMNUM_CREATE_STARTNUMBER"
-extern const char kKeyNumberingOffset[];               // "ARDOMNUM_NUMBERINGOFFSET"
-extern const char kKeyPrefix[];                        // "ARDOMNUM_PREFIX"
-extern const char kKeySuffix[];                        // "ARDOMNUM_SUFFIX"
-extern const char kKeyNumberingStyle[];                // "ARDOMNUM_NUMBERINGSTYLE"
-extern const char kKeyDefaultFontStyleScope[];         // "ARDOMNUM_DEFAULTFONT_STYLESCOPE"
-extern const char kKeyFontSize[];                      // "ARDOMNUM_FONTSIZE"
-extern const char kKeyFontSizeStyleScope[];            // "ARDOMNUM_FONTSIZE_STYLESCOPE"
-extern const char kKeyRelativeFontSize[];              // "ARDOMNUM_RELATIVEFONTSIZE"
-extern const char kKeyRelativeFontSizeStyleScope[];    // "ARDOMNUM_RELATIVEFONTSIZE_STYLESCOPE"
-extern const char kKeyFontStyleUseBold[];              // "ARDOMNUM_FONTSTYLE_USEBOLD"
-extern const char kKeyFontStyleUseItalic[];            // "ARDOMNUM_FONTSTYLE_USEITALIC"
-extern const char kKeyFontStyleStyleScope[];           // "ARDOMNUM_FONTSTYLE_STYLESCOPE"
+extern const char kKeyWindowX[];                     // "ARDOMNUM_WINDOWX"
+extern const char kKeyWindowY[];                     // "ARDOMNUM_WINDOWY"
+extern const char kKeyWindowWidth[];                 // "ARDOMNUM_WINDOWWIDTH"
+extern const char kKeyWindowHeight[];                // "ARDOMNUM_WINDOWHEIGHT"
+extern const char kKeyTask[];                        // "ARDOMNUM_TASK"
+extern const char kKeyCreateStartNumber[];           // "ARDOMNUM_CREATE_STARTNUMBER"
+extern const char kKeyNumberingOffset[];             // "ARDOMNUM_NUMBERINGOFFSET"
+extern const char kKeyPrefix[];                      // "ARDOMNUM_PREFIX"
+extern const char kKeySuffix[];                      // "ARDOMNUM_SUFFIX"
+extern const char kKeyNumberingStyle[];              // "ARDOMNUM_NUMBERINGSTYLE"
+extern const char kKeyDefaultFontStyleScope[];       // "ARDOMNUM_DEFAULTFONT_STYLESCOPE"
+extern const char kKeyFontSize[];                    // "ARDOMNUM_FONTSIZE"
+extern const char kKeyFontSizeStyleScope[];          // "ARDOMNUM_FONTSIZE_STYLESCOPE"
+extern const char kKeyRelativeFontSize[];            // "ARDOMNUM_RELATIVEFONTSIZE"
+extern const char kKeyRelativeFontSizeStyleScope[];  // "ARDOMNUM_RELATIVEFONTSIZE_STYLESCOPE"
+extern const char kKeyFontStyleUseBold[];            // "ARDOMNUM_FONTSTYLE_USEBOLD"
+extern const char kKeyFontStyleUseItalic[];          // "ARDOMNUM_FONTSTYLE_USEITALIC"
+extern const char kKeyFontStyleStyleScope[];         // "ARDOMNUM_FONTSTYLE_STYLESCOPE"
 // The options file's one switch.
-extern const char kKeyWindowShade[];                   // "ARDOMEASURENUMBERS_WINDOWSHADE"
+extern const char kKeyWindowShade[];  // "ARDOMEASURENUMBERS_WINDOWSHADE"
 
 // The ranges that the window applies when it reads a value from its controls. Values read
 // from the file are taken as they are.
@@ -48,15 +48,15 @@ struct TaskSettings {
     int32_t task = 0;  // tree node selected at the last closing: task id, group id or 0
     int32_t createStartNumber = 1;
     int32_t numberingOffset = 0;
-    FCString prefix;  // empty
-    FCString suffix;  // empty
-    int32_t numberingStyle = 0;           // numbering style list value
-    int32_t defaultFontStyleScope = 0;    // style scope list value
-    int32_t fontSize = 12;                // points
+    FCString prefix;                    // empty
+    FCString suffix;                    // empty
+    int32_t numberingStyle = 0;         // numbering style list value
+    int32_t defaultFontStyleScope = 0;  // style scope list value
+    int32_t fontSize = 12;              // points
     int32_t fontSizeStyleScope = 0;
-    int32_t relativeFontSize = 100;       // percent
+    int32_t relativeFontSize = 100;  // percent
     int32_t relativeFontSizeStyleScope = 0;
-    int32_t fontStyleUseBold = 2;         // yes/no list value; 2 = "Don't Affect"
+    int32_t fontStyleUseBold = 2;  // yes/no list value; 2 = "Don't Affect"
     int32_t fontStyleUseItalic = 2;
     int32_t fontStyleStyleScope = 0;
     // Offset Location's measure offset: kept in memory only, never written.

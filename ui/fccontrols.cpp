@@ -176,7 +176,9 @@ int FCControl::GetIntegerValue(int minimum, int maximum) {
 // ---------------------------------------------------------------------------------------
 // FCCtrlCheckbox
 
-void FCCtrlCheckbox::SetCheck(int16_t value) { host::FX_SetDlgItemVal(GetOwnerHandle(), GetID(), kDlgValueCheck, value); }
+void FCCtrlCheckbox::SetCheck(int16_t value) {
+    host::FX_SetDlgItemVal(GetOwnerHandle(), GetID(), kDlgValueCheck, value);
+}
 
 int FCCtrlCheckbox::GetCheck() { return host::FX_GetDlgItemVal(GetOwnerHandle(), GetID(), kDlgValueCheck); }
 

@@ -111,19 +111,18 @@ bool FCResourceWindow::HandleNotify(unsigned id, NMHDR* header) {
     FCControl* control = FindControl(static_cast<int>(id & 0xFFFF));
     if (control == nullptr || header == nullptr) return false;
     switch (header->code) {
-        case kTreeSelChangedW:
-        case kTreeSelChangedA:
-        case kTabSelChange:
-            if (control->GetOwner() != nullptr) control->GetOwner()->HandleCommand(control);
-            break;
-        default:
-            break;
+    case kTreeSelChangedW:
+    case kTreeSelChangedA:
+    case kTabSelChange:
+        if (control->GetOwner() != nullptr) control->GetOwner()->HandleCommand(control);
+        break;
+    default:
+        break;
     }
     return false;
 }
 
-int32_t WINAPI FCResourceWindow::DialogCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                                void* self) {
+int32_t WINAPI FCResourceWindow::DialogCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* self) {
     if (self == nullptr) return 0;
     // Nothing may unwind into the host's message dispatch: it would end the host with the
     // user's unsaved scores. What the message was to do is dropped, with the beep.
@@ -137,74 +136,74 @@ int32_t WINAPI FCResourceWindow::DialogCallback(HWND window, UINT message, WPARA
 
 int32_t FCResourceWindow::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_SIZE: {
-            if (wParam != SIZE_RESTORED || shaded_) return 0;
-            int width = LOWORD(lParam);
-            int height = HIWORD(lParam);
-            if (lastClientWidth_ != 0) HandleResize(width, height, lastClientWidth_, lastClientHeight_);
-            lastClientWidth_ = width;
-            lastClientHeight_ = height;
-            return 0;
-        }
-        case WM_ACTIVATE:
-            HandleActivate(LOWORD(wParam) != 0);
-            SyncEnableWithHost();
-            return 0;
-        case WM_CLOSE:
-            HandleCancel();
-            return 0;
-        case WM_SHOWWINDOW:
-            if (firstShowPending_ && geometryRestored_) RestoreGeometry();
-            firstShowPending_ = false;
-            geometryRestored_ = false;
-            return 0;
-        case WM_GETMINMAXINFO: {
-            MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lParam);
-            if (info == nullptr) return 0;
-            info->ptMinTrackSize.x = minTrackWidth_;
-            info->ptMinTrackSize.y = shaded_ ? 0 : minTrackHeight_;
-            info->ptMaxTrackSize.x = maxTrackWidth_;
-            info->ptMaxTrackSize.y = maxTrackHeight_;
-            return 0;
-        }
-        case WM_WINDOWPOSCHANGING:
-            SyncEnableWithHost();
-            return 0;
-        case WM_NOTIFY:
-            return HandleNotify(static_cast<unsigned>(wParam), reinterpret_cast<NMHDR*>(lParam)) ? 1 : 0;
-        case WM_INITDIALOG:
-            handle_ = window;
-            openingSerial_++;
-            firstShowPending_ = true;
-            InitWindow();
-            return 0;
-        case WM_COMMAND: {
-            FCControl* control = FindControl(LOWORD(wParam));
-            if (control != nullptr) {
-                switch (control->GetCommandRole()) {
-                    case kRoleOk:
-                        HandleOk();
-                        return 1;
-                    case kRoleCancel:
-                        HandleCancel();
-                        return 1;
-                    case kRoleAlternate:
-                        HandleAlternate();
-                        return 1;
-                    default:
-                        break;
-                }
+    case WM_SIZE: {
+        if (wParam != SIZE_RESTORED || shaded_) return 0;
+        int width = LOWORD(lParam);
+        int height = HIWORD(lParam);
+        if (lastClientWidth_ != 0) HandleResize(width, height, lastClientWidth_, lastClientHeight_);
+        lastClientWidth_ = width;
+        lastClientHeight_ = height;
+        return 0;
+    }
+    case WM_ACTIVATE:
+        HandleActivate(LOWORD(wParam) != 0);
+        SyncEnableWithHost();
+        return 0;
+    case WM_CLOSE:
+        HandleCancel();
+        return 0;
+    case WM_SHOWWINDOW:
+        if (firstShowPending_ && geometryRestored_) RestoreGeometry();
+        firstShowPending_ = false;
+        geometryRestored_ = false;
+        return 0;
+    case WM_GETMINMAXINFO: {
+        MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        if (info == nullptr) return 0;
+        info->ptMinTrackSize.x = minTrackWidth_;
+        info->ptMinTrackSize.y = shaded_ ? 0 : minTrackHeight_;
+        info->ptMaxTrackSize.x = maxTrackWidth_;
+        info->ptMaxTrackSize.y = maxTrackHeight_;
+        return 0;
+    }
+    case WM_WINDOWPOSCHANGING:
+        SyncEnableWithHost();
+        return 0;
+    case WM_NOTIFY:
+        return HandleNotify(static_cast<unsigned>(wParam), reinterpret_cast<NMHDR*>(lParam)) ? 1 : 0;
+    case WM_INITDIALOG:
+        handle_ = window;
+        openingSerial_++;
+        firstShowPending_ = true;
+        InitWindow();
+        return 0;
+    case WM_COMMAND: {
+        FCControl* control = FindControl(LOWORD(wParam));
+        if (control != nullptr) {
+            switch (control->GetCommandRole()) {
+            case kRoleOk:
+                HandleOk();
+                return 1;
+            case kRoleCancel:
+                HandleCancel();
+                return 1;
+            case kRoleAlternate:
+                HandleAlternate();
+                return 1;
+            default:
+                break;
             }
-            return HandleCommand(control) ? 1 : 0;
         }
-        case WM_TIMER:
-            HandleTimer(static_cast<int>(wParam));
-            return 0;
-        case kMessageHostEnableChanged:
-            SyncEnableWithHost();
-            return 0;
-        default:
-            return 0;
+        return HandleCommand(control) ? 1 : 0;
+    }
+    case WM_TIMER:
+        HandleTimer(static_cast<int>(wParam));
+        return 0;
+    case kMessageHostEnableChanged:
+        SyncEnableWithHost();
+        return 0;
+    default:
+        return 0;
     }
 }
 
@@ -215,9 +214,7 @@ FCControl* FCResourceWindow::AddControl(FCControl* control) {
     return control;
 }
 
-FCControl* FCResourceWindow::GetControlAt(int32_t index) const {
-    return static_cast<FCControl*>(GetItemAt(index));
-}
+FCControl* FCResourceWindow::GetControlAt(int32_t index) const { return static_cast<FCControl*>(GetItemAt(index)); }
 
 FCControl* FCResourceWindow::FindControl(int id) const {
     int16_t wanted = static_cast<int16_t>(id);
@@ -245,9 +242,7 @@ void FCResourceWindow::SyncEnableWithHost() {
     EnableWindow(handle_, enabled ? TRUE : FALSE);
 }
 
-int FCResourceWindow::ShadedHeight() {
-    return 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION);
-}
+int FCResourceWindow::ShadedHeight() { return 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION); }
 
 void FCResourceWindow::ApplyShade(bool shaded) {
     // The flag goes first: the WM_SIZE of shading is then ignored, so the last client size
@@ -308,7 +303,7 @@ bool FCResourceWindow::RestoreGeometry() {
         // the size it will have.
         width = maxTrackWidth_ >= minTrackWidth_ ? Within(storedWidth_, minTrackWidth_, maxTrackWidth_) : storedWidth_;
         height = maxTrackHeight_ >= minTrackHeight_ ? Within(storedHeight_, minTrackHeight_, maxTrackHeight_)
-                                                     : storedHeight_;
+                                                    : storedHeight_;
     } else {
         flags |= SWP_NOSIZE;
         RECT window = {0, 0, 0, 0};
@@ -350,9 +345,9 @@ bool FCResourceWindow::EndDeferredLayout() {
         UINT flags = kPosFlagsPlace;
         if (!control->IsMovePending()) flags |= SWP_NOMOVE;
         if (!control->IsResizePending()) flags |= SWP_NOSIZE;
-        batch = DeferWindowPos(batch, control->GetItemHandle(), nullptr, control->GetPendingLeft(),
-                               control->GetPendingTop(), control->GetPendingWidth(),
-                               control->GetPendingHeight(), flags);
+        batch =
+            DeferWindowPos(batch, control->GetItemHandle(), nullptr, control->GetPendingLeft(),
+                           control->GetPendingTop(), control->GetPendingWidth(), control->GetPendingHeight(), flags);
         if (batch == nullptr) return false;
     }
     EndDeferWindowPos(batch);

@@ -51,8 +51,7 @@ public:
     virtual bool HandleNotify(unsigned id, NMHDR* header);
 
     // The dialog procedure handed to FX_Dialog; the fifth argument is the window object.
-    static int32_t WINAPI DialogCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                         void* self);
+    static int32_t WINAPI DialogCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* self);
 
     // Appends a control, which the window then owns, and makes the window its owner.
     FCControl* AddControl(FCControl* control);

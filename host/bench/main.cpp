@@ -57,9 +57,9 @@ struct DocSize {
 constexpr int kMaxMeasures = 32767;  // measures are signed 16-bit
 
 uint64_t NowNanos() {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 // A fixed sequence of numbers, so that every run of the benchmark sees the same documents.
@@ -147,8 +147,8 @@ struct RunResult {
     std::string problem;  // why not
     std::string outcome;
     uint64_t sessionNanos = 0;
-    uint64_t taskNanos = 0;  // from pressing Apply to its end
-    uint64_t hostNanos = 0;  // of that, inside the host's functions
+    uint64_t taskNanos = 0;                            // from pressing Apply to its end
+    uint64_t hostNanos = 0;                            // of that, inside the host's functions
     std::map<std::string, mnhost::ProbeTotals> calls;  // during the task
     long baselineKiB = 0;
     long peakKiB = 0;
@@ -204,11 +204,20 @@ struct TaskRun {
 // The fields a user fills so that a task has something to do.
 void FillFields(mnhost::HostRun& run, int taskId) {
     switch (taskId) {
-        case 1006: run.TypeField(1, "3"); break;     // Offset Numbering
-        case 1007: run.TypeField(1, "1"); break;     // Offset Location
-        case 1019: run.TypeField(1, "14"); break;    // Font Size
-        case 1020: run.TypeField(1, "120"); break;   // Relative Font Size
-        default: break;
+    case 1006:
+        run.TypeField(1, "3");
+        break;  // Offset Numbering
+    case 1007:
+        run.TypeField(1, "1");
+        break;  // Offset Location
+    case 1019:
+        run.TypeField(1, "14");
+        break;  // Font Size
+    case 1020:
+        run.TypeField(1, "120");
+        break;  // Relative Font Size
+    default:
+        break;
     }
 }
 
@@ -265,7 +274,8 @@ void RunSession(mnhost::Document document, const std::string& plugin, const Task
                 const auto numbers = run.GetDocument().records.find(mnhost::kTagSeparateNumber);
                 out << "left " << (numbers == run.GetDocument().records.end() ? 0 : numbers->second.size()) << "\n";
                 out << "task " << taskNanos << "\nhost " << hostNanos << "\n";
-                for (const auto& c : calls) out << "call " << c.first << " " << c.second.calls << " " << c.second.nanos << "\n";
+                for (const auto& c : calls)
+                    out << "call " << c.first << " " << c.second.calls << " " << c.second.nanos << "\n";
             }
         }
     }
@@ -274,7 +284,7 @@ void RunSession(mnhost::Document document, const std::string& plugin, const Task
 }
 
 RunResult RunForked(const mnhost::Document& document, const std::string& plugin, const TaskRun& t, int staves,
-                     uint64_t budget) {
+                    uint64_t budget) {
     RunResult result;
     int pipes[2];
     if (pipe(pipes) != 0) {
@@ -430,7 +440,8 @@ int main(int argc, char** argv) {
     app.add_option("--only", only, "run only the tasks whose name contains this text");
     app.add_option("--kind", kindName, "run only this kind of document (large or realistic)");
     app.add_option("--repeat", repeat, "sessions per run when it is quick; the fastest counts")->capture_default_str();
-    app.add_option("--stretch", stretch, "measures in the middle stretch (default: 10 in the large score, 100 in the other)");
+    app.add_option("--stretch", stretch,
+                   "measures in the middle stretch (default: 10 in the large score, 100 in the other)");
     app.add_option("--call-budget", callBudget,
                    "host calls after which a session is stopped; a task whose result alone is more writes is not run")
         ->capture_default_str();
@@ -518,12 +529,13 @@ int main(int argc, char** argv) {
                 RunResult& kept = row->at[scale + 1];
                 const uint64_t inside = std::min<uint64_t>(kept.hostNanos, calls * overhead.insideNanos);
                 kept.hostNanos -= inside;
-                kept.taskNanos -= std::min<uint64_t>(kept.taskNanos - kept.hostNanos,
-                                                     inside + calls * overhead.outsideNanos);
+                kept.taskNanos -=
+                    std::min<uint64_t>(kept.taskNanos - kept.hostNanos, inside + calls * overhead.outsideNanos);
                 for (const auto& c : best.calls) {
                     auto& sum = perCall[kind.name][scale][c.first];
                     sum.calls += c.second.calls;
-                    sum.nanos += c.second.nanos - std::min<uint64_t>(c.second.nanos, c.second.calls * overhead.insideNanos);
+                    sum.nanos +=
+                        c.second.nanos - std::min<uint64_t>(c.second.nanos, c.second.calls * overhead.insideNanos);
                 }
             }
         }
@@ -531,7 +543,8 @@ int main(int argc, char** argv) {
 
     // The table.
     std::printf("Every task of the plug-in, each session in a process of its own (release build).\n");
-    std::printf("task ms: from Apply to its end; host ms: of that, inside the host's FX_ functions; own ms: the rest.\n");
+    std::printf(
+        "task ms: from Apply to its end; host ms: of that, inside the host's FX_ functions; own ms: the rest.\n");
     std::printf("peak MiB: the most memory the session added to the process with its document loaded.\n");
     std::printf("half, double: the task's time on the document with half and twice the measures, regions and\n");
     std::printf("separate numbers; x2: double / base, or base / half where the double would exceed %d measures.\n",
@@ -570,12 +583,16 @@ int main(int argc, char** argv) {
             std::printf("%-26s %-10s %-7s %s\n", row.task->name, doc.c_str(), range.c_str(), why.c_str());
             const std::string column = doc + " " + range;
             if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
-            ratios[row.task->name][column] = {!row.skipped[1].empty() ? "not run" : stopped ? "not finished" : "failed", ""};
+            ratios[row.task->name][column] = {!row.skipped[1].empty() ? "not run"
+                                              : stopped               ? "not finished"
+                                                                      : "failed",
+                                              ""};
             continue;
         }
         const double own = static_cast<double>(b.taskNanos - b.hostNanos);
         std::printf("%-26s %-10s %-7s %-9s %-40s %9s %9s %9s %9s %8s %8.1f %9s %9s %6s\n", row.task->name, doc.c_str(),
-                    range.c_str(), b.outcome.c_str(), CallsText(b).c_str(), Millis(static_cast<double>(b.sessionNanos)).c_str(),
+                    range.c_str(), b.outcome.c_str(), CallsText(b).c_str(),
+                    Millis(static_cast<double>(b.sessionNanos)).c_str(),
                     Millis(static_cast<double>(b.taskNanos)).c_str(), Millis(static_cast<double>(b.hostNanos)).c_str(),
                     Millis(own).c_str(), Ratio(own, static_cast<double>(b.hostNanos)).c_str(),
                     static_cast<double>(std::max(0L, b.peakKiB - b.baselineKiB)) / 1024.0, timeAt(0).c_str(),
@@ -586,7 +603,8 @@ int main(int argc, char** argv) {
     }
     for (const Row& row : rows)
         for (int i = 0; i < 3; i += 2)
-            if (!row.skipped[i].empty() && row.skipped[1].empty() && row.skipped[i] != "more measures than a score holds")
+            if (!row.skipped[i].empty() && row.skipped[1].empty() &&
+                row.skipped[i] != "more measures than a score holds")
                 std::printf("%s, %s, %s, at %s: not run: %s\n", row.task->name, row.kind->name.c_str(),
                             row.whole ? "whole" : "middle", i == 0 ? "half" : "double", row.skipped[i].c_str());
 
@@ -646,7 +664,8 @@ int main(int argc, char** argv) {
             file << "| " << name << " |";
             for (const std::string& c : columns) {
                 const auto& cell = ratios[name][c];
-                file << " " << cell.first << (cell.second.empty() || cell.second == "-" ? "" : " / " + cell.second) << " |";
+                file << " " << cell.first << (cell.second.empty() || cell.second == "-" ? "" : " / " + cell.second)
+                     << " |";
             }
             file << "\n";
         }

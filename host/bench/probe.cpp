@@ -19,6 +19,7 @@ namespace mnhost {
 namespace {
 
 // Every function the host offers, in one order: the probe's counters are indexed by it.
+// clang-format off
 #define ARDO_RECORD_FUNCTIONS(X) X(FX_LoadEData) X(FX_SaveEData) X(FX_CreateEData) X(FX_DeleteEData) X(FX_NextEData)
 #define ARDO_SELECTION_FUNCTIONS(X) X(FX_GetCurERegions) X(FX_SetCurERegion)
 #define ARDO_OTHER_FUNCTIONS(X)                                                                   \
@@ -45,6 +46,7 @@ const char* const kNames[kFunctionCount + 1] = {
 #undef ARDO_NAME
     "calibration"
 };
+// clang-format on
 
 // Per function: calls, and ticks spent inside.
 struct Counter {
@@ -72,8 +74,7 @@ uint64_t Now() { return __rdtsc(); }
 double NanosPerTick() {
     static const double ratio = [] {
         const uint64_t ticks0 = __rdtsc(), nanos0 = SteadyNanos();
-        while (SteadyNanos() - nanos0 < 20000000ull) {
-        }
+        while (SteadyNanos() - nanos0 < 20000000ull) {}
         const uint64_t ticks = __rdtsc() - ticks0, nanos = SteadyNanos() - nanos0;
         return ticks ? static_cast<double>(nanos) / static_cast<double>(ticks) : 1.0;
     }();
@@ -296,19 +297,27 @@ FARPROC AsProc(F function) {
 
 FARPROC Wrapper(int index) {
     switch (index) {
-        case k_FX_LoadEData: return AsProc(&ProbeLoad);
-        case k_FX_SaveEData: return AsProc(&ProbeSave);
-        case k_FX_CreateEData: return AsProc(&ProbeCreate);
-        case k_FX_DeleteEData: return AsProc(&ProbeDelete);
-        case k_FX_NextEData: return AsProc(&ProbeNext);
-        case k_FX_GetCurERegions: return AsProc(&ProbeGetRegions);
-        case k_FX_SetCurERegion: return AsProc(&ProbeSetRegion);
+    case k_FX_LoadEData:
+        return AsProc(&ProbeLoad);
+    case k_FX_SaveEData:
+        return AsProc(&ProbeSave);
+    case k_FX_CreateEData:
+        return AsProc(&ProbeCreate);
+    case k_FX_DeleteEData:
+        return AsProc(&ProbeDelete);
+    case k_FX_NextEData:
+        return AsProc(&ProbeNext);
+    case k_FX_GetCurERegions:
+        return AsProc(&ProbeGetRegions);
+    case k_FX_SetCurERegion:
+        return AsProc(&ProbeSetRegion);
 #define ARDO_WRAP(name) \
     case k_##name:      \
         return AsProc(&Probe<k_##name, decltype(&::name), &::name>::Call);
-            ARDO_OTHER_FUNCTIONS(ARDO_WRAP)
+        ARDO_OTHER_FUNCTIONS(ARDO_WRAP)
 #undef ARDO_WRAP
-        default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 

@@ -16,7 +16,6 @@ std::string Hex16(unsigned value) {
     return text;
 }
 
-
 // A flags word with the bits that have a name named.
 std::string FlagsText(unsigned value, const std::vector<std::pair<unsigned, const char*>>& names) {
     std::string words;
@@ -32,8 +31,9 @@ std::string FlagsText(unsigned value, const std::vector<std::pair<unsigned, cons
 
 std::string FontText(const FontTriple& t, const Document& doc) {
     auto name = doc.fonts.find(t.font);
-    std::string text = "font " + std::to_string(t.font) +
-                       (name != doc.fonts.end() ? " \"" + name->second + "\"" : std::string(" (not in the font table)"));
+    std::string text =
+        "font " + std::to_string(t.font) +
+        (name != doc.fonts.end() ? " \"" + name->second + "\"" : std::string(" (not in the font table)"));
     text += ", size " + std::to_string(t.size) + ", effects ";
     if (t.effects == 0) return text + "none";
     return text + FlagsText(t.effects, {{0x0001, "bold"}, {0x0002, "italic"}});
@@ -43,8 +43,7 @@ std::string Quoted(const std::u16string& text) { return "\"" + Utf16ToUtf8(text)
 
 std::string StyleText(const RegionFields& f) {
     const int style = RegionStyle(f);
-    if (style < 0)
-        return "none (base " + std::to_string(f.base) + ", start character " + Hex16(f.startChar) + ")";
+    if (style < 0) return "none (base " + std::to_string(f.base) + ", start character " + Hex16(f.startChar) + ")";
     return std::to_string(style) + " \"" + RegionStyleName(style) + "\"";
 }
 
@@ -80,8 +79,10 @@ Fields RegionWords(const Bytes& record, const Document& doc) {
     for (const bool parts : {false, true}) {
         const RegionBlock& b = parts ? f.parts : f.score;
         const std::string block = parts ? "parts " : "score ";
-        for (int i = 0; i < 3; ++i) out.emplace_back(block + "font " + std::to_string(i + 1), FontText(b.fonts[i], doc));
-        out.emplace_back(block + "show flags", FlagsText(b.showFlags, {{0x2000, "top staff"}, {0x4000, "bottom staff"}}));
+        for (int i = 0; i < 3; ++i)
+            out.emplace_back(block + "font " + std::to_string(i + 1), FontText(b.fonts[i], doc));
+        out.emplace_back(block + "show flags",
+                         FlagsText(b.showFlags, {{0x2000, "top staff"}, {0x4000, "bottom staff"}}));
         out.emplace_back(block + "position word at 44", std::to_string(b.positions[0]));
         out.emplace_back(block + "position word at 48", std::to_string(b.positions[1]));
         out.emplace_back(block + "enclosure A", BytesToHex(b.enclosures[0]));
@@ -101,8 +102,7 @@ bool OtherRegionBytesDiffer(const Bytes& before, const Bytes& after, uint32_t ho
 
 std::string RegionSummary(const Fields& words) {
     std::string text;
-    for (size_t i = 0; i < 6 && i < words.size(); ++i)
-        text += (i ? ", " : "") + words[i].first + " " + words[i].second;
+    for (size_t i = 0; i < 6 && i < words.size(); ++i) text += (i ? ", " : "") + words[i].first + " " + words[i].second;
     return text;
 }
 
@@ -189,15 +189,16 @@ std::string SeparateName(const RecordKey& key) {
 std::string SeparateSummary(const Bytes& b) {
     if (b.size() < 10) return "record " + BytesToHex(b);
     return "region " + std::to_string(static_cast<int16_t>(Get16(b, 0))) + ", h " +
-           std::to_string(static_cast<int16_t>(Get16(b, 2))) + ", v " + std::to_string(static_cast<int16_t>(Get16(b, 4))) +
-           ", flags " + Hex16(Get16(b, 8));
+           std::to_string(static_cast<int16_t>(Get16(b, 2))) + ", v " +
+           std::to_string(static_cast<int16_t>(Get16(b, 4))) + ", flags " + Hex16(Get16(b, 8));
 }
 
 // The changed fields of a separate number, on indented lines.
 void SeparateFieldChanges(const Bytes& a, const Bytes& b, std::vector<std::string>* lines) {
     auto word = [](const Bytes& r, int at) { return static_cast<int16_t>(Get16(r, at)); };
     if (word(a, 0) != word(b, 0))
-        lines->push_back("    moved from region " + std::to_string(word(a, 0)) + " to region " + std::to_string(word(b, 0)));
+        lines->push_back("    moved from region " + std::to_string(word(a, 0)) + " to region " +
+                         std::to_string(word(b, 0)));
     if (word(a, 2) != word(b, 2))
         lines->push_back("    h offset: " + std::to_string(word(a, 2)) + " -> " + std::to_string(word(b, 2)));
     if (word(a, 4) != word(b, 4))
@@ -257,7 +258,8 @@ void SeparateChanges(const Document& before, const Document& after, std::vector<
             else
                 SeparateKept(key, *Find(was, key), to->second, *Find(now, to->second), lines);
         }
-        for (const RecordKey& key : added) lines->push_back(SeparateName(key) + " added: " + SeparateSummary(*Find(now, key)));
+        for (const RecordKey& key : added)
+            lines->push_back(SeparateName(key) + " added: " + SeparateSummary(*Find(now, key)));
     }
 }
 
@@ -269,7 +271,8 @@ void MeasureChanges(const Document& before, const Document& after, std::vector<s
         // Bytes beside the flags word: a measure without a stored record is all zero.
         auto rest = [&](const Document& doc) {
             auto it = doc.measures.find(m);
-            Bytes bytes = it != doc.measures.end() ? it->second : Bytes(LayoutFor(kTagMeasure, doc.hostVersion).size, 0);
+            Bytes bytes =
+                it != doc.measures.end() ? it->second : Bytes(LayoutFor(kTagMeasure, doc.hostVersion).size, 0);
             const int at = doc.hostVersion < 0x12000000 ? 8 : 12;
             if (bytes.size() >= static_cast<size_t>(at + 2)) bytes[at] = bytes[at + 1] = 0;
             return bytes;
@@ -323,7 +326,8 @@ void OtherRecordChanges(const Document& before, const Document& after, std::vect
             const Bytes* a = Find(was, key);
             const Bytes* b = Find(now, key);
             if (a != nullptr && b != nullptr && *a == *b) continue;
-            std::string name = "Record " + TagText(tag) + " key (" + std::to_string(key.a) + ", " + std::to_string(key.b);
+            std::string name =
+                "Record " + TagText(tag) + " key (" + std::to_string(key.a) + ", " + std::to_string(key.b);
             if (IsCellDetail(tag)) name += ", " + std::to_string(key.c);
             name += ")";
             if (a == nullptr)
@@ -341,9 +345,11 @@ void OtherRecordChanges(const Document& before, const Document& after, std::vect
 std::vector<std::string> DescribeChanges(const Document& before, const Document& after) {
     std::vector<std::string> lines;
     if (before.measureCount != after.measureCount)
-        lines.push_back("Measures: " + std::to_string(before.measureCount) + " -> " + std::to_string(after.measureCount));
+        lines.push_back("Measures: " + std::to_string(before.measureCount) + " -> " +
+                        std::to_string(after.measureCount));
     if (before.currentPart != after.currentPart)
-        lines.push_back("Current part: " + std::to_string(before.currentPart) + " -> " + std::to_string(after.currentPart));
+        lines.push_back("Current part: " + std::to_string(before.currentPart) + " -> " +
+                        std::to_string(after.currentPart));
     for (int16_t number : KeysOf(before.fonts, after.fonts)) {
         auto a = before.fonts.find(number), b = after.fonts.find(number);
         const std::string name = "Font " + std::to_string(number);

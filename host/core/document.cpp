@@ -12,9 +12,7 @@ constexpr int16_t kMaxMeasure = 32767;
 
 int MeasureFlagsOffset(uint32_t hostVersion) { return hostVersion < 0x12000000 ? 8 : 12; }
 
-uint16_t Get16(const Bytes& b, int offset) {
-    return static_cast<uint16_t>(b[offset] | (b[offset + 1] << 8));
-}
+uint16_t Get16(const Bytes& b, int offset) { return static_cast<uint16_t>(b[offset] | (b[offset + 1] << 8)); }
 void Put16(Bytes* b, int offset, uint16_t value) {
     (*b)[offset] = static_cast<uint8_t>(value & 0xFF);
     (*b)[offset + 1] = static_cast<uint8_t>(value >> 8);
@@ -36,25 +34,25 @@ RecordKey Normalised(uint32_t tag, RecordKey key) {
 
 RecordLayout LayoutFor(uint32_t tag, uint32_t v) {
     switch (tag) {
-        case kTagMeasure:
-            return v < 0x12000000 ? RecordLayout{0x0A000000, 26} : RecordLayout{0x12000000, 30};
-        case kTagStaff:
-            if (v < 0x11000000) return {0x0F000000, 114};
-            if (v < 0x12000000) return {0x11000000, 132};
-            return {0x12000000, 136};
-        case kTagRegion:
-            if (v < 0x0F000000) return {0x0A000000, 88};
-            if (v < 0x11000000) return {0x0F000200, 196};
-            return {0x11000000, 350};
-        case kTagPart:
-        case kTagEnclosure:
-            return {kGenericRecordVersion, 12};
-        case kTagFontPrefs:
-            return {kGenericRecordVersion, 6};
-        case kTagSeparateNumber:
-            return {kGenericRecordVersion, 30};
-        default:
-            return {kGenericRecordVersion, 0};
+    case kTagMeasure:
+        return v < 0x12000000 ? RecordLayout{0x0A000000, 26} : RecordLayout{0x12000000, 30};
+    case kTagStaff:
+        if (v < 0x11000000) return {0x0F000000, 114};
+        if (v < 0x12000000) return {0x11000000, 132};
+        return {0x12000000, 136};
+    case kTagRegion:
+        if (v < 0x0F000000) return {0x0A000000, 88};
+        if (v < 0x11000000) return {0x0F000200, 196};
+        return {0x11000000, 350};
+    case kTagPart:
+    case kTagEnclosure:
+        return {kGenericRecordVersion, 12};
+    case kTagFontPrefs:
+        return {kGenericRecordVersion, 6};
+    case kTagSeparateNumber:
+        return {kGenericRecordVersion, 30};
+    default:
+        return {kGenericRecordVersion, 0};
     }
 }
 
@@ -445,12 +443,11 @@ std::string Document::MeasureNumberText(int16_t measure) const {
 // ---- measure number regions ----
 
 const RegionLayout& RegionLayoutFor(uint32_t hostVersion) {
-    static const RegionLayout current{350, false, true, 70, 70, 66, 140, 142, 144, 4, 148,
-                                      150, 152, 248, 96, 344, 346, 0, 0, 0};
-    static const RegionLayout middle{196, false, false, 66, 66, 62, 132, 134, 136, 2, 138,
-                                     140, 142, 166, 24, 190, 192, 0, 0, 0};
-    static const RegionLayout oldest{88, true, false, 0, 0, 0, 6, 8, 12, 2, 14,
-                                     16, 22, 46, 24, 82, 86, 0, 20, 70};
+    static const RegionLayout current{350, false, true, 70,  70, 66,  140, 142, 144, 4,
+                                      148, 150,   152,  248, 96, 344, 346, 0,   0,   0};
+    static const RegionLayout middle{196, false, false, 66,  66, 62,  132, 134, 136, 2,
+                                     138, 140,   142,   166, 24, 190, 192, 0,   0,   0};
+    static const RegionLayout oldest{88, true, false, 0, 0, 0, 6, 8, 12, 2, 14, 16, 22, 46, 24, 82, 86, 0, 20, 70};
     if (hostVersion < 0x0F000000) return oldest;
     if (hostVersion < 0x11000000) return middle;
     return current;
@@ -520,8 +517,8 @@ struct StyleRow {
     uint32_t startChar;
     uint16_t bits;
 };
-constexpr StyleRow kStyles[5] = {{10, 0x30, 0x0080}, {26, 0x61, 0x0020}, {26, 0x41, 0x0020},
-                                 {26, 0x61, 0x0040}, {26, 0x41, 0x0040}};
+constexpr StyleRow kStyles[5] = {
+    {10, 0x30, 0x0080}, {26, 0x61, 0x0020}, {26, 0x41, 0x0020}, {26, 0x61, 0x0040}, {26, 0x41, 0x0040}};
 constexpr uint16_t kStyleBits = 0x0080 | 0x0040 | 0x0020;
 
 }  // namespace
@@ -593,8 +590,7 @@ std::string BytesToHex(const Bytes& bytes) {
 int RegionStyle(const RegionFields& f) {
     for (int style = 0; style < 5; ++style) {
         const StyleRow& row = kStyles[style];
-        if (f.base == row.base && f.startChar == row.startChar && (f.styleFlags & kStyleBits) == row.bits)
-            return style;
+        if (f.base == row.base && f.startChar == row.startChar && (f.styleFlags & kStyleBits) == row.bits) return style;
     }
     return -1;
 }

@@ -95,11 +95,11 @@ struct EditJournal {
 // Field offsets of a measure number region record, per layout.
 struct RegionLayout {
     uint32_t size;
-    bool oldest;        // one settings block, flags word holds style and show bits
-    bool wideText;      // prefix and suffix in UTF-16 units
-    int blockSize;      // settings block (0 in the oldest layout)
-    int partsBlock;     // offset of the parts block
-    int showFlags;      // offset of the show flags word inside a block
+    bool oldest;     // one settings block, flags word holds style and show bits
+    bool wideText;   // prefix and suffix in UTF-16 units
+    int blockSize;   // settings block (0 in the oldest layout)
+    int partsBlock;  // offset of the parts block
+    int showFlags;   // offset of the show flags word inside a block
     int first, end, startChar, startCharSize, base, offset, prefix, suffix, textBytes, styleFlags, id;
     int oldestFont, oldestPosition, oldestEnclosure;  // oldest layout only
 };
@@ -108,7 +108,7 @@ const RegionLayout& RegionLayoutFor(uint32_t hostVersion);
 struct Document {
     uint32_t hostVersion = 0x12050000;
     int16_t id = 0;
-    int32_t measureCount = 0;  // measures 1..measureCount
+    int32_t measureCount = 0;   // measures 1..measureCount
     std::vector<Staff> staves;  // in slot order: slot 1 is staves[0]
     int16_t currentPart = 0;
     std::map<int16_t, std::string> fonts;  // font number -> name
@@ -202,7 +202,7 @@ struct RegionBlock {
 struct RegionFields {
     int16_t id = 0;
     int16_t first = 0;
-    int16_t end = 0;  // last + 1
+    int16_t end = 0;     // last + 1
     int16_t offset = 0;  // start number - 1
     uint32_t startChar = 0;
     uint16_t base = 0;

@@ -46,8 +46,7 @@ public:
     bool Keys(const json& object, const std::string& field, const std::set<std::string>& allowed) {
         if (!object.is_object()) return Fail(field, "must be an object");
         for (auto it = object.begin(); it != object.end(); ++it)
-            if (!allowed.count(it.key()))
-                return Fail(field.empty() ? it.key() : field + "." + it.key(), "unknown key");
+            if (!allowed.count(it.key())) return Fail(field.empty() ? it.key() : field + "." + it.key(), "unknown key");
         return true;
     }
 
@@ -116,7 +115,8 @@ public:
         char* end = nullptr;
         errno = 0;
         long long v = std::strtoll(key.c_str(), &end, 10);
-        if (*end != 0 || errno != 0 || key[0] == '+' || key[0] == ' ') return Fail(field, "'" + key + "' is not a number");
+        if (*end != 0 || errno != 0 || key[0] == '+' || key[0] == ' ')
+            return Fail(field, "'" + key + "' is not a number");
         // One spelling per number, so that "01" and "1" cannot both name measure 1.
         if (std::to_string(v) != key) return Fail(field, "'" + key + "' is not written as " + std::to_string(v));
         if (v < min || v > max) return Range(field, key, min, max);
@@ -176,7 +176,8 @@ bool RegionText(Reader& r, const json& object, const char* key, const std::strin
                                                     std::to_string(capacity));
     if (!l.wideText)
         for (char16_t u : units)
-            if (u > 0xFF) return r.Fail(Reader::Join(field, key), "has a character this layout's 8-bit field cannot hold");
+            if (u > 0xFF)
+                return r.Fail(Reader::Join(field, key), "has a character this layout's 8-bit field cannot hold");
     *text = units;
     return true;
 }
@@ -208,7 +209,8 @@ bool Block(Reader& r, const json& value, const std::string& field, const RegionL
     if (value.contains("positions")) {
         const json& list = value["positions"];
         const std::string f = field + ".positions";
-        if (!list.is_array() || list.size() != pairs) return r.Fail(f, "must be a list of " + std::to_string(pairs) + " numbers");
+        if (!list.is_array() || list.size() != pairs)
+            return r.Fail(f, "must be a list of " + std::to_string(pairs) + " numbers");
         for (size_t i = 0; i < pairs; ++i) {
             long long v = 0;
             if (!r.Int(list[i], f + "[" + std::to_string(i) + "]", -32768, 32767, &v)) return false;
@@ -237,7 +239,8 @@ bool Region(Reader& r, const json& value, const std::string& field, uint32_t hos
     RegionFields f = DecodeRegion(*record, hostVersion);
     // A region that says nothing of its numbering is numbered in digits, as a new one is.
     bool styleGiven = false;
-    for (const char* key : {"style", "styleFlags", "base", "startChar", "raw"}) styleGiven = styleGiven || value.contains(key);
+    for (const char* key : {"style", "styleFlags", "base", "startChar", "raw"})
+        styleGiven = styleGiven || value.contains(key);
     if (!styleGiven) ApplyRegionStyle(0, &f);
     if (!r.Get(value, "id", field, -32768, 32767, &f.id) || !r.Get(value, "first", field, -32768, 32767, &f.first))
         return false;
@@ -256,16 +259,19 @@ bool Region(Reader& r, const json& value, const std::string& field, uint32_t hos
         if (!r.Int(value["startNumber"], field + ".startNumber", -32767, 32768, &start)) return false;
         f.offset = static_cast<int16_t>(start - 1);
     }
-    if (!r.Get(value, "styleFlags", field, 0, 65535, &f.styleFlags) || !r.Get(value, "base", field, 0, 65535, &f.base) ||
+    if (!r.Get(value, "styleFlags", field, 0, 65535, &f.styleFlags) ||
+        !r.Get(value, "base", field, 0, 65535, &f.base) ||
         !r.Get(value, "startChar", field, 0, l.startCharSize == 4 ? 0xFFFFFFFFLL : 65535, &f.startChar))
         return false;
     if (!RegionText(r, value, "prefix", field, l, &f.prefix) || !RegionText(r, value, "suffix", field, l, &f.suffix))
         return false;
     if (value.contains("partsFollowScore")) {
         const json& v = value["partsFollowScore"];
-        if (!v.is_boolean()) return r.Fail(field + ".partsFollowScore", std::string("must be true or false, not ") + v.type_name());
+        if (!v.is_boolean())
+            return r.Fail(field + ".partsFollowScore", std::string("must be true or false, not ") + v.type_name());
         // The oldest layout has one block for score and parts: nothing to store.
-        if (!l.oldest) f.styleFlags = static_cast<uint16_t>(v.get<bool>() ? f.styleFlags | 0x0002 : f.styleFlags & ~0x0002);
+        if (!l.oldest)
+            f.styleFlags = static_cast<uint16_t>(v.get<bool>() ? f.styleFlags | 0x0002 : f.styleFlags & ~0x0002);
     }
     if (value.contains("style") && !value["style"].is_null()) {
         long long style = 0;
@@ -274,7 +280,8 @@ bool Region(Reader& r, const json& value, const std::string& field, uint32_t hos
     }
     if (value.contains("score") && !Block(r, value["score"], field + ".score", l, &f.score)) return false;
     if (value.contains("parts")) {
-        if (l.oldest) return r.Fail(field + ".parts", "the oldest layout (host version below 0x0F000000) has no parts block");
+        if (l.oldest)
+            return r.Fail(field + ".parts", "the oldest layout (host version below 0x0F000000) has no parts block");
         if (!Block(r, value["parts"], field + ".parts", l, &f.parts)) return false;
     }
     EncodeRegion(f, hostVersion, record);
@@ -287,9 +294,11 @@ bool SeparateNumber(Reader& r, const json& value, const std::string& field, cons
     record->assign(30, 0);
     if (value.contains("raw") && !r.HexBytes(value["raw"], field + ".raw", 30, record)) return false;
     int16_t staff = 0, measure = 0;
-    if (!r.Get(value, "staff", field, -32768, 32767, &staff) || !r.Get(value, "measure", field, -32768, 32767, &measure))
+    if (!r.Get(value, "staff", field, -32768, 32767, &staff) ||
+        !r.Get(value, "measure", field, -32768, 32767, &measure))
         return false;
-    if (doc.StaffSlot(staff) == 0) return r.Fail(field + ".staff", "no staff " + std::to_string(staff) + " in the document's staves");
+    if (doc.StaffSlot(staff) == 0)
+        return r.Fail(field + ".staff", "no staff " + std::to_string(staff) + " in the document's staves");
     if (measure < 1 || measure > doc.measureCount)
         return r.Fail(field + ".measure", std::to_string(measure) + " is outside the document's measures 1.." +
                                               std::to_string(doc.measureCount));
@@ -312,15 +321,17 @@ bool SeparateNumber(Reader& r, const json& value, const std::string& field, cons
 }
 
 bool Parse(Reader& r, const json& root, Document* doc) {
-    if (!r.Keys(root, "", {"hostVersion", "document", "measures", "measureFlags", "staves", "parts", "currentPart", "fonts",
-                           "measureNumberFont", "regions", "separateNumbers", "selection"}))
+    if (!r.Keys(root, "",
+                {"hostVersion", "document", "measures", "measureFlags", "staves", "parts", "currentPart", "fonts",
+                 "measureNumberFont", "regions", "separateNumbers", "selection"}))
         return root.is_object() ? false : r.Fail("document", "must be a JSON object");
     *doc = Document{};
     if (root.contains("hostVersion")) {
         const json& v = root["hostVersion"];
         if (v.is_string()) {
             if (!ParseVersionText(v.get<std::string>(), &doc->hostVersion))
-                return r.Fail("hostVersion", "'" + v.get<std::string>() + "' is not a version (hex, with or without 0x)");
+                return r.Fail("hostVersion",
+                              "'" + v.get<std::string>() + "' is not a version (hex, with or without 0x)");
         } else {
             long long n = 0;
             if (!r.Int(v, "hostVersion", 0, 0xFFFFFFFFLL, &n)) return false;
@@ -387,7 +398,8 @@ bool Parse(Reader& r, const json& root, Document* doc) {
             const std::string field = "parts[" + std::to_string(i) + "]";
             long long id = 0;
             if (!r.Int(list[i], field, -32768, 32767, &id)) return false;
-            if (!seen.insert(static_cast<int16_t>(id)).second) return r.Fail(field, "part " + std::to_string(id) + " is listed twice");
+            if (!seen.insert(static_cast<int16_t>(id)).second)
+                return r.Fail(field, "part " + std::to_string(id) + " is listed twice");
             doc->records[kTagPart][RecordKey{static_cast<int16_t>(id), 0, 0}] = Bytes(12, 0);
         }
     }
@@ -535,7 +547,8 @@ bool ParseDocument(const std::string& text, const std::string& fileName, Documen
     } catch (const json::exception& e) {
         std::string what = e.what();
         auto at = what.find("] ");
-        return reader.Fail("document", "not valid JSON (" + (at == std::string::npos ? what : what.substr(at + 2)) + ")");
+        return reader.Fail("document",
+                           "not valid JSON (" + (at == std::string::npos ? what : what.substr(at + 2)) + ")");
     }
     // A key given twice in one object would silently take its last value: a second, light
     // pass over the text looks for one.

@@ -49,7 +49,8 @@ INT_PTR CALLBACK HostDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     if (dialog == nullptr) return FALSE;
     if (message == WM_INITDIALOG) PlaceDialog(dialog->side, window);
     // A dialog the plug-in left behind when it terminated hears nothing more from the host.
-    INT_PTR result = dialog->callback != nullptr ? dialog->callback(window, message, wParam, lParam, dialog->userData) : FALSE;
+    INT_PTR result =
+        dialog->callback != nullptr ? dialog->callback(window, message, wParam, lParam, dialog->userData) : FALSE;
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, DWLP_USER, 0);
         DialogSide* side = dialog->side;
@@ -118,9 +119,8 @@ int32_t WINAPI FX_Dialog(int32_t resourceId, FxDialogCallback callback, HWND par
     OpenDialog* raw = dialog.get();
     side->open.push_back(std::move(dialog));
     gOpening = raw;
-    HWND window = CreateDialogParamW(reinterpret_cast<HINSTANCE>(side->pluginModule),
-                                     MAKEINTRESOURCEW(resourceId), parent, HostDialogProc,
-                                     reinterpret_cast<LPARAM>(userData));
+    HWND window = CreateDialogParamW(reinterpret_cast<HINSTANCE>(side->pluginModule), MAKEINTRESOURCEW(resourceId),
+                                     parent, HostDialogProc, reinterpret_cast<LPARAM>(userData));
     gOpening = nullptr;
     if (window == nullptr) {
         // Not made, or destroyed while it was made: it is not open.

@@ -19,11 +19,13 @@ typedef int32_t(WINAPI* FxDialogCallback)(HWND, UINT, WPARAM, LPARAM, void*);
 
 MNHOST_FX int16_t WINAPI FX_LoadEData(uint32_t tag, int16_t* key, void* buffer, uint32_t* size, uint32_t version);
 MNHOST_FX int16_t WINAPI FX_SaveEData(uint32_t tag, int16_t* key, const void* buffer, uint32_t size, uint32_t version);
-MNHOST_FX int16_t WINAPI FX_CreateEData(uint32_t tag, int16_t* key, const void* buffer, uint32_t size, uint32_t version);
+MNHOST_FX int16_t WINAPI FX_CreateEData(uint32_t tag, int16_t* key, const void* buffer, uint32_t size,
+                                        uint32_t version);
 MNHOST_FX int16_t WINAPI FX_DeleteEData(uint32_t tag, int16_t* key, uint32_t version);
 MNHOST_FX int16_t WINAPI FX_NextEData(uint32_t tag, int16_t* key, void* buffer, uint32_t* size, uint32_t version);
 
-MNHOST_FX int32_t WINAPI FX_Dialog(int32_t resourceId, FxDialogCallback callback, HWND parent, int32_t zero, void* userData, uint32_t version);
+MNHOST_FX int32_t WINAPI FX_Dialog(int32_t resourceId, FxDialogCallback callback, HWND parent, int32_t zero,
+                                   void* userData, uint32_t version);
 MNHOST_FX int32_t WINAPI FX_EndDialog(HWND window, uint32_t version);
 MNHOST_FX int32_t WINAPI FX_EnableDlgItem(HWND window, int32_t itemId, int32_t enable, uint32_t version);
 MNHOST_FX int32_t WINAPI FX_GetDlgItemVal(HWND window, int32_t itemId, int32_t kind, uint32_t version);
@@ -31,7 +33,8 @@ MNHOST_FX int32_t WINAPI FX_SetDlgItemVal(HWND window, int32_t itemId, int32_t k
 MNHOST_FX int32_t WINAPI FX_GetDlgItemUser(HWND window, int32_t itemId, int32_t zero, double* value, uint32_t version);
 MNHOST_FX int32_t WINAPI FX_SetDlgItemUser(HWND window, int32_t itemId, int32_t zero, double value, uint32_t version);
 MNHOST_FX int32_t WINAPI FX_GetDlgString(HWND window, int32_t itemId, char* buffer, int32_t length, uint32_t version);
-MNHOST_FX int32_t WINAPI FX_GetDlgString_UTF16(HWND window, int32_t itemId, uint16_t* buffer, int32_t length, uint32_t version);
+MNHOST_FX int32_t WINAPI FX_GetDlgString_UTF16(HWND window, int32_t itemId, uint16_t* buffer, int32_t length,
+                                               uint32_t version);
 MNHOST_FX int32_t WINAPI FX_SetDlgString(HWND window, int32_t itemId, const char* text, uint32_t version);
 MNHOST_FX int32_t WINAPI FX_SetDlgString_UTF16(HWND window, int32_t itemId, const uint16_t* text, uint32_t version);
 MNHOST_FX HWND WINAPI FX_GetCurrentWindow(uint32_t version);

@@ -114,7 +114,8 @@ bool OldestLayout(uint32_t version) { return version < 0x0F000000; }
 
 // The show bits of the newer layouts' block flags and the oldest layout's flags word that
 // stand for the same thing.
-const std::pair<unsigned, unsigned> kShowBits[] = {{0x2000, 0x0008}, {0x4000, 0x0004}, {0x0100, 0x8000}, {0x0040, 0x1000}};
+const std::pair<unsigned, unsigned> kShowBits[] = {
+    {0x2000, 0x0008}, {0x4000, 0x0004}, {0x0100, 0x8000}, {0x0040, 0x1000}};
 const unsigned kStyleBits = 0x00E0;
 
 // The document as a host of another version would hold it: each region's fields are laid
@@ -156,7 +157,8 @@ bool ConvertDocument(Document* document, uint32_t version, std::string* error) {
             if (block.contains("fonts") && block["fonts"].size() == 1)
                 block["fonts"] = nlohmann::json::array({block["fonts"][0], block["fonts"][0], block["fonts"][0]});
             for (const char* key : {"positions", "enclosures"})
-                if (block.contains(key) && block[key].size() == 1) block[key] = nlohmann::json::array({block[key][0], block[key][0]});
+                if (block.contains(key) && block[key].size() == 1)
+                    block[key] = nlohmann::json::array({block[key][0], block[key][0]});
             block["showFlags"] = show;
             score = block;
             region["parts"] = block;  // may move the members: score is not used after this
@@ -193,7 +195,8 @@ HostRun::~HostRun() {
 
 bool HostRun::Start(std::string* error) {
     if (options_.havePart) {
-        if (options_.part < -32768 || options_.part > 32767 || !document_.HasPart(static_cast<int16_t>(options_.part))) {
+        if (options_.part < -32768 || options_.part > 32767 ||
+            !document_.HasPart(static_cast<int16_t>(options_.part))) {
             *error = "--part: the document has no part " + std::to_string(options_.part);
             return false;
         }
@@ -327,7 +330,8 @@ void HostRun::NoteStep(const std::string& step, int droppedItem, int droppedShow
     if (!user_) return;
     int notices = static_cast<int>(session_.notices.size() - std::min(noticesNoted_, session_.notices.size()));
     noticesNoted_ = session_.notices.size();
-    steps_.push_back(StepRecord{step, user_->Focus(), user_->Popups(), user_->Fields(), droppedItem, droppedShown, notices});
+    steps_.push_back(
+        StepRecord{step, user_->Focus(), user_->Popups(), user_->Fields(), droppedItem, droppedShown, notices});
 }
 
 void HostRun::Invoke() {
@@ -439,9 +443,13 @@ std::string HostRun::ReportJson() const {
             entry["focus"] = r.focus.focusWindow;
         nlohmann::ordered_json popups = nlohmann::ordered_json::array();
         for (const User::PopupState& p : r.popups)
-            popups.push_back({{"item", p.item}, {"entries", p.entries}, {"entryHeight", p.entryHeight},
-                              {"listHeight", p.listHeight},
-                              {"roomFor", p.entryHeight > 0 ? std::min(p.entries, std::max(0, p.listHeight - 2) / p.entryHeight) : 0}});
+            popups.push_back(
+                {{"item", p.item},
+                 {"entries", p.entries},
+                 {"entryHeight", p.entryHeight},
+                 {"listHeight", p.listHeight},
+                 {"roomFor",
+                  p.entryHeight > 0 ? std::min(p.entries, std::max(0, p.listHeight - 2) / p.entryHeight) : 0}});
         entry["popups"] = popups;
         nlohmann::ordered_json fields = nlohmann::ordered_json::array();
         for (const User::FieldState& f : r.fields)
@@ -479,15 +487,16 @@ std::string HostRun::ReportText() const {
     out << "\n";
     out << "Beeps:      " << session_.beeps << "\n";
     for (const Notice& n : session_.notices) {
-        out << "Notice (" << (n.icon == "none" ? std::string("no icon") : n.icon + " icon") << ") \"" << n.caption << "\":\n";
+        out << "Notice (" << (n.icon == "none" ? std::string("no icon") : n.icon + " icon") << ") \"" << n.caption
+            << "\":\n";
         std::istringstream lines(n.text);
         std::string line;
         while (std::getline(lines, line)) out << "    " << line << "\n";
     }
     const Selection& s = document_.selection;
     if (s.present)
-        out << "Selection:  measures " << s.firstMeasure << "-" << s.lastMeasure << ", staff slots " << s.firstSlot << "-"
-            << s.lastSlot << "\n";
+        out << "Selection:  measures " << s.firstMeasure << "-" << s.lastMeasure << ", staff slots " << s.firstSlot
+            << "-" << s.lastSlot << "\n";
     else
         out << "Selection:  none\n";
     if (session_.scrolled)
@@ -497,8 +506,8 @@ std::string HostRun::ReportText() const {
         out << "After " << r.step << ": " << r.focus.active << " active, focus on "
             << (r.focus.focusItem != 0 ? "item " + std::to_string(r.focus.focusItem) : r.focus.focusWindow);
         for (const User::PopupState& p : r.popups)
-            out << "; popup " << p.item << " has " << p.entries << " entries, its list "
-                << std::max(0, p.listHeight) << " px";
+            out << "; popup " << p.item << " has " << p.entries << " entries, its list " << std::max(0, p.listHeight)
+                << " px";
         for (const User::FieldState& f : r.fields)
             out << "; field " << f.item << " " << f.width << " px wide, holding " << f.length << " units";
         if (r.droppedItem != 0) out << "; popup " << r.droppedItem << " open, showing " << r.droppedShown;

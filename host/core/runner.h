@@ -29,7 +29,7 @@ struct SessionOptions {
     bool refuseEdit = false;
     std::vector<std::string> fail;  // NAME or NAME:N, as given on the command line
     int codePage = 1252;            // the ANSI code page of the host's 8-bit texts
-    std::string screen;  // --screen WxH[,WxH]: the monitors; empty for the default 1024x768
+    std::string screen;             // --screen WxH[,WxH]: the monitors; empty for the default 1024x768
 };
 
 // A monitor of the screen, in screen coordinates.
@@ -67,7 +67,7 @@ public:
     // The user in the window; false when the person could not do it.
     bool SelectTask(const TaskName& task);
     bool TypeField(int field, const std::string& text);  // fields 1 to 3
-    bool PickPopup(int popup, int position);            // popups 1 to 3, entries from 1
+    bool PickPopup(int popup, int position);             // popups 1 to 3, entries from 1
     bool Apply();
     bool Close();
 

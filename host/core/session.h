@@ -14,9 +14,9 @@
 
 namespace mnhost {
 
-struct Document;    // the open document: host/core/document.h
+struct Document;     // the open document: host/core/document.h
 struct EditJournal;  // what an edit block changed: host/core/document.h
-struct DialogSide;  // the host's windows, dialogs and its user: host/core/dialogs.h
+struct DialogSide;   // the host's windows, dialogs and its user: host/core/dialogs.h
 
 // A message box as the user saw it; icon is "none", "info" or "error" ("warning" otherwise).
 struct Notice {
@@ -49,13 +49,13 @@ public:
     Session& operator=(const Session&) = delete;
 
     uint32_t hostVersion = kDefaultHostVersion;
-    std::set<std::string> without;  // functions not offered
-    bool refuseEdit = false;        // FX_StartFinaleEdit answers 0
+    std::set<std::string> without;            // functions not offered
+    bool refuseEdit = false;                  // FX_StartFinaleEdit answers 0
     std::map<std::string, FailPlan> failing;  // calls that answer as refused and change nothing
-    std::string prefsFolder;        // the folder FX_GetFinalePath names, as UTF-8
-    int codePage = 1252;            // the ANSI code page of the 8-bit texts
-    Document* document = nullptr;   // not owned
-    DialogSide* dialogs = nullptr;  // not owned
+    std::string prefsFolder;                  // the folder FX_GetFinalePath names, as UTF-8
+    int codePage = 1252;                      // the ANSI code page of the 8-bit texts
+    Document* document = nullptr;             // not owned
+    DialogSide* dialogs = nullptr;            // not owned
 
     // What the session report shows besides the document.
     std::vector<Notice> notices;
@@ -116,10 +116,10 @@ bool InterfaceVersionFits(const char* function, uint32_t version);
 // Every FX_ function starts by counting its call in the current session. A call the session
 // makes fail answers there, before it has looked at or changed anything: with 0, or with the
 // failure value the function answers when the host refuses it.
-#define MNHOST_COUNT_OR_FAIL(name, failure)                           \
-    do {                                                              \
-        ::mnhost::Session* s_ = ::mnhost::CurrentSession();           \
-        if (s_ != nullptr && s_->CountCall(name)) return failure;     \
+#define MNHOST_COUNT_OR_FAIL(name, failure)                       \
+    do {                                                          \
+        ::mnhost::Session* s_ = ::mnhost::CurrentSession();       \
+        if (s_ != nullptr && s_->CountCall(name)) return failure; \
     } while (0)
 #define MNHOST_COUNT(name) MNHOST_COUNT_OR_FAIL(name, 0)
 

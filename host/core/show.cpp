@@ -36,7 +36,8 @@ void ShowDocument(const Document& doc, const std::string& name, std::ostream& ou
     std::vector<std::pair<int16_t, RegionFields>> regions;
     auto table = doc.records.find(kTagRegion);
     if (table != doc.records.end())
-        for (const auto& entry : table->second) regions.emplace_back(entry.first.a, DecodeRegion(entry.second, doc.hostVersion));
+        for (const auto& entry : table->second)
+            regions.emplace_back(entry.first.a, DecodeRegion(entry.second, doc.hostVersion));
 
     out << "Regions in list order (" << regions.size() << "):\n";
     // Each column is as wide as its widest cell and two blanks more, so no two run together
@@ -46,20 +47,23 @@ void ShowDocument(const Document& doc, const std::string& name, std::ostream& ou
         const RegionFields& f = r.second;
         rows.push_back({std::to_string(r.first), std::to_string(f.id),
                         std::to_string(f.first) + "-" + std::to_string(static_cast<int>(f.end) - 1),
-                        std::to_string(static_cast<int>(f.offset) + 1), StyleText(f), Quoted(f.prefix), Quoted(f.suffix)});
+                        std::to_string(static_cast<int>(f.offset) + 1), StyleText(f), Quoted(f.prefix),
+                        Quoted(f.suffix)});
     }
     std::vector<size_t> widths(rows[0].size(), 0);
     for (const auto& row : rows)
         for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size() + 2);
     for (const auto& row : rows) {
         out << "  ";
-        for (size_t c = 0; c + 1 < row.size(); ++c) out << std::left << std::setw(static_cast<int>(widths[c])) << row[c];
+        for (size_t c = 0; c + 1 < row.size(); ++c)
+            out << std::left << std::setw(static_cast<int>(widths[c])) << row[c];
         out << row.back() << "\n";
     }
 
     out << "\nSeparate measure numbers:\n";
     out << "  " << std::setw(8) << "staff" << std::setw(9) << "measure" << std::setw(10) << "instance" << std::setw(8)
-        << "region" << std::setw(8) << "h" << std::setw(8) << "v" << "flags\n";
+        << "region" << std::setw(8) << "h" << std::setw(8) << "v"
+        << "flags\n";
     auto sep = doc.records.find(kTagSeparateNumber);
     if (sep != doc.records.end())
         for (const auto& entry : sep->second) {

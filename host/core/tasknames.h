@@ -8,9 +8,9 @@
 namespace mnhost {
 
 struct TaskName {
-    int id;          // 1 to 5 for a group, 1001 to 1024 for a task
+    int id;  // 1 to 5 for a group, 1001 to 1024 for a task
     const char* name;
-    int group;       // the group a task belongs to; for a group its own id
+    int group;  // the group a task belongs to; for a group its own id
 };
 
 // Finds a task or group by its name (exactly as listed) or its decimal id.

@@ -85,12 +85,27 @@ std::u16string Utf16FromUtf8(const std::string& text) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         uint32_t cp;
         size_t extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else { out.push_back(u'\uFFFD'); ++i; continue; }
-        if (extra > 0 && i + extra >= text.size()) { out.push_back(u'\uFFFD'); break; }
+        if (c < 0x80) {
+            cp = c;
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            out.push_back(u'\uFFFD');
+            ++i;
+            continue;
+        }
+        if (extra > 0 && i + extra >= text.size()) {
+            out.push_back(u'\uFFFD');
+            break;
+        }
         bool bad = false;
         for (size_t k = 1; k <= extra; ++k) {
             unsigned char d = static_cast<unsigned char>(text[i + k]);
@@ -98,7 +113,10 @@ std::u16string Utf16FromUtf8(const std::string& text) {
             cp = (cp << 6) | (d & 0x3F);
         }
         i += bad ? 1 : extra + 1;
-        if (bad) { out.push_back(u'\uFFFD'); continue; }
+        if (bad) {
+            out.push_back(u'\uFFFD');
+            continue;
+        }
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -140,7 +158,8 @@ void User::HearBeepsOf(HMODULE library) {
     auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (imports.VirtualAddress == 0) return;
-    for (auto* from = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); from->Name != 0; ++from) {
+    for (auto* from = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); from->Name != 0;
+         ++from) {
         if (lstrcmpiA(reinterpret_cast<char*>(base + from->Name), "user32.dll") != 0 || from->OriginalFirstThunk == 0)
             continue;
         auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + from->OriginalFirstThunk);
@@ -157,16 +176,24 @@ void User::HearBeepsOf(HMODULE library) {
     }
 }
 #else
-void User::HearBeepsOf(HMODULE) {}  // the beep hook of the window layer hears every beep
+void User::HearBeepsOf(HMODULE) {}                         // the beep hook of the window layer hears every beep
 #endif
 
 int User::AnswerMessageBox(LPCWSTR text, LPCWSTR caption, UINT type) {
     Notice notice;
     switch (type & MB_ICONMASK) {
-    case 0: notice.icon = "none"; break;
-    case MB_ICONERROR: notice.icon = "error"; break;
-    case MB_ICONINFORMATION: notice.icon = "info"; break;
-    default: notice.icon = "warning"; break;
+    case 0:
+        notice.icon = "none";
+        break;
+    case MB_ICONERROR:
+        notice.icon = "error";
+        break;
+    case MB_ICONINFORMATION:
+        notice.icon = "info";
+        break;
+    default:
+        notice.icon = "warning";
+        break;
     }
     notice.caption = Utf8FromUtf16(FromWide(caption));
     notice.text = Utf8FromUtf16(FromWide(text));
@@ -216,8 +243,8 @@ std::vector<User::TreeEntry> User::TreeItems() const {
     std::vector<Frame> stack;
     auto push = [&](HTREEITEM first, int depth) {
         std::vector<HTREEITEM> siblings;
-        for (HTREEITEM h = first; h != nullptr;
-             h = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(h))))
+        for (HTREEITEM h = first; h != nullptr; h = reinterpret_cast<HTREEITEM>(SendMessageW(
+                                                    tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(h))))
             siblings.push_back(h);
         for (auto it = siblings.rbegin(); it != siblings.rend(); ++it) stack.push_back(Frame{*it, depth});
     };
@@ -232,8 +259,10 @@ std::vector<User::TreeEntry> User::TreeItems() const {
         item.pszText = reinterpret_cast<LPWSTR>(text);
         item.cchTextMax = 512;
         SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        out.push_back(TreeEntry{f.item, Utf8FromUtf16(FromWide(reinterpret_cast<LPCWSTR>(text))), f.depth, item.lParam});
-        push(reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(f.item))),
+        out.push_back(
+            TreeEntry{f.item, Utf8FromUtf16(FromWide(reinterpret_cast<LPCWSTR>(text))), f.depth, item.lParam});
+        push(reinterpret_cast<HTREEITEM>(
+                 SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(f.item))),
              f.depth + 1);
     }
     return out;
@@ -257,8 +286,7 @@ bool User::SelectTreeItem(HTREEITEM item) {
 
 HTREEITEM User::SelectedTreeItem() const {
     HWND tree = Tree();
-    return tree == nullptr ? nullptr
-                           : reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    return tree == nullptr ? nullptr : reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
 }
 
 bool User::Type(int itemId, const std::string& text) {
@@ -303,7 +331,8 @@ User::FocusState User::Focus() const {
     auto name = [&](HWND w) -> std::string {
         if (w == nullptr) return "none";
         if (dialog != nullptr && w == dialog) return "task window";
-        if (w == side_.mainWindow || (side_.documentWindow != nullptr && w == side_.documentWindow)) return "main window";
+        if (w == side_.mainWindow || (side_.documentWindow != nullptr && w == side_.documentWindow))
+            return "main window";
         return "other";
     };
     state.active = name(GetActiveWindow());
@@ -400,7 +429,7 @@ struct KeyName {
     const char* name;
     WORD key;
 };
-const KeyName kKeys[] = {{"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},  {"Space", VK_SPACE},
+const KeyName kKeys[] = {{"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},   {"Space", VK_SPACE},
                          {"Up", VK_UP},        {"Down", VK_DOWN},     {"Left", VK_LEFT}, {"Right", VK_RIGHT},
                          {"Home", VK_HOME},    {"End", VK_END}};
 
@@ -512,8 +541,8 @@ bool User::Snapshot(const std::string& path) {
     info.biCompression = BI_RGB;
     const int stride = (width * 3 + 3) & ~3;
     std::string pixels(static_cast<size_t>(stride) * static_cast<size_t>(height), '\0');
-    int rows = GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), &pixels[0],
-                         reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    int rows = GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), &pixels[0], reinterpret_cast<BITMAPINFO*>(&info),
+                         DIB_RGB_COLORS);
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);

@@ -80,7 +80,7 @@ public:
     // the focus an item id of it), "main window", "none" or "other" (a message box, say).
     struct FocusState {
         std::string active;
-        int focusItem = 0;      // the dialog's item with the focus (or one inside it); 0: none
+        int focusItem = 0;        // the dialog's item with the focus (or one inside it); 0: none
         std::string focusWindow;  // when no item has it
     };
     FocusState Focus() const;

@@ -139,7 +139,8 @@ int RunOnce(const RunArguments& a, const std::string& plugin) {
     const mnhost::TaskName* task = mnhost::FindTaskName(a.task);
     if (task == nullptr) return BadInput("--task: '" + a.task + "' is neither a task nor a group of the plug-in");
     for (int i = 0; i < 3; ++i)
-        if (a.popupGiven[i] && a.popups[i] < 1) return BadInput("--popup" + std::to_string(i + 1) + ": entries count from 1");
+        if (a.popupGiven[i] && a.popups[i] < 1)
+            return BadInput("--popup" + std::to_string(i + 1) + ": entries count from 1");
     std::unique_ptr<mnhost::HostRun> run;
     if (int status = Prepare(a, plugin, &run)) return status;
     std::string error;
@@ -256,7 +257,8 @@ std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) 
         step.where = where;
         step.verb = w[0];
         for (const std::string& word : w)
-            step.line += (step.line.empty() ? "" : " ") + (word.find(' ') != std::string::npos ? '"' + word + '"' : word);
+            step.line +=
+                (step.line.empty() ? "" : " ") + (word.find(' ') != std::string::npos ? '"' + word + '"' : word);
         const std::string& verb = w[0];
         auto wants = [&](size_t count) { return w.size() == count + 1; };
         auto integers = [&](size_t count) {
@@ -264,9 +266,9 @@ std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) 
                 if (!ParseInteger(w[i + 1], &step.numbers[i])) return false;
             return true;
         };
-        static const char* const kPlain[] = {"invoke",    "no-selection",   "apply",    "close",     "enter",
-                                             "escape",    "close-box",      "activate", "terminate", "unload",
-                                             "load",      "activate-other"};
+        static const char* const kPlain[] = {"invoke",    "no-selection", "apply",     "close",
+                                             "enter",     "escape",       "close-box", "activate",
+                                             "terminate", "unload",       "load",      "activate-other"};
         bool plain = false;
         for (const char* p : kPlain) plain = plain || verb == p;
         if (plain && wants(0)) {
@@ -395,16 +397,18 @@ void AddCommonOptions(CLI::App* command, RunArguments* a) {
         a->partGiven = true;
     });
     command->add_option("--prefs", a->prefs, "the settings folder, any characters (default: a new temporary folder)");
-    command->add_option("--codepage", a->codePage,
-                        "the ANSI code page of the host's 8-bit texts: font names, 8-bit undo names and dialog "
-                        "texts, the 8-bit settings folder (874, 932, 936, 949, 950, 1250 to 1257)")
+    command
+        ->add_option("--codepage", a->codePage,
+                     "the ANSI code page of the host's 8-bit texts: font names, 8-bit undo names and dialog "
+                     "texts, the 8-bit settings folder (874, 932, 936, 949, 950, 1250 to 1257)")
         ->capture_default_str();
     // One name per --without: the option may repeat, but never takes the document with it.
     command->add_option("--without", a->without, "a host function the host does not offer (repeatable)")
         ->allow_extra_args(false);
     command->add_flag("--refuse-edit", a->refuseEdit, "FX_StartFinaleEdit answers 0");
-    command->add_option("--fail", a->fail,
-                        "NAME[:N]: the N-th call of host function NAME fails, every call without :N (repeatable)")
+    command
+        ->add_option("--fail", a->fail,
+                     "NAME[:N]: the N-th call of host function NAME fails, every call without :N (repeatable)")
         ->allow_extra_args(false);
     command->add_option("--out", a->out, "write the document as it stands after the session");
     command->add_flag("--json", a->json, "print the session report as JSON");

@@ -23,9 +23,9 @@ struct CodePage {
 };
 
 const CodePage kCodePages[] = {
-    {874, "CP874", false},   {932, "CP932", true},    {936, "CP936", true},    {949, "CP949", true},
-    {950, "CP950", true},    {1250, "CP1250", false}, {1251, "CP1251", false}, {1252, "CP1252", false},
-    {1253, "CP1253", false}, {1254, "CP1254", false}, {1255, "CP1255", false}, {1256, "CP1256", false},
+    {874, "CP874", false},   {932, "CP932", true},      {936, "CP936", true},    {949, "CP949", true},
+    {950, "CP950", true},    {1250, "CP1250", false},   {1251, "CP1251", false}, {1252, "CP1252", false},
+    {1253, "CP1253", false}, {1254, "CP1254", false},   {1255, "CP1255", false}, {1256, "CP1256", false},
     {1257, "CP1257", false}, {CP_UTF8, "UTF-8", false},
 };
 
@@ -109,7 +109,8 @@ bool Decode(const CodePage& page, const char* text, size_t n, std::u16string* ou
     return true;
 }
 
-bool Encode(const CodePage& page, const WCHAR* units, size_t n, char defaultChar, std::string* out, LPBOOL usedDefault) {
+bool Encode(const CodePage& page, const WCHAR* units, size_t n, char defaultChar, std::string* out,
+            LPBOOL usedDefault) {
     Converter converter(page.name, "UTF-16LE");
     Converter back("UTF-16LE", page.name);
     if (!converter.ok() || !back.ok()) return false;
@@ -163,8 +164,8 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int length, LP
     return static_cast<int>(wide.size());
 }
 
-int WINAPI WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR text, int length, LPSTR out, int room,
-                               LPCSTR defaultChar, LPBOOL usedDefault) {
+int WINAPI WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR text, int length, LPSTR out, int room, LPCSTR defaultChar,
+                               LPBOOL usedDefault) {
     const CodePage* page = Find(codePage);
     if (page == nullptr || text == nullptr || length == 0 || room < 0) return 0;
     size_t n = 0;

@@ -15,8 +15,8 @@ struct ButtonData : ControlData {
 struct ComboData : ControlData {
     std::vector<std::u16string> items;
     int selection = -1;
-    int listHeight = 0;     // of the dropped list, from the height the box was given
-    HWND list = nullptr;    // the dropped list while it is open
+    int listHeight = 0;   // of the dropped list, from the height the box was given
+    HWND list = nullptr;  // the dropped list while it is open
 };
 
 // A drop-down combo box's closed height, and the heights of its field and of a list entry,
@@ -103,11 +103,15 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_GETDLGCODE:
         switch (w->style & BS_TYPEMASK) {
-        case BS_PUSHBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        case BS_PUSHBUTTON:
+            return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case BS_DEFPUSHBUTTON:
+            return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
         case 4:
-        case 9: return DLGC_BUTTON | DLGC_RADIOBUTTON;
-        default: return DLGC_BUTTON;
+        case 9:
+            return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        default:
+            return DLGC_BUTTON;
         }
     case WM_KEYDOWN:
         if (wParam == VK_SPACE) ButtonOf(w)->spaceDown = true;
@@ -124,10 +128,17 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         if ((w = FromHandle(hwnd)) == nullptr) return 0;
         ButtonData* b = ButtonOf(w);
         switch (w->style & BS_TYPEMASK) {
-        case BS_AUTOCHECKBOX: b->check = b->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED; break;
-        case BS_AUTO3STATE: b->check = (b->check + 1) % 3; break;
-        case 9: b->check = BST_CHECKED; break;
-        default: break;
+        case BS_AUTOCHECKBOX:
+            b->check = b->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+            break;
+        case BS_AUTO3STATE:
+            b->check = (b->check + 1) % 3;
+            break;
+        case 9:
+            b->check = BST_CHECKED;
+            break;
+        default:
+            break;
         }
         NotifyParentCommand(w, BN_CLICKED);
         return 0;
@@ -185,9 +196,9 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
                 height = entries * kComboEntryHeight + kComboListBorders;
             RECT box;
             GetWindowRect(hwnd, &box);
-            c->list = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(u"ComboLBox"), nullptr, WS_POPUP | WS_BORDER,
-                                      box.left, box.bottom, box.right - box.left, height, hwnd, nullptr, nullptr,
-                                      nullptr);
+            c->list =
+                CreateWindowExW(0, reinterpret_cast<LPCWSTR>(u"ComboLBox"), nullptr, WS_POPUP | WS_BORDER, box.left,
+                                box.bottom, box.right - box.left, height, hwnd, nullptr, nullptr, nullptr);
             if (c->list != nullptr)
                 SetWindowPos(c->list, nullptr, 0, 0, 0, 0,
                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
@@ -262,7 +273,8 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         return CopyOut(shown, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
     }
     case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(c->selection >= 0 ? c->items[static_cast<size_t>(c->selection)].size() : w->text.size());
+        return static_cast<LRESULT>(c->selection >= 0 ? c->items[static_cast<size_t>(c->selection)].size()
+                                                      : w->text.size());
     case WM_SETTEXT: {
         std::u16string text = FromWide(reinterpret_cast<LPCWSTR>(lParam));
         if ((w->style & 3) != 3) {
@@ -287,12 +299,21 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         int at = c->selection;
         switch (wParam) {
         case VK_UP:
-        case VK_LEFT: at = at < 0 ? 0 : std::max(0, at - 1); break;
+        case VK_LEFT:
+            at = at < 0 ? 0 : std::max(0, at - 1);
+            break;
         case VK_DOWN:
-        case VK_RIGHT: at = at < 0 ? 0 : std::min(count - 1, at + 1); break;
-        case VK_HOME: at = 0; break;
-        case VK_END: at = count - 1; break;
-        default: return 0;
+        case VK_RIGHT:
+            at = at < 0 ? 0 : std::min(count - 1, at + 1);
+            break;
+        case VK_HOME:
+            at = 0;
+            break;
+        case VK_END:
+            at = count - 1;
+            break;
+        default:
+            return 0;
         }
         if (at == c->selection) return 0;
         c->selection = at;

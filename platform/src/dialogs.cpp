@@ -60,7 +60,8 @@ bool FindTemplate(HINSTANCE instance, LPCWSTR name, DialogTemplate* out) {
             match = d.id == static_cast<int>(reinterpret_cast<uintptr_t>(name));
         } else {
             std::string wanted;
-            for (char16_t c : FromWide(name)) wanted.push_back(static_cast<char>(std::toupper(static_cast<int>(c & 0x7F))));
+            for (char16_t c : FromWide(name))
+                wanted.push_back(static_cast<char>(std::toupper(static_cast<int>(c & 0x7F))));
             match = d.id < 0 && d.name == wanted;
         }
         if (match) {
@@ -71,9 +72,7 @@ bool FindTemplate(HINSTANCE instance, LPCWSTR name, DialogTemplate* out) {
     return false;
 }
 
-bool CanTakeFocus(Window* c) {
-    return (c->style & WS_TABSTOP) && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED);
-}
+bool CanTakeFocus(Window* c) { return (c->style & WS_TABSTOP) && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED); }
 
 HWND FirstTabStop(Window* dialog) {
     for (Window* c : dialog->children)
@@ -192,7 +191,7 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             if (c->className == "Button" && (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
                 return MAKELONG(c->id, DC_HASDEFID);
         return 0;
-    case 0x0055:  // WM_NOTIFYFORMAT
+    case 0x0055:   // WM_NOTIFYFORMAT
         return 2;  // NFR_UNICODE
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -205,8 +204,7 @@ using namespace ardo;
 
 extern "C" {
 
-HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc,
-                               LPARAM initParam) {
+HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM initParam) {
     DialogTemplate t;
     if (!FindTemplate(instance, templateName, &t)) return nullptr;  // ERROR_RESOURCE_NAME_NOT_FOUND
     int bx, by;
@@ -218,7 +216,8 @@ HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND pa
     POINT pos{MulDivRound(t.x, bx, 4) - insets.left, MulDivRound(t.y, by, 8) - insets.top};
     if (!(t.style & WS_CHILD)) {
         // A popup is placed from its owner's client origin and kept inside the work area.
-        const int workW = GetSystemMetrics(SM_CXSCREEN), workH = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
+        const int workW = GetSystemMetrics(SM_CXSCREEN),
+                  workH = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
         if (t.style & 0x0800L) {  // DS_CENTER
             pos = POINT{(workW - width) / 2, (workH - height) / 2};
         } else if (parent != nullptr && !(t.style & 0x01L)) {  // not DS_ABSALIGN
@@ -233,8 +232,9 @@ HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND pa
     }
 
     std::u16string cls = t.className.empty() ? std::u16string(u"#32770") : Widen(t.className.c_str());
-    HWND hwnd = CreateWindowExW(t.exStyle, reinterpret_cast<LPCWSTR>(cls.c_str()), reinterpret_cast<LPCWSTR>(t.caption.c_str()),
-                                t.style & ~WS_VISIBLE, pos.x, pos.y, width, height, parent, nullptr, instance, nullptr);
+    HWND hwnd =
+        CreateWindowExW(t.exStyle, reinterpret_cast<LPCWSTR>(cls.c_str()), reinterpret_cast<LPCWSTR>(t.caption.c_str()),
+                        t.style & ~WS_VISIBLE, pos.x, pos.y, width, height, parent, nullptr, instance, nullptr);
     Window* d = FromHandle(hwnd);
     if (d == nullptr) return nullptr;
     d->isDialog = true;
@@ -245,11 +245,11 @@ HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND pa
     }
     for (const DialogItemTemplate& item : t.items) {
         std::u16string itemClass = Widen(item.className.c_str());
-        HWND control = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, reinterpret_cast<LPCWSTR>(itemClass.c_str()),
-                                       reinterpret_cast<LPCWSTR>(item.text.c_str()), item.style, MulDivRound(item.x, bx, 4),
-                                       MulDivRound(item.y, by, 8), MulDivRound(item.cx, bx, 4), MulDivRound(item.cy, by, 8),
-                                       hwnd, reinterpret_cast<HMENU>(static_cast<uintptr_t>(static_cast<WORD>(item.id))),
-                                       instance, nullptr);
+        HWND control = CreateWindowExW(
+            item.exStyle | WS_EX_NOPARENTNOTIFY, reinterpret_cast<LPCWSTR>(itemClass.c_str()),
+            reinterpret_cast<LPCWSTR>(item.text.c_str()), item.style, MulDivRound(item.x, bx, 4),
+            MulDivRound(item.y, by, 8), MulDivRound(item.cx, bx, 4), MulDivRound(item.cy, by, 8), hwnd,
+            reinterpret_cast<HMENU>(static_cast<uintptr_t>(static_cast<WORD>(item.id))), instance, nullptr);
         if (control == nullptr) {
             std::fprintf(stderr, "ardowin32: dialog control %d of class \"%s\" cannot be made\n", item.id,
                          item.className.c_str());
@@ -333,14 +333,16 @@ BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG message) {
                 return TRUE;
             case VK_RETURN: {
                 if (item != nullptr && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
-                    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item->id, BN_CLICKED), reinterpret_cast<LPARAM>(ToHandle(item)));
+                    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item->id, BN_CLICKED),
+                                 reinterpret_cast<LPARAM>(ToHandle(item)));
                     return TRUE;
                 }
                 LRESULT def = SendMessageW(dialog, DM_GETDEFID, 0, 0);
                 HWND button = HIWORD(def) == DC_HASDEFID ? GetDlgItem(dialog, LOWORD(def)) : nullptr;
                 if (button != nullptr) {
                     if (IsWindowEnabled(button))
-                        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(LOWORD(def), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+                        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(LOWORD(def), BN_CLICKED),
+                                     reinterpret_cast<LPARAM>(button));
                 } else {
                     SendMessageW(dialog, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
                 }

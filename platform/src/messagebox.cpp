@@ -27,7 +27,7 @@ void ArdoSetBeepHook(ArdoBeepHook hook, void* context) {
 }
 
 int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    if (gBoxHook == nullptr) return 0;  // nobody can read it: the box fails
+    if (gBoxHook == nullptr) return 0;                   // nobody can read it: the box fails
     if (owner != nullptr && !IsWindow(owner)) return 0;  // ERROR_INVALID_WINDOW_HANDLE
     HWND root = owner;
     while (root != nullptr && (GetWindowLongPtrW(root, GWL_STYLE) & WS_CHILD)) root = GetParent(root);
@@ -39,10 +39,9 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
         EnableWindow(root, FALSE);
         disabledOwner = true;
     }
-    HWND box = CreateWindowExW(WS_EX_DLGMODALFRAME, reinterpret_cast<LPCWSTR>(u"#32770"),
-                               reinterpret_cast<LPCWSTR>(shownCaption.c_str()),
-                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 400, 300, 240, 120, root, nullptr,
-                               nullptr, nullptr);
+    HWND box = CreateWindowExW(
+        WS_EX_DLGMODALFRAME, reinterpret_cast<LPCWSTR>(u"#32770"), reinterpret_cast<LPCWSTR>(shownCaption.c_str()),
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 400, 300, 240, 120, root, nullptr, nullptr, nullptr);
     int answer = gBoxHook(gBoxContext, owner, reinterpret_cast<LPCWSTR>(shownText.c_str()),
                           reinterpret_cast<LPCWSTR>(shownCaption.c_str()), type);
     // The owner is enabled before the box goes, so that it takes the activation back.

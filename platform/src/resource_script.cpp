@@ -21,9 +21,16 @@ std::u16string FromUtf8(const std::string& s) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         uint32_t cp = c;
         size_t extra = 0;
-        if (c >= 0xF0) { cp = c & 0x07; extra = 3; }
-        else if (c >= 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if (c >= 0xC0) { cp = c & 0x1F; extra = 1; }
+        if (c >= 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else if (c >= 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if (c >= 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        }
         if (extra > 0 && i + extra >= s.size()) {
             out.push_back(u'?');
             break;
@@ -69,7 +76,8 @@ public:
                 ++pos_;
             }
             if (base == 16 && digits == 0) return Fail(error, "a hexadecimal number without digits");
-            while (pos_ < s_.size() && (s_[pos_] == 'L' || s_[pos_] == 'l' || s_[pos_] == 'U' || s_[pos_] == 'u')) ++pos_;
+            while (pos_ < s_.size() && (s_[pos_] == 'L' || s_[pos_] == 'l' || s_[pos_] == 'U' || s_[pos_] == 'u'))
+                ++pos_;
             if (pos_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '_'))
                 return Fail(error, "a malformed number \"" + s_.substr(start, pos_ - start + 1) + "\"");
             t->kind = Kind::Number;
@@ -81,7 +89,8 @@ public:
             size_t start = pos_;
             while (pos_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '_')) ++pos_;
             t->kind = Kind::Word;
-            for (size_t i = start; i < pos_; ++i) t->text.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(s_[i]))));
+            for (size_t i = start; i < pos_; ++i)
+                t->text.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(s_[i]))));
             return true;
         }
         if (c == '"') {
@@ -101,13 +110,28 @@ public:
                 if (d == '\\' && pos_ < s_.size()) {
                     char e = s_[pos_++];
                     switch (e) {
-                    case 'n': value.push_back('\n'); break;
-                    case 't': value.push_back('\t'); break;
-                    case 'r': value.push_back('\r'); break;
-                    case 'a': value.push_back('\b'); break;  // the resource compiler's \a is a backspace
-                    case '\\': value.push_back('\\'); break;
-                    case '"': value.push_back('"'); break;
-                    default: value.push_back('\\'); value.push_back(e); break;
+                    case 'n':
+                        value.push_back('\n');
+                        break;
+                    case 't':
+                        value.push_back('\t');
+                        break;
+                    case 'r':
+                        value.push_back('\r');
+                        break;
+                    case 'a':
+                        value.push_back('\b');
+                        break;  // the resource compiler's \a is a backspace
+                    case '\\':
+                        value.push_back('\\');
+                        break;
+                    case '"':
+                        value.push_back('"');
+                        break;
+                    default:
+                        value.push_back('\\');
+                        value.push_back(e);
+                        break;
                     }
                     continue;
                 }
@@ -178,7 +202,8 @@ public:
             if (cur_.kind == Kind::Number) {
                 d.id = static_cast<int>(cur_.value & 0xFFFF);
             } else if (cur_.kind == Kind::Word || cur_.kind == Kind::String) {
-                for (char c : cur_.text) d.name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+                for (char c : cur_.text)
+                    d.name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
             } else {
                 return Fail("a resource name expected, found \"" + cur_.text + "\"");
             }
@@ -371,8 +396,8 @@ private:
             if (!Text(&cls)) return false;
             for (char16_t c : cls) item.className.push_back(static_cast<char>(c));
         } else if (cur_.kind == Kind::Word) {
-            static const char* const kBuiltIn[][2] = {{"BUTTON", "Button"},     {"EDIT", "Edit"},
-                                                      {"STATIC", "Static"},     {"LISTBOX", "ListBox"},
+            static const char* const kBuiltIn[][2] = {{"BUTTON", "Button"},       {"EDIT", "Edit"},
+                                                      {"STATIC", "Static"},       {"LISTBOX", "ListBox"},
                                                       {"SCROLLBAR", "ScrollBar"}, {"COMBOBOX", "ComboBox"}};
             for (const auto& b : kBuiltIn)
                 if (cur_.text == b[0]) item.className = b[1];

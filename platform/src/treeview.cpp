@@ -249,8 +249,12 @@ void Key(HWND hwnd, TreeData* t, WPARAM key) {
     case VK_UP:
         next = at == visible.end() ? visible.front() : (at == visible.begin() ? *at : *(at - 1));
         break;
-    case VK_HOME: next = visible.front(); break;
-    case VK_END: next = visible.back(); break;
+    case VK_HOME:
+        next = visible.front();
+        break;
+    case VK_END:
+        next = visible.back();
+        break;
     case VK_RIGHT:
         if (selected == nullptr || selected->children.empty()) return;
         if (!(selected->state & TVIS_EXPANDED)) {
@@ -336,9 +340,12 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         TreeItem* item = Find(t, lParam);
         if (item == nullptr || item->children.empty()) return FALSE;
         UINT how = static_cast<UINT>(wParam) & 3;
-        if (how == TVE_EXPAND) item->state |= TVIS_EXPANDED;
-        else if (how == TVE_COLLAPSE) item->state &= ~TVIS_EXPANDED;
-        else if (how == TVE_TOGGLE) item->state ^= TVIS_EXPANDED;
+        if (how == TVE_EXPAND)
+            item->state |= TVIS_EXPANDED;
+        else if (how == TVE_COLLAPSE)
+            item->state &= ~TVIS_EXPANDED;
+        else if (how == TVE_TOGGLE)
+            item->state ^= TVIS_EXPANDED;
         return TRUE;
     }
     case CCM_SETUNICODEFORMAT: {

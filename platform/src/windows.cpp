@@ -23,9 +23,9 @@ struct Metric {
 };
 // The classic (unthemed) metrics that do not depend on the screen's size.
 constexpr Metric kMetrics[] = {
-    {SM_CYCAPTION, 19}, {SM_CXBORDER, 1},    {SM_CYBORDER, 1},  {SM_CXDLGFRAME, 3}, {SM_CYDLGFRAME, 3},
-    {SM_CXFRAME, 4},    {SM_CYFRAME, 4},     {SM_CXMINTRACK, 112}, {SM_CYMINTRACK, 27}, {SM_CXEDGE, 2},
-    {SM_CYEDGE, 2},
+    {SM_CYCAPTION, 19},  {SM_CXBORDER, 1}, {SM_CYBORDER, 1}, {SM_CXDLGFRAME, 3},
+    {SM_CYDLGFRAME, 3},  {SM_CXFRAME, 4},  {SM_CYFRAME, 4},  {SM_CXMINTRACK, 112},
+    {SM_CYMINTRACK, 27}, {SM_CXEDGE, 2},   {SM_CYEDGE, 2},
 };
 // The taskbar lies along the bottom of the primary monitor; its work area is the rest.
 constexpr int kTaskbarHeight = 30;
@@ -78,8 +78,10 @@ HMONITOR NearestMonitor(const RECT& r, DWORD flags) {
     long long bestDistance = -1;
     for (size_t i = 0; i < monitors.size(); ++i) {
         const RECT& m = monitors[i].rect;
-        long long dx = std::max<long long>({0, static_cast<long long>(m.left) - r.right, static_cast<long long>(r.left) - m.right});
-        long long dy = std::max<long long>({0, static_cast<long long>(m.top) - r.bottom, static_cast<long long>(r.top) - m.bottom});
+        long long dx = std::max<long long>(
+            {0, static_cast<long long>(m.left) - r.right, static_cast<long long>(r.left) - m.right});
+        long long dy = std::max<long long>(
+            {0, static_cast<long long>(m.top) - r.bottom, static_cast<long long>(r.top) - m.bottom});
         long long distance = dx * dx + dy * dy;
         if (bestDistance < 0 || distance < bestDistance) {
             bestDistance = distance;
@@ -493,18 +495,30 @@ int WINAPI GetSystemMetrics(int index) {
     const Monitor& primary = Monitors().front();
     const RECT screen = VirtualScreen();
     switch (index) {
-    case SM_CXSCREEN: return primary.rect.right - primary.rect.left;
-    case SM_CYSCREEN: return primary.rect.bottom - primary.rect.top;
-    case SM_CXFULLSCREEN: return primary.work.right - primary.work.left;
-    case SM_CYFULLSCREEN: return primary.work.bottom - primary.work.top - GetSystemMetrics(SM_CYCAPTION);
-    case SM_XVIRTUALSCREEN: return screen.left;
-    case SM_YVIRTUALSCREEN: return screen.top;
-    case SM_CXVIRTUALSCREEN: return screen.right - screen.left;
-    case SM_CYVIRTUALSCREEN: return screen.bottom - screen.top;
-    case SM_CXMAXTRACK: return screen.right - screen.left + 2 * GetSystemMetrics(SM_CXFRAME);
-    case SM_CYMAXTRACK: return screen.bottom - screen.top + 2 * GetSystemMetrics(SM_CYFRAME);
-    case SM_CMONITORS: return static_cast<int>(Monitors().size());
-    default: return 0;
+    case SM_CXSCREEN:
+        return primary.rect.right - primary.rect.left;
+    case SM_CYSCREEN:
+        return primary.rect.bottom - primary.rect.top;
+    case SM_CXFULLSCREEN:
+        return primary.work.right - primary.work.left;
+    case SM_CYFULLSCREEN:
+        return primary.work.bottom - primary.work.top - GetSystemMetrics(SM_CYCAPTION);
+    case SM_XVIRTUALSCREEN:
+        return screen.left;
+    case SM_YVIRTUALSCREEN:
+        return screen.top;
+    case SM_CXVIRTUALSCREEN:
+        return screen.right - screen.left;
+    case SM_CYVIRTUALSCREEN:
+        return screen.bottom - screen.top;
+    case SM_CXMAXTRACK:
+        return screen.right - screen.left + 2 * GetSystemMetrics(SM_CXFRAME);
+    case SM_CYMAXTRACK:
+        return screen.bottom - screen.top + 2 * GetSystemMetrics(SM_CYFRAME);
+    case SM_CMONITORS:
+        return static_cast<int>(Monitors().size());
+    default:
+        return 0;
     }
 }
 
@@ -572,8 +586,8 @@ ATOM WINAPI RegisterClassW(const WNDCLASSW* windowClass) {
     return static_cast<ATOM>(0xC000 + St().classes.size());
 }
 
-HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                            int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     if (className == nullptr) return nullptr;
     const ClassInfo* cls = FindClass(Narrow(FromWide(className)));
     if (cls == nullptr) return nullptr;  // ERROR_CANNOT_FIND_WND_CLASS
@@ -604,8 +618,8 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
     else
         s.topLevel.push_back(w);
 
-    CREATESTRUCTW cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
-                     className, exStyle};
+    CREATESTRUCTW cs{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+                     windowName, className, exStyle};
     if (!Send(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) || FromHandle(hwnd) == nullptr ||
         Send(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1 || (w = FromHandle(hwnd)) == nullptr) {
         if ((w = FromHandle(hwnd)) != nullptr) DestroyImpl(w);
@@ -717,7 +731,8 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, in
 }
 
 BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
-    return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    return SetWindowPos(window, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 HDWP WINAPI BeginDeferWindowPos(int count) {
@@ -889,12 +904,18 @@ LONG_PTR WINAPI GetWindowLongPtrW(HWND window, int index) {
     Window* w = FromHandle(window);
     if (w == nullptr) return 0;
     switch (index) {
-    case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
-    case GWLP_ID: return w->id;
-    case GWLP_USERDATA: return w->userData;
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    default: break;
+    case GWL_STYLE:
+        return static_cast<LONG_PTR>(w->style);
+    case GWL_EXSTYLE:
+        return static_cast<LONG_PTR>(w->exStyle);
+    case GWLP_ID:
+        return w->id;
+    case GWLP_USERDATA:
+        return w->userData;
+    case GWLP_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(w->proc);
+    default:
+        break;
     }
     if (w->isDialog) {
         if (index == DWLP_MSGRESULT) return w->msgResult;
@@ -909,17 +930,31 @@ LONG_PTR WINAPI SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
     if (w == nullptr) return 0;
     LONG_PTR old = GetWindowLongPtrW(window, index);
     switch (index) {
-    case GWL_STYLE: w->style = static_cast<DWORD>(value); return old;
-    case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); return old;
-    case GWLP_ID: w->id = static_cast<int>(value); return old;
-    case GWLP_USERDATA: w->userData = value; return old;
-    case GWLP_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); return old;
-    default: break;
+    case GWL_STYLE:
+        w->style = static_cast<DWORD>(value);
+        return old;
+    case GWL_EXSTYLE:
+        w->exStyle = static_cast<DWORD>(value);
+        return old;
+    case GWLP_ID:
+        w->id = static_cast<int>(value);
+        return old;
+    case GWLP_USERDATA:
+        w->userData = value;
+        return old;
+    case GWLP_WNDPROC:
+        w->proc = reinterpret_cast<WNDPROC>(value);
+        return old;
+    default:
+        break;
     }
     if (w->isDialog) {
-        if (index == DWLP_MSGRESULT) w->msgResult = value;
-        else if (index == DWLP_DLGPROC) w->dlgProc = reinterpret_cast<DLGPROC>(value);
-        else if (index == DWLP_USER) w->dlgUser = value;
+        if (index == DWLP_MSGRESULT)
+            w->msgResult = value;
+        else if (index == DWLP_DLGPROC)
+            w->dlgProc = reinterpret_cast<DLGPROC>(value);
+        else if (index == DWLP_USER)
+            w->dlgUser = value;
         return old;
     }
     return 0;
@@ -948,9 +983,7 @@ int WINAPI GetWindowTextA(HWND window, LPSTR buffer, int size) {
     return static_cast<int>(SendAnsi(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
-int WINAPI GetWindowTextLengthW(HWND window) {
-    return static_cast<int>(SendTo(window, WM_GETTEXTLENGTH, 0, 0));
-}
+int WINAPI GetWindowTextLengthW(HWND window) { return static_cast<int>(SendTo(window, WM_GETTEXTLENGTH, 0, 0)); }
 
 int WINAPI GetClassNameA(HWND window, LPSTR buffer, int size) {
     Window* w = FromHandle(window);
@@ -1103,11 +1136,20 @@ BOOL WINAPI TranslateMessage(const MSG* message) {
     if (message == nullptr || message->message != WM_KEYDOWN) return FALSE;
     WPARAM character = 0;
     switch (message->wParam) {
-    case VK_RETURN: character = '\r'; break;
-    case VK_ESCAPE: character = 0x1B; break;
-    case VK_TAB: character = '\t'; break;
-    case VK_SPACE: character = ' '; break;
-    default: return FALSE;
+    case VK_RETURN:
+        character = '\r';
+        break;
+    case VK_ESCAPE:
+        character = 0x1B;
+        break;
+    case VK_TAB:
+        character = '\t';
+        break;
+    case VK_SPACE:
+        character = ' ';
+        break;
+    default:
+        return FALSE;
     }
     St().posted.push_back(MSG{message->hwnd, WM_CHAR, character, message->lParam, 0, POINT{0, 0}});
     return TRUE;
@@ -1121,14 +1163,13 @@ UINT WINAPI SendInput(UINT count, LPINPUT inputs, int size) {
         bool up = (k.dwFlags & KEYEVENTF_KEYUP) != 0;
         // Repeat count 1; bit 30 the previous state, bit 31 the transition.
         LPARAM lParam = 1 | (up ? (3L << 30) : 0);
-        St().input.push_back(MSG{nullptr, static_cast<UINT>(up ? WM_KEYUP : WM_KEYDOWN), k.wVk, lParam, 0, POINT{0, 0}});
+        St().input.push_back(
+            MSG{nullptr, static_cast<UINT>(up ? WM_KEYUP : WM_KEYDOWN), k.wVk, lParam, 0, POINT{0, 0}});
     }
     return count;
 }
 
-SHORT WINAPI GetKeyState(int key) {
-    return (St().keys[key & 0xFF] & 0x80) ? static_cast<SHORT>(-128) : 0;
-}
+SHORT WINAPI GetKeyState(int key) { return (St().keys[key & 0xFF] & 0x80) ? static_cast<SHORT>(-128) : 0; }
 
 LRESULT WINAPI DispatchMessageW(const MSG* message) {
     if (message == nullptr) return 0;

@@ -39,8 +39,8 @@ json Document(const Layout& layout, const std::vector<Span>& regions, bool defau
     json list = json::array();
     for (size_t i = 0; i < regions.size(); i++) {
         const std::string n = std::to_string(i + 1);
-        json r = {{"record", i + 1}, {"id", i + 1}, {"first", regions[i].first}, {"last", regions[i].last},
-                  {"startNumber", 3 * i + 1}, {"style", 0}, {"prefix", "p" + n}, {"suffix", "s" + n}};
+        json r = {{"record", i + 1},          {"id", i + 1}, {"first", regions[i].first}, {"last", regions[i].last},
+                  {"startNumber", 3 * i + 1}, {"style", 0},  {"prefix", "p" + n},         {"suffix", "s" + n}};
         if (Oldest(version)) {
             r["score"] = {{"fonts", kOldestFont}};
         } else {
@@ -98,8 +98,7 @@ TEST_P(AppearanceRun, EveryTaskChangesTheFullyCoveredRegionsOnly) {
     for (const TaskRun& run : kEveryTask) {
         for (const Selection& selection : selections) {
             SCOPED_TRACE(std::string(run.task) + " on " + selection.measures);
-            const HostSession s = RunTask(Document(layout, regions),
-                                          Args(run.task, selection.measures, run.controls));
+            const HostSession s = RunTask(Document(layout, regions), Args(run.task, selection.measures, run.controls));
             ExpectEnded(s, run.task);
             const json before = Records(s.input), after = Records(s.Document());
             ASSERT_EQ(after["regions"].size(), regions.size());
@@ -125,46 +124,95 @@ TEST_P(AppearanceRun, FontTasksChangeTheFirstAndSecondFontsOfTheScopesSides) {
         json oldest;        // the oldest layout's one font
     } cases[] = {
         // Font Size: popup 1 is the scope, 1 both, 2 the score, 3 the linked parts.
-        {"size 14, both", {"Font Size", {"--field1", "14", "--popup1", "1"}},
-         {{2, 14, 0}, {7, 14, 2}, {2, 9, 1}}, {{1, 14, 2}, {2, 14, 0}, {1, 7, 3}}, {{2, 14, 0}}},
-        {"size 14, score", {"Font Size", {"--field1", "14", "--popup1", "2"}},
-         {{2, 14, 0}, {7, 14, 2}, {2, 9, 1}}, kPartsFonts, {{2, 14, 0}}},
-        {"size 14, parts", {"Font Size", {"--field1", "14", "--popup1", "3"}},
-         kScoreFonts, {{1, 14, 2}, {2, 14, 0}, {1, 7, 3}}, {{2, 14, 0}}},
-        {"size typed as 2 is 4", {"Font Size", {"--field1", "2", "--popup1", "1"}},
-         {{2, 4, 0}, {7, 4, 2}, {2, 9, 1}}, {{1, 4, 2}, {2, 4, 0}, {1, 7, 3}}, {{2, 4, 0}}},
-        {"size typed as 60 is 48", {"Font Size", {"--field1", "60", "--popup1", "2"}},
-         {{2, 48, 0}, {7, 48, 2}, {2, 9, 1}}, kPartsFonts, {{2, 48, 0}}},
+        {"size 14, both",
+         {"Font Size", {"--field1", "14", "--popup1", "1"}},
+         {{2, 14, 0}, {7, 14, 2}, {2, 9, 1}},
+         {{1, 14, 2}, {2, 14, 0}, {1, 7, 3}},
+         {{2, 14, 0}}},
+        {"size 14, score",
+         {"Font Size", {"--field1", "14", "--popup1", "2"}},
+         {{2, 14, 0}, {7, 14, 2}, {2, 9, 1}},
+         kPartsFonts,
+         {{2, 14, 0}}},
+        {"size 14, parts",
+         {"Font Size", {"--field1", "14", "--popup1", "3"}},
+         kScoreFonts,
+         {{1, 14, 2}, {2, 14, 0}, {1, 7, 3}},
+         {{2, 14, 0}}},
+        {"size typed as 2 is 4",
+         {"Font Size", {"--field1", "2", "--popup1", "1"}},
+         {{2, 4, 0}, {7, 4, 2}, {2, 9, 1}},
+         {{1, 4, 2}, {2, 4, 0}, {1, 7, 3}},
+         {{2, 4, 0}}},
+        {"size typed as 60 is 48",
+         {"Font Size", {"--field1", "60", "--popup1", "2"}},
+         {{2, 48, 0}, {7, 48, 2}, {2, 9, 1}},
+         kPartsFonts,
+         {{2, 48, 0}}},
         // Relative Font Size: each font from its own size, truncated, then held in 4 .. 48.
         // The oldest layout's one font is scaled once, whatever the scope.
-        {"150 %, both", {"Relative Font Size", {"--field1", "150", "--popup1", "1"}},
-         {{2, 18, 0}, {7, 15, 2}, {2, 9, 1}}, {{1, 30, 2}, {2, 12, 0}, {1, 7, 3}}, {{2, 18, 0}}},
-        {"150 %, score", {"Relative Font Size", {"--field1", "150", "--popup1", "2"}},
-         {{2, 18, 0}, {7, 15, 2}, {2, 9, 1}}, kPartsFonts, {{2, 18, 0}}},
-        {"150 %, parts", {"Relative Font Size", {"--field1", "150", "--popup1", "3"}},
-         kScoreFonts, {{1, 30, 2}, {2, 12, 0}, {1, 7, 3}}, {{2, 18, 0}}},
+        {"150 %, both",
+         {"Relative Font Size", {"--field1", "150", "--popup1", "1"}},
+         {{2, 18, 0}, {7, 15, 2}, {2, 9, 1}},
+         {{1, 30, 2}, {2, 12, 0}, {1, 7, 3}},
+         {{2, 18, 0}}},
+        {"150 %, score",
+         {"Relative Font Size", {"--field1", "150", "--popup1", "2"}},
+         {{2, 18, 0}, {7, 15, 2}, {2, 9, 1}},
+         kPartsFonts,
+         {{2, 18, 0}}},
+        {"150 %, parts",
+         {"Relative Font Size", {"--field1", "150", "--popup1", "3"}},
+         kScoreFonts,
+         {{1, 30, 2}, {2, 12, 0}, {1, 7, 3}},
+         {{2, 18, 0}}},
         {"typed 20 is 40 %: 8 points give 3.2, truncated to 3, raised to 4",
          {"Relative Font Size", {"--field1", "20", "--popup1", "1"}},
-         {{2, 4, 0}, {7, 4, 2}, {2, 9, 1}}, {{1, 8, 2}, {2, 4, 0}, {1, 7, 3}}, {{2, 4, 0}}},
+         {{2, 4, 0}, {7, 4, 2}, {2, 9, 1}},
+         {{1, 8, 2}, {2, 4, 0}, {1, 7, 3}},
+         {{2, 4, 0}}},
         {"typed 500 is 300 %: 20 points give 60, held at 48",
          {"Relative Font Size", {"--field1", "500", "--popup1", "1"}},
-         {{2, 36, 0}, {7, 30, 2}, {2, 9, 1}}, {{1, 48, 2}, {2, 24, 0}, {1, 7, 3}}, {{2, 36, 0}}},
-        {"99 % truncates 12 to 11 and 10 to 9", {"Relative Font Size", {"--field1", "99", "--popup1", "2"}},
-         {{2, 11, 0}, {7, 9, 2}, {2, 9, 1}}, kPartsFonts, {{2, 11, 0}}},
+         {{2, 36, 0}, {7, 30, 2}, {2, 9, 1}},
+         {{1, 48, 2}, {2, 24, 0}, {1, 7, 3}},
+         {{2, 36, 0}}},
+        {"99 % truncates 12 to 11 and 10 to 9",
+         {"Relative Font Size", {"--field1", "99", "--popup1", "2"}},
+         {{2, 11, 0}, {7, 9, 2}, {2, 9, 1}},
+         kPartsFonts,
+         {{2, 11, 0}}},
         // Font Style: popups 1 and 2 are bold and italic (1 No, 2 Yes, 3 Don't Affect), 3 the scope.
-        {"bold yes, italic kept, both", {"Font Style", {"--popup1", "2", "--popup2", "3", "--popup3", "1"}},
-         {{2, 12, 1}, {7, 10, 3}, {2, 9, 1}}, {{1, 20, 3}, {2, 8, 1}, {1, 7, 3}}, {{2, 12, 1}}},
-        {"bold no, italic yes, score", {"Font Style", {"--popup1", "1", "--popup2", "2", "--popup3", "2"}},
-         {{2, 12, 2}, {7, 10, 2}, {2, 9, 1}}, kPartsFonts, {{2, 12, 2}}},
-        {"bold kept, italic no, parts", {"Font Style", {"--popup1", "3", "--popup2", "1", "--popup3", "3"}},
-         kScoreFonts, {{1, 20, 0}, {2, 8, 0}, {1, 7, 3}}, {{2, 12, 0}}},
+        {"bold yes, italic kept, both",
+         {"Font Style", {"--popup1", "2", "--popup2", "3", "--popup3", "1"}},
+         {{2, 12, 1}, {7, 10, 3}, {2, 9, 1}},
+         {{1, 20, 3}, {2, 8, 1}, {1, 7, 3}},
+         {{2, 12, 1}}},
+        {"bold no, italic yes, score",
+         {"Font Style", {"--popup1", "1", "--popup2", "2", "--popup3", "2"}},
+         {{2, 12, 2}, {7, 10, 2}, {2, 9, 1}},
+         kPartsFonts,
+         {{2, 12, 2}}},
+        {"bold kept, italic no, parts",
+         {"Font Style", {"--popup1", "3", "--popup2", "1", "--popup3", "3"}},
+         kScoreFonts,
+         {{1, 20, 0}, {2, 8, 0}, {1, 7, 3}},
+         {{2, 12, 0}}},
         // Default Font: the measure number font (Courier New, 11, italic) in both fonts.
-        {"default font, both", {"Default Font", {"--popup1", "1"}},
-         {{3, 11, 2}, {3, 11, 2}, {2, 9, 1}}, {{3, 11, 2}, {3, 11, 2}, {1, 7, 3}}, {{3, 11, 2}}},
-        {"default font, score", {"Default Font", {"--popup1", "2"}},
-         {{3, 11, 2}, {3, 11, 2}, {2, 9, 1}}, kPartsFonts, {{3, 11, 2}}},
-        {"default font, parts", {"Default Font", {"--popup1", "3"}},
-         kScoreFonts, {{3, 11, 2}, {3, 11, 2}, {1, 7, 3}}, {{3, 11, 2}}},
+        {"default font, both",
+         {"Default Font", {"--popup1", "1"}},
+         {{3, 11, 2}, {3, 11, 2}, {2, 9, 1}},
+         {{3, 11, 2}, {3, 11, 2}, {1, 7, 3}},
+         {{3, 11, 2}}},
+        {"default font, score",
+         {"Default Font", {"--popup1", "2"}},
+         {{3, 11, 2}, {3, 11, 2}, {2, 9, 1}},
+         kPartsFonts,
+         {{3, 11, 2}}},
+        {"default font, parts",
+         {"Default Font", {"--popup1", "3"}},
+         kScoreFonts,
+         {{3, 11, 2}, {3, 11, 2}, {1, 7, 3}},
+         {{3, 11, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,8 +263,7 @@ TEST_P(AppearanceRun, NumberingStyleSetsTheStyleAndKeepsTheFirstNumber) {
         SCOPED_TRACE(style);
         json doc = Document(layout, {{1, 10}, {11, 20}});
         doc["regions"][0]["style"] = (style + 1) % 5;
-        const HostSession s =
-            RunTask(doc, Args("Numbering Style", "1-40", {"--popup1", std::to_string(style + 1)}));
+        const HostSession s = RunTask(doc, Args("Numbering Style", "1-40", {"--popup1", std::to_string(style + 1)}));
         ExpectEnded(s, "Numbering Style");
         json expected = Records(s.input);
         for (int i : {0, 1}) {
@@ -240,8 +287,10 @@ TEST_P(AppearanceRun, NothingToChangeCancelsTheBlock) {
         bool defaultFont;
         std::string measures;
     } cases[] = {
-        {"bold and italic both Don't Affect", {"Font Style", {"--popup1", "3", "--popup2", "3", "--popup3", "1"}},
-         true, "1-20"},
+        {"bold and italic both Don't Affect",
+         {"Font Style", {"--popup1", "3", "--popup2", "3", "--popup3", "1"}},
+         true,
+         "1-20"},
         {"no default font of measure numbers", {"Default Font", {"--popup1", "1"}}, false, "1-20"},
         {"no fully covered region", {"Font Size", {"--field1", "14", "--popup1", "1"}}, true, "3-4"},
     };

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,10 +37,11 @@ json Document(uint32_t version, const std::vector<Span>& regions) {
     json list = json::array();
     int id = 1;
     for (const Span& s : regions) {
-        json r = {{"record", 2 * id - 1}, {"id", id}, {"first", s.first}, {"last", s.last},
-                  {"startNumber", s.first + 100}, {"style", id % 3}, {"prefix", "m"}, {"suffix", id % 2 ? "." : ""}};
+        json r = {{"record", 2 * id - 1},         {"id", id},        {"first", s.first}, {"last", s.last},
+                  {"startNumber", s.first + 100}, {"style", id % 3}, {"prefix", "m"},    {"suffix", id % 2 ? "." : ""}};
         if (oldest) {
-            r["score"] = {{"fonts", {{2, 9 + id, 1}}}, {"positions", {30 + id}}, {"enclosures", {"0102030405060708090a0b0c"}}};
+            r["score"] = {
+                {"fonts", {{2, 9 + id, 1}}}, {"positions", {30 + id}}, {"enclosures", {"0102030405060708090a0b0c"}}};
         } else {
             json block = {{"fonts", {{2, 10, 0}, {1, 12, 2}, {2, 8 + id, 1}}},
                           {"showFlags", 8192 + id},
@@ -57,7 +57,8 @@ json Document(uint32_t version, const std::vector<Span>& regions) {
     }
     doc["regions"] = list;
     if (!regions.empty())
-        doc["separateNumbers"] = {{{"staff", 3}, {"measure", regions[0].first}, {"region", 1}, {"h", 5}, {"v", -12}, {"flags", 0}}};
+        doc["separateNumbers"] = {
+            {{"staff", 3}, {"measure", regions[0].first}, {"region", 1}, {"h", 5}, {"v", -12}, {"flags", 0}}};
     return doc;
 }
 
@@ -124,34 +125,61 @@ TEST_P(DiagnosticsRun, CountRegions) {
         int s, e;
         std::string caption, text;
     } cases[] = {
-        {"two inside, one touching neither end", {{5, 8}, {10, 12}, {20, 30}}, 4, 15,
-         "Measure number region report", "The selection fully contains 2" + kTail},
-        {"over both ends, over the first, from inside past the end", {{1, 10}, {8, 20}, {11, 30}, {35, 40}}, 9, 11,
-         "Measure number region report", "The selection partially covers 3" + kTail},
-        {"both sentences, an empty line between", {{1, 4}, {5, 8}, {10, 12}}, 4, 15, "Measure number region report",
+        {"two inside, one touching neither end",
+         {{5, 8}, {10, 12}, {20, 30}},
+         4,
+         15,
+         "Measure number region report",
+         "The selection fully contains 2" + kTail},
+        {"over both ends, over the first, from inside past the end",
+         {{1, 10}, {8, 20}, {11, 30}, {35, 40}},
+         9,
+         11,
+         "Measure number region report",
+         "The selection partially covers 3" + kTail},
+        {"both sentences, an empty line between",
+         {{1, 4}, {5, 8}, {10, 12}},
+         4,
+         15,
+         "Measure number region report",
          "The selection fully contains 2" + kTail + "\n\nThe selection also partially covers 1" + kTail},
-        {"to the document end: a region far beyond it is contained", {{1, 24}, {30, 999}}, 25, 40,
-         "Measure number region report", "The selection fully contains 1" + kTail},
-        {"one measure short of the end: only partly", {{1, 24}, {30, 999}}, 25, 39, "Measure number region report",
+        {"to the document end: a region far beyond it is contained",
+         {{1, 24}, {30, 999}},
+         25,
+         40,
+         "Measure number region report",
+         "The selection fully contains 1" + kTail},
+        {"one measure short of the end: only partly",
+         {{1, 24}, {30, 999}},
+         25,
+         39,
+         "Measure number region report",
          "The selection partially covers 1" + kTail},
-        {"regions only outside the selection", {{1, 5}, {30, 40}}, 10, 20, "No measure number regions",
+        {"regions only outside the selection",
+         {{1, 5}, {30, 40}},
+         10,
+         20,
+         "No measure number regions",
          kNoRegionsInSelection},
         {"no regions", {}, 10, 20, "No measure number regions", kNoRegionsInSelection},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Session s = RunTask(Document(GetParam(), c.regions),
-                            {"--task", "Count Regions", "--measures", Measures(c.s, c.e), "--slots", "2-3",
-                             "--host-version", HexVersion(GetParam())});
+        Session s =
+            RunTask(Document(GetParam(), c.regions), {"--task", "Count Regions", "--measures", Measures(c.s, c.e),
+                                                      "--slots", "2-3", "--host-version", HexVersion(GetParam())});
         ASSERT_EQ(s.error, "");
-        ExpectNothingSelected(s, "Count Regions", Notice("none", c.caption.c_str(), c.text), SelectionJson(c.s, c.e, 2, 3));
+        ExpectNothingSelected(s, "Count Regions", Notice("none", c.caption.c_str(), c.text),
+                              SelectionJson(c.s, c.e, 2, 3));
     }
 }
 
 TEST_P(DiagnosticsRun, FindHoleAndFindOverlap) {
     const std::string noHoles = "No measure number region holes were found in the selected measures.";
-    const std::string noOverlaps = "No sections with measure number region overlaps were found in the selected measures.";
-    const std::string tooFew = "There are less than 2 regions in the document, which would never lead to region overlaps.";
+    const std::string noOverlaps =
+        "No sections with measure number region overlaps were found in the selected measures.";
+    const std::string tooFew =
+        "There are less than 2 regions in the document, which would never lead to region overlaps.";
     const std::vector<Span> oneHole{{1, 10}, {15, 40}};
     const std::vector<Span> stacked{{1, 7}, {5, 9}, {5, 12}, {13, 40}};  // three on 5..7, two on 8..9
     struct Case {
@@ -169,18 +197,50 @@ TEST_P(DiagnosticsRun, FindHoleAndFindOverlap) {
         {"Find Hole", "a hole running past the selection", oneHole, 5, 12, 11, 12, "", "", ""},
         {"Find Hole", "two holes: the first", {{1, 5}, {8, 10}, {13, 40}}, 1, 40, 6, 7, "", "", ""},
         {"Find Hole", "uncovered from the first measure", {{20, 40}}, 1, 40, 1, 19, "", "", ""},
-        {"Find Hole", "overlapping regions leave no hole", {{1, 20}, {15, 40}}, 1, 40, 0, 0, "info", "No holes found",
+        {"Find Hole",
+         "overlapping regions leave no hole",
+         {{1, 20}, {15, 40}},
+         1,
+         40,
+         0,
+         0,
+         "info",
+         "No holes found",
          noHoles},
         {"Find Hole", "a hole outside the selection", oneHole, 15, 30, 0, 0, "info", "No holes found", noHoles},
-        {"Find Hole", "no regions", {}, 1, 40, 0, 0, "none", "No measure number regions",
+        {"Find Hole",
+         "no regions",
+         {},
+         1,
+         40,
+         0,
+         0,
+         "none",
+         "No measure number regions",
          "The document contains no measure number regions."},
         {"Find Overlap", "three and two overlapping as one stretch", stacked, 1, 40, 5, 9, "", "", ""},
         {"Find Overlap", "an overlap starting before the selection", stacked, 6, 20, 6, 9, "", "", ""},
         {"Find Overlap", "an overlap running past the selection", stacked, 1, 8, 5, 8, "", "", ""},
-        {"Find Overlap", "two overlaps with a hole between: the first", {{1, 10}, {10, 12}, {15, 20}, {18, 40}}, 1, 40,
-         10, 10, "", "", ""},
-        {"Find Overlap", "adjacent regions do not overlap", {{1, 10}, {11, 20}, {25, 40}}, 1, 40, 0, 0, "info",
-         "No overlaps found", noOverlaps},
+        {"Find Overlap",
+         "two overlaps with a hole between: the first",
+         {{1, 10}, {10, 12}, {15, 20}, {18, 40}},
+         1,
+         40,
+         10,
+         10,
+         "",
+         "",
+         ""},
+        {"Find Overlap",
+         "adjacent regions do not overlap",
+         {{1, 10}, {11, 20}, {25, 40}},
+         1,
+         40,
+         0,
+         0,
+         "info",
+         "No overlaps found",
+         noOverlaps},
         {"Find Overlap", "an overlap outside the selection", stacked, 13, 40, 0, 0, "info", "No overlaps found",
          noOverlaps},
         {"Find Overlap", "one region", {{1, 40}}, 1, 40, 0, 0, "none", "Too few number regions", tooFew},
@@ -188,9 +248,9 @@ TEST_P(DiagnosticsRun, FindHoleAndFindOverlap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.task) + ": " + c.what);
-        Session s = RunTask(Document(GetParam(), c.regions),
-                            {"--task", c.task, "--measures", Measures(c.s, c.e), "--slots", "2-3",
-                             "--host-version", HexVersion(GetParam())});
+        Session s =
+            RunTask(Document(GetParam(), c.regions), {"--task", c.task, "--measures", Measures(c.s, c.e), "--slots",
+                                                      "2-3", "--host-version", HexVersion(GetParam())});
         ASSERT_EQ(s.error, "");
         if (c.first)
             ExpectSelected(s, c.task, c.first, c.last, 2, 3);
@@ -199,13 +259,17 @@ TEST_P(DiagnosticsRun, FindHoleAndFindOverlap) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLayout, DiagnosticsRun, testing::Values(0x0E000000u, 0x10000000u, 0x11000000u, 0x12050000u),
-                         [](const testing::TestParamInfo<uint32_t>& info) { return "v" + HexVersion(info.param).substr(2); });
+INSTANTIATE_TEST_SUITE_P(EveryLayout, DiagnosticsRun,
+                         testing::Values(0x0E000000u, 0x10000000u, 0x11000000u, 0x12050000u),
+                         [](const testing::TestParamInfo<uint32_t>& info) {
+                             return "v" + HexVersion(info.param).substr(2);
+                         });
 
 // A host that lacks one of the functions the tasks rely on: the session still completes, and
 // the task does what it can without it.
 TEST(DiagnosticsRunWithout, MissingHostFunctions) {
-    const std::string noSelection = "Please select a region of the document you want to process before using this task.";
+    const std::string noSelection =
+        "Please select a region of the document you want to process before using this task.";
     const json asSelected = SelectionJson(1, 40, 2, 3);
     struct Case {
         const char* task;
@@ -223,13 +287,31 @@ TEST(DiagnosticsRunWithout, MissingHostFunctions) {
         {"Find Overlap", "FX_GetCurERegions", "not-run", asSelected, nullptr, json::array(), 0,
          Notice("error", "No region selected", noSelection)},
         // The stretch is found and shown, but the host's selection stays.
-        {"Find Hole", "FX_SetCurERegion", "ended", asSelected, {{"measure", 11}, {"staff", 2}}, {"Find Hole"}, 1,
+        {"Find Hole",
+         "FX_SetCurERegion",
+         "ended",
+         asSelected,
+         {{"measure", 11}, {"staff", 2}},
+         {"Find Hole"},
+         1,
          json::array()},
-        {"Find Overlap", "FX_SetCurERegion", "ended", asSelected, {{"measure", 20}, {"staff", 2}}, {"Find Overlap"},
-         1, json::array()},
+        {"Find Overlap",
+         "FX_SetCurERegion",
+         "ended",
+         asSelected,
+         {{"measure", 20}, {"staff", 2}},
+         {"Find Overlap"},
+         1,
+         json::array()},
         // The stretch is selected, but the score is not moved.
         {"Find Hole", "FX_ScrollTo", "ended", SelectionJson(11, 14, 2, 3), nullptr, {"Find Hole"}, 1, json::array()},
-        {"Find Overlap", "FX_ScrollTo", "ended", SelectionJson(20, 25, 2, 3), nullptr, {"Find Overlap"}, 1,
+        {"Find Overlap",
+         "FX_ScrollTo",
+         "ended",
+         SelectionJson(20, 25, 2, 3),
+         nullptr,
+         {"Find Overlap"},
+         1,
          json::array()},
     };
     for (const Case& c : cases) {

@@ -167,7 +167,8 @@ json GenerateDocument(Dice& dice) {
     for (int k = 0; k < numberCount; ++k) {
         const int staff = staffNumbers[dice.Below(staffCount)];
         const int measure = dice.Between(1, measures);
-        int region = !ids.empty() && dice.Chance(75) ? ids[dice.Below(static_cast<int>(ids.size()))] : dice.Between(-3, 9);
+        int region =
+            !ids.empty() && dice.Chance(75) ? ids[dice.Below(static_cast<int>(ids.size()))] : dice.Between(-3, 9);
         json number = {{"staff", staff},    {"measure", measure}, {"region", region},
                        {"h", Offset(dice)}, {"v", Offset(dice)},  {"flags", dice.Chance(30) ? dice.Between(1, 15) : 0}};
         if (gaps) {
@@ -177,7 +178,8 @@ json GenerateDocument(Dice& dice) {
             for (int n = dice.Between(1, 4); n > 0; --n) {
                 json again = number;
                 again["instance"] = instance;
-                again["region"] = !ids.empty() && dice.Chance(75) ? ids[dice.Below(static_cast<int>(ids.size()))] : region;
+                again["region"] =
+                    !ids.empty() && dice.Chance(75) ? ids[dice.Below(static_cast<int>(ids.size()))] : region;
                 again["v"] = Offset(dice);
                 separate.push_back(again);
                 instance += dice.Chance(30) ? 2 : 1;
@@ -215,10 +217,18 @@ Case GenerateCase(Dice& dice) {
         c.levers.fail = {writes[dice.Below(4)]};
         if (!dice.Chance(10)) c.levers.fail[0] += ":" + std::to_string(dice.Between(1, 12));
     } else if (lever < 30) {
-        const char* functions[] = {"FX_SaveEData",        "FX_CreateEData",           "FX_DeleteEData",
-                                   "FX_LoadEData",        "FX_NextEData",             "FX_SlotToInst",
-                                   "FX_GetCurrentPartID", "FX_SetCurrentPartID",      "FX_GetCurrentEnigmaDocument",
-                                   "FX_GetCurERegions",   "FX_StartFinaleEdit_UTF16", "FX_EndFinaleEdit",
+        const char* functions[] = {"FX_SaveEData",
+                                   "FX_CreateEData",
+                                   "FX_DeleteEData",
+                                   "FX_LoadEData",
+                                   "FX_NextEData",
+                                   "FX_SlotToInst",
+                                   "FX_GetCurrentPartID",
+                                   "FX_SetCurrentPartID",
+                                   "FX_GetCurrentEnigmaDocument",
+                                   "FX_GetCurERegions",
+                                   "FX_StartFinaleEdit_UTF16",
+                                   "FX_EndFinaleEdit",
                                    "FX_CancelFinaleEdit"};
         c.levers.without = {functions[dice.Below(13)]};
     } else if (lever < 33) {
@@ -355,7 +365,8 @@ bool ExpectSame(const Case& c, const mnhost::Document& prepared, int* changing =
     const std::string where = c.Describe();
     EXPECT_TRUE(reference.ran) << reference.error << "\n" << where;
     EXPECT_TRUE(shipped.ran) << shipped.error << "\n" << where;
-    EXPECT_EQ(shipped.writes, reference.writes) << FirstDifferentWrite(reference.writes, shipped.writes) << "\n" << where;
+    EXPECT_EQ(shipped.writes, reference.writes) << FirstDifferentWrite(reference.writes, shipped.writes) << "\n"
+                                                << where;
     EXPECT_EQ(shipped.outcome, reference.outcome) << where;
     EXPECT_EQ(shipped.undo, reference.undo) << where;
     EXPECT_EQ(shipped.beeps, reference.beeps) << where;
@@ -365,7 +376,8 @@ bool ExpectSame(const Case& c, const mnhost::Document& prepared, int* changing =
         ADD_FAILURE() << "the documents part at "
                       << sweep::FirstDifference(mnhost::DocumentToJson(reference.document),
                                                 mnhost::DocumentToJson(shipped.document))
-                      << "\n" << where;
+                      << "\n"
+                      << where;
     }
     return !::testing::Test::HasFailure();
 }
@@ -399,7 +411,8 @@ INSTANTIATE_TEST_SUITE_P(Shards, Differential, ::testing::Range(0, kShards));
 // records hold, each task in every layout they run in, in the score and in a linked part.
 TEST(DifferentialOnTheSweepDocuments, GiveTheSameDocumentsReportsAndWrites) {
     std::vector<std::pair<json, std::pair<int, int>>> documents;
-    json sweepDocument = json::parse(sweep::ReadFile(std::string(ARDO_SOURCE_DIR) + "/tests/fault_sweep/sweep-document.json"));
+    json sweepDocument =
+        json::parse(sweep::ReadFile(std::string(ARDO_SOURCE_DIR) + "/tests/fault_sweep/sweep-document.json"));
     documents.push_back({sweepDocument, {1, 20}});
     documents.push_back({sweepDocument, {5, 12}});
     std::vector<bool> everyLayout = {true, true};

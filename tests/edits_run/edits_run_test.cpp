@@ -83,10 +83,19 @@ json Document(uint32_t version, const std::vector<Region>& regions, const std::v
     }
     json numbers = json::array();
     for (const Edit& e : edits)
-        numbers.push_back({{"staff", e.staff}, {"measure", e.measure}, {"instance", e.instance}, {"region", e.region},
-                           {"h", e.h}, {"v", e.v}, {"flags", e.flags}});
-    return {{"hostVersion", Hex(version)}, {"measures", 12},     {"measureFlags", measureFlags},
-            {"staves", staves},            {"parts", {0, 1}},    {"regions", list},
+        numbers.push_back({{"staff", e.staff},
+                           {"measure", e.measure},
+                           {"instance", e.instance},
+                           {"region", e.region},
+                           {"h", e.h},
+                           {"v", e.v},
+                           {"flags", e.flags}});
+    return {{"hostVersion", Hex(version)},
+            {"measures", 12},
+            {"measureFlags", measureFlags},
+            {"staves", staves},
+            {"parts", {0, 1}},
+            {"regions", list},
             {"separateNumbers", numbers}};
 }
 
@@ -98,7 +107,7 @@ struct Session {
 // Writes the document, has the host read it back, and runs the task on the measures and staff
 // slots given, with any further options.
 Session RunTask(const json& doc, const std::string& task, const std::string& measures, const std::string& slots,
-            const std::vector<std::string>& options = {}) {
+                const std::vector<std::string>& options = {}) {
     Session s;
     char path[] = "/tmp/ardo-edits-XXXXXX.json";
     const int fd = mkstemps(path, 5);
@@ -156,12 +165,11 @@ class EditsRun : public testing::TestWithParam<uint32_t> {};
 TEST_P(EditsRun, AlignsEachRegionOnEachStaffOnItsOwn) {
     const std::vector<Region> regions{{1, 1, 6}, {2, 7, 12}};
     const std::vector<Edit> edits{
-        {1, 1, 0, 1, 3, 10, 0x1}, {1, 3, 0, 1, 0, -30, 0}, {1, 5, 0, 1, -2, 55, 0x4},
-        {1, 8, 0, 2, 0, -3, 0},   {1, 10, 0, 2, 1, 40, 0x2},
-        {1, 12, 0, 2, 0, 77, 0},  // outside the selected measures
-        {2, 2, 0, 1, 0, 5, 0},    {2, 2, 1, 1, 0, 7, 0},  // two in one cell
-        {2, 4, 0, 9, 0, 99, 0},   // of no region in the list
-        {3, 9, 0, 2, 6, -8, 0},   // the region's only record on its staff
+        {1, 1, 0, 1, 3, 10, 0x1}, {1, 3, 0, 1, 0, -30, 0},   {1, 5, 0, 1, -2, 55, 0x4},
+        {1, 8, 0, 2, 0, -3, 0},   {1, 10, 0, 2, 1, 40, 0x2}, {1, 12, 0, 2, 0, 77, 0},  // outside the selected measures
+        {2, 2, 0, 1, 0, 5, 0},    {2, 2, 1, 1, 0, 7, 0},                               // two in one cell
+        {2, 4, 0, 9, 0, 99, 0},                                                        // of no region in the list
+        {3, 9, 0, 2, 6, -8, 0},  // the region's only record on its staff
     };
     struct Case {
         const char* task;
@@ -171,11 +179,16 @@ TEST_P(EditsRun, AlignsEachRegionOnEachStaffOnItsOwn) {
         SCOPED_TRACE(c.task);
         Session s = RunTask(Document(GetParam(), regions, edits), c.task, "1-11", "1-3");
         ExpectEnded(s, c.task);
-        EXPECT_EQ(EditsOf(s.report["document"]),
-                  Texts({{1, 1, 0, 1, 3, c.r1s1, 0x1}, {1, 3, 0, 1, 0, c.r1s1, 0}, {1, 5, 0, 1, -2, c.r1s1, 0x4},
-                         {1, 8, 0, 2, 0, c.r2s1, 0}, {1, 10, 0, 2, 1, c.r2s1, 0x2}, {1, 12, 0, 2, 0, 77, 0},
-                         {2, 2, 0, 1, 0, c.r1s2, 0}, {2, 2, 1, 1, 0, c.r1s2, 0}, {2, 4, 0, 9, 0, 99, 0},
-                         {3, 9, 0, 2, 6, -8, 0}}));
+        EXPECT_EQ(EditsOf(s.report["document"]), Texts({{1, 1, 0, 1, 3, c.r1s1, 0x1},
+                                                        {1, 3, 0, 1, 0, c.r1s1, 0},
+                                                        {1, 5, 0, 1, -2, c.r1s1, 0x4},
+                                                        {1, 8, 0, 2, 0, c.r2s1, 0},
+                                                        {1, 10, 0, 2, 1, c.r2s1, 0x2},
+                                                        {1, 12, 0, 2, 0, 77, 0},
+                                                        {2, 2, 0, 1, 0, c.r1s2, 0},
+                                                        {2, 2, 1, 1, 0, c.r1s2, 0},
+                                                        {2, 4, 0, 9, 0, 99, 0},
+                                                        {3, 9, 0, 2, 6, -8, 0}}));
         EXPECT_EQ(s.report["document"]["measureFlags"], s.before["measureFlags"]);
     }
 }
@@ -192,8 +205,7 @@ TEST_P(EditsRun, AlignmentStartsAtTenThousand) {
         Session s = RunTask(Document(GetParam(), {{1, 1, 12}}, {{2, 3, 0, 1, 0, c.v1, 0}, {2, 6, 0, 1, 0, c.v2, 0}}),
                             c.task, "1-12", "1-3");
         ExpectEnded(s, c.task);
-        EXPECT_EQ(EditsOf(s.report["document"]),
-                  Texts({{2, 3, 0, 1, 0, c.aligned, 0}, {2, 6, 0, 1, 0, c.aligned, 0}}));
+        EXPECT_EQ(EditsOf(s.report["document"]), Texts({{2, 3, 0, 1, 0, c.aligned, 0}, {2, 6, 0, 1, 0, c.aligned, 0}}));
     }
 }
 
@@ -203,16 +215,19 @@ TEST_P(EditsRun, AlignmentStartsAtTenThousand) {
 // up in its cell when one before it is deleted, as the host closes the cell up.
 TEST_P(EditsRun, RemovePositioningAndResetDefaults) {
     const std::vector<Edit> edits{
-        {1, 1, 0, 1, 5, 5, 0},  {1, 1, 1, 1, 3, -4, 0x1}, {1, 2, 0, 1, 2, 9, 0x2},  {2, 3, 0, 1, 7, 8, 0x4},
-        {2, 3, 1, 1, 1, 1, 0x8}, {2, 4, 0, 9, 4, 4, 0},   {2, 12, 0, 1, 6, 6, 0},  // the last outside the measures
-        {3, 2, 0, 1, 2, 2, 0},  // outside the slots
+        {1, 1, 0, 1, 5, 5, 0},   {1, 1, 1, 1, 3, -4, 0x1}, {1, 2, 0, 1, 2, 9, 0x2}, {2, 3, 0, 1, 7, 8, 0x4},
+        {2, 3, 1, 1, 1, 1, 0x8}, {2, 4, 0, 9, 4, 4, 0},    {2, 12, 0, 1, 6, 6, 0},  // the last outside the measures
+        {3, 2, 0, 1, 2, 2, 0},                                                      // outside the slots
     };
     struct Case {
         const char* task;
         std::vector<Edit> left;
     } cases[] = {
         {"Remove Positioning",
-         {{1, 1, 0, 1, 0, 0, 0x1}, {1, 2, 0, 1, 0, 0, 0x2}, {2, 3, 0, 1, 0, 0, 0x4}, {2, 12, 0, 1, 6, 6, 0},
+         {{1, 1, 0, 1, 0, 0, 0x1},
+          {1, 2, 0, 1, 0, 0, 0x2},
+          {2, 3, 0, 1, 0, 0, 0x4},
+          {2, 12, 0, 1, 6, 6, 0},
           {3, 2, 0, 1, 2, 2, 0}}},
         {"Reset Defaults", {{2, 12, 0, 1, 6, 6, 0}, {3, 2, 0, 1, 2, 2, 0}}},
     };
@@ -259,14 +274,10 @@ TEST_P(EditsRun, RefusedWritesCancelTheBlock) {
         bool full;
         bool ends;
     } cases[] = {
-        {"Remove Positioning", "FX_SaveEData", false, false},
-        {"Remove Positioning", "FX_DeleteEData", false, false},
-        {"Reset Defaults", "FX_DeleteEData", false, false},
-        {"Reset Defaults", "FX_SaveEData", false, true},
-        {"Align to Top", "FX_SaveEData", false, false},
-        {"Align to Bottom", "FX_DeleteEData", false, true},
-        {"Align All to Top", "FX_CreateEData", false, false},
-        {"Align All to Bottom", "FX_SaveEData", false, false},
+        {"Remove Positioning", "FX_SaveEData", false, false}, {"Remove Positioning", "FX_DeleteEData", false, false},
+        {"Reset Defaults", "FX_DeleteEData", false, false},   {"Reset Defaults", "FX_SaveEData", false, true},
+        {"Align to Top", "FX_SaveEData", false, false},       {"Align to Bottom", "FX_DeleteEData", false, true},
+        {"Align All to Top", "FX_CreateEData", false, false}, {"Align All to Bottom", "FX_SaveEData", false, false},
         {"Align All to Top", "FX_CreateEData", true, true},
     };
     for (const Case& c : cases) {
@@ -306,8 +317,8 @@ TEST_P(EditsRun, AlignAllFillsTheStaff) {
             expected.push_back(m == 3 ? Edit{2, 3, 0, 1, 4, c.aligned, 0x1} : Edit{2, m, 0, 1, 0, c.aligned, 0});
         expected.push_back({3, 5, 0, 9, 0, 50, 0});
         EXPECT_EQ(EditsOf(s.report["document"]), Texts(expected));
-        EXPECT_EQ(s.report["document"]["measureFlags"], (json{{"1", 1024}, {"2", 1024}, {"4", 1024}, {"5", 1025},
-                                                               {"6", 1024}, {"7", 1024}, {"8", 1024}}));
+        EXPECT_EQ(s.report["document"]["measureFlags"],
+                  (json{{"1", 1024}, {"2", 1024}, {"4", 1024}, {"5", 1025}, {"6", 1024}, {"7", 1024}, {"8", 1024}}));
     }
 }
 
@@ -357,13 +368,16 @@ TEST_P(EditsRun, AlignAllStaffBitAtTheFirstAndLastSlot) {
 // A cell that holds a record of the region never gets a second one; a cell with a record of
 // another region only gets one of this region.
 TEST_P(EditsRun, AlignAllGivesNoCellASecondRecord) {
-    const std::vector<Edit> edits{{1, 1, 0, 1, 0, 5, 0}, {1, 2, 0, 2, 0, 1, 0}, {1, 3, 0, 2, 0, 7, 0},
-                                  {1, 3, 1, 1, 0, -2, 0}};
+    const std::vector<Edit> edits{
+        {1, 1, 0, 1, 0, 5, 0}, {1, 2, 0, 2, 0, 1, 0}, {1, 3, 0, 2, 0, 7, 0}, {1, 3, 1, 1, 0, -2, 0}};
     Session s = RunTask(Document(GetParam(), {{1, 1, 6}, {2, 7, 12}}, edits), "Align All to Top", "1-3", "1");
     ExpectEnded(s, "Align All to Top");
-    EXPECT_EQ(EditsOf(s.report["document"]), Texts({{1, 1, 0, 1, 0, 5, 0}, {1, 1, 1, 2, 0, 7, 0},
-                                                    {1, 2, 0, 2, 0, 7, 0}, {1, 2, 1, 1, 0, 5, 0},
-                                                    {1, 3, 0, 2, 0, 7, 0}, {1, 3, 1, 1, 0, 5, 0}}));
+    EXPECT_EQ(EditsOf(s.report["document"]), Texts({{1, 1, 0, 1, 0, 5, 0},
+                                                    {1, 1, 1, 2, 0, 7, 0},
+                                                    {1, 2, 0, 2, 0, 7, 0},
+                                                    {1, 2, 1, 1, 0, 5, 0},
+                                                    {1, 3, 0, 2, 0, 7, 0},
+                                                    {1, 3, 1, 1, 0, 5, 0}}));
     EXPECT_EQ(s.report["document"]["measureFlags"], (json{{"1", 1024}, {"2", 1024}}));
 }
 
@@ -403,24 +417,25 @@ std::vector<std::string> ChangesOf(const json& doc, const std::vector<std::strin
 // A record removed from a cell moves the later ones up a place: the report follows each
 // record to its new instance, so the one that stayed is named kept, not the one removed.
 TEST_P(EditsRun, TheReportFollowsARecordThroughTheClosingUpOfItsCell) {
-    const std::vector<Edit> edits{{1, 5, 0, 1, 0, 0, 0},  {1, 5, 1, 1, 0, 0, 0x1}, {2, 6, 0, 1, 4, 3, 0},
-                                  {2, 6, 1, 1, 7, -2, 0x1}, {2, 6, 2, 1, 1, 0, 0},  {2, 6, 3, 1, 0, 9, 0x2}};
+    const std::vector<Edit> edits{{1, 5, 0, 1, 0, 0, 0},    {1, 5, 1, 1, 0, 0, 0x1}, {2, 6, 0, 1, 4, 3, 0},
+                                  {2, 6, 1, 1, 7, -2, 0x1}, {2, 6, 2, 1, 1, 0, 0},   {2, 6, 3, 1, 0, 9, 0x2}};
     const json doc = Document(GetParam(), {{1, 1, 12}}, edits);
     const std::vector<std::string> run = {"--task", "Remove Positioning", "--measures", "5-6", "--slots", "1-2"};
-    EXPECT_EQ(ChangesOf(doc, run),
-              (std::vector<std::string>{
-                  "Changes:",
-                  "  Separate measure number on staff 1, measure 5 (instance 0) removed: region 1, h 0, v 0, flags 0x0000",
-                  "  Separate measure number on staff 1, measure 5 (instance 1) kept, now instance 0: region 1, h 0, v 0, "
-                  "flags 0x0001",
-                  "  Separate measure number on staff 2, measure 6 (instance 0) removed: region 1, h 4, v 3, flags 0x0000",
-                  "  Separate measure number on staff 2, measure 6 (instance 1) kept, now instance 0, changed:",
-                  "      h offset: 7 -> 0",
-                  "      v offset: -2 -> 0",
-                  "  Separate measure number on staff 2, measure 6 (instance 2) removed: region 1, h 1, v 0, flags 0x0000",
-                  "  Separate measure number on staff 2, measure 6 (instance 3) kept, now instance 1, changed:",
-                  "      v offset: 9 -> 0",
-              }));
+    EXPECT_EQ(
+        ChangesOf(doc, run),
+        (std::vector<std::string>{
+            "Changes:",
+            "  Separate measure number on staff 1, measure 5 (instance 0) removed: region 1, h 0, v 0, flags 0x0000",
+            "  Separate measure number on staff 1, measure 5 (instance 1) kept, now instance 0: region 1, h 0, v 0, "
+            "flags 0x0001",
+            "  Separate measure number on staff 2, measure 6 (instance 0) removed: region 1, h 4, v 3, flags 0x0000",
+            "  Separate measure number on staff 2, measure 6 (instance 1) kept, now instance 0, changed:",
+            "      h offset: 7 -> 0",
+            "      v offset: -2 -> 0",
+            "  Separate measure number on staff 2, measure 6 (instance 2) removed: region 1, h 1, v 0, flags 0x0000",
+            "  Separate measure number on staff 2, measure 6 (instance 3) kept, now instance 1, changed:",
+            "      v offset: 9 -> 0",
+        }));
 
     // A block cancelled after a close-up puts the records back where they were, and with them
     // what the report knows of where each came from.

@@ -31,8 +31,8 @@ struct CodeRange {
 CodeRange gRanges[16];
 int gRangeCount = 0;
 bool gArmed = false;
-int64_t gCount = 0;      // the plug-in's allocations since arming
-int64_t gFailAt = 0;     // the one to refuse, counted from 1; 0: none
+int64_t gCount = 0;   // the plug-in's allocations since arming
+int64_t gFailAt = 0;  // the one to refuse, counted from 1; 0: none
 int64_t gRefused = 0;
 
 bool FromPlugin(const void* caller) {

@@ -21,7 +21,8 @@ std::vector<std::string> Arguments(const sweep::TaskCase& task) {
     a.insert(a.end(), {"--measures", std::to_string(task.firstMeasure) + "-" + std::to_string(task.lastMeasure)});
     a.insert(a.end(), {"--slots", std::to_string(task.firstSlot) + "-" + std::to_string(task.lastSlot)});
     for (const auto& f : task.fields) a.insert(a.end(), {"--field" + std::to_string(f.first), f.second});
-    for (const auto& p : task.popups) a.insert(a.end(), {"--popup" + std::to_string(p.first), std::to_string(p.second)});
+    for (const auto& p : task.popups)
+        a.insert(a.end(), {"--popup" + std::to_string(p.first), std::to_string(p.second)});
     return a;
 }
 
@@ -30,8 +31,9 @@ json Before(const sweep::TaskCase& task) {
     mnhost::Document doc;
     std::string error;
     EXPECT_TRUE(mnhost::LoadDocumentFile(sweep::SweepDocumentPath(), &doc, &error)) << error;
-    doc.selection = mnhost::Selection{true, static_cast<int16_t>(task.firstMeasure), static_cast<int16_t>(task.lastMeasure),
-                                      static_cast<int16_t>(task.firstSlot), static_cast<int16_t>(task.lastSlot)};
+    doc.selection =
+        mnhost::Selection{true, static_cast<int16_t>(task.firstMeasure), static_cast<int16_t>(task.lastMeasure),
+                          static_cast<int16_t>(task.firstSlot), static_cast<int16_t>(task.lastSlot)};
     return json::parse(mnhost::DocumentToJson(doc));
 }
 
@@ -57,7 +59,8 @@ TEST(CatalogueWalk, EveryTaskEndsWithChangesOrCancelsWithTheDocumentUnchanged) {
 
         // Every record write refused: the task keeps nothing of its record changes.
         std::vector<std::string> refused = Arguments(task);
-        refused.insert(refused.end(), {"--fail", "FX_SaveEData", "--fail", "FX_CreateEData", "--fail", "FX_DeleteEData"});
+        refused.insert(refused.end(),
+                       {"--fail", "FX_SaveEData", "--fail", "FX_CreateEData", "--fail", "FX_DeleteEData"});
         MnhostResult f = RunMnhost(refused);
         ASSERT_EQ(f.status, 0) << task.name << " with every write refused\n" << f.err;
         const json failed = json::parse(f.out);

@@ -54,8 +54,8 @@ inline EdgeDocument Negatives() {
     d["regions"] = {Region(-5, 1, 10, -3), Region(-1, 11, 20, 0), Region(-32768, 21, 30, -32767),
                     Region(-2, 31, 40, 1)};
     d["separateNumbers"] = {Separate(1, 2, -5, -32768, -32768, 0), Separate(1, 3, -5, 32767, 32767, 1),
-                            Separate(2, 12, -1, -7, -20000, 2),   Separate(2, 14, -1, 0, 20000, 0),
-                            Separate(1, 25, -32768, -1, -1, 4),   Separate(1, 33, 7, 3, 3, 0)};
+                            Separate(2, 12, -1, -7, -20000, 2),    Separate(2, 14, -1, 0, 20000, 0),
+                            Separate(1, 25, -32768, -1, -1, 4),    Separate(1, 33, 7, 3, 3, 0)};
     return {"negative identifiers and offsets", d, 1, 40, true};
 }
 

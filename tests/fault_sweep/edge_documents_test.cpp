@@ -18,8 +18,8 @@ namespace {
 
 using nlohmann::json;
 
-using sweep::edge::EdgeDocument;
 using sweep::edge::Documents;
+using sweep::edge::EdgeDocument;
 using sweep::edge::LastMeasure;
 using sweep::edge::Region;
 
@@ -120,7 +120,8 @@ TEST(EdgeDocument, NoRegionIsCreatedThatWouldNumberNothing) {
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
     static const char* const kDocs[] = {"LastMeasure", "Negatives", "Thousands", "Instances"};
-    std::string name = std::string(kDocs[std::get<0>(info.param)]) + "_" + sweep::Catalogue()[std::get<1>(info.param)].name;
+    std::string name =
+        std::string(kDocs[std::get<0>(info.param)]) + "_" + sweep::Catalogue()[std::get<1>(info.param)].name;
     for (char& c : name)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) c = '_';
     return name;

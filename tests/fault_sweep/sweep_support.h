@@ -29,7 +29,7 @@ struct TaskCase {
     int firstSlot, lastSlot;
     std::vector<std::pair<int, std::string>> fields;  // field number, text
     std::vector<std::pair<int, int>> popups;          // popup number, entry from 1
-    bool changes;  // a clean run ends its block with the document changed
+    bool changes;                                     // a clean run ends its block with the document changed
 };
 
 struct Levers {
@@ -149,9 +149,9 @@ inline std::vector<int> CallsToFail(int count) {
 
 // The host functions through which the plug-in changes the document or its edit blocks.
 inline const std::vector<std::string>& WriteFunctions() {
-    static const std::vector<std::string> names = {
-        "FX_SaveEData",       "FX_CreateEData",           "FX_DeleteEData",   "FX_SetCurERegion",
-        "FX_StartFinaleEdit", "FX_StartFinaleEdit_UTF16", "FX_EndFinaleEdit", "FX_CancelFinaleEdit"};
+    static const std::vector<std::string> names = {"FX_SaveEData",     "FX_CreateEData",     "FX_DeleteEData",
+                                                   "FX_SetCurERegion", "FX_StartFinaleEdit", "FX_StartFinaleEdit_UTF16",
+                                                   "FX_EndFinaleEdit", "FX_CancelFinaleEdit"};
     return names;
 }
 
@@ -159,9 +159,9 @@ inline const std::vector<std::string>& WriteFunctions() {
 // the selection, the dialog's values, fonts, parts, the window and the settings folder.
 inline const std::vector<std::string>& ReadFunctions() {
     static const std::vector<std::string> names = {
-        "FX_LoadEData",     "FX_NextEData",         "FX_GetDlgItemVal",          "FX_GetDlgItemUser",
-        "FX_GetDlgString",  "FX_GetDlgString_UTF16", "FX_GetCurrentWindow",      "FX_GetCurERegions",
-        "FX_SlotToInst",    "FX_FontNameToNum",     "FX_FontNumToName",          "FX_GetCurrentEnigmaDocument",
+        "FX_LoadEData",     "FX_NextEData",          "FX_GetDlgItemVal",    "FX_GetDlgItemUser",
+        "FX_GetDlgString",  "FX_GetDlgString_UTF16", "FX_GetCurrentWindow", "FX_GetCurERegions",
+        "FX_SlotToInst",    "FX_FontNameToNum",      "FX_FontNumToName",    "FX_GetCurrentEnigmaDocument",
         "FX_GetFinalePath", "FX_GetCurrentPartID"};
     return names;
 }

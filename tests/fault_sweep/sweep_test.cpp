@@ -44,12 +44,12 @@ TEST_P(FaultSweep, EveryRefusalLeavesTheDocumentWholeOrAsTheCleanRunDid) {
     if (Task().changes) {
         EXPECT_EQ(clean.outcome, "ended") << Where({});
         if (!copiesNothing) {
-            EXPECT_TRUE(clean.after != clean.before) << Where({}) << ": the sweep document gives the task nothing to do";
+            EXPECT_TRUE(clean.after != clean.before)
+                << Where({}) << ": the sweep document gives the task nothing to do";
         }
     } else {
-        EXPECT_TRUE(clean.after == clean.before)
-            << Where({}) << ": a task not yet in place changed the document at "
-            << sweep::FirstDifference(clean.after, clean.before);
+        EXPECT_TRUE(clean.after == clean.before) << Where({}) << ": a task not yet in place changed the document at "
+                                                 << sweep::FirstDifference(clean.after, clean.before);
     }
 
     // Each call of each write function, failing on its own.

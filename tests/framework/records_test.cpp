@@ -270,7 +270,8 @@ TEST(SeparateNumbers, WholeDocumentWalkRunsMeasuresOutsideStavesInside) {
 }
 
 TEST(FontPrefs, LoadByNumberKeepsTheInstanceWord) {
-    TestHost h(Doc(0x12050000, R"("fonts": {"2": "Arial"}, "measureNumberFont": {"font": 2, "size": 10, "effects": 1})"));
+    TestHost h(
+        Doc(0x12050000, R"("fonts": {"2": "Arial"}, "measureNumberFont": {"font": 2, "size": 10, "effects": 1})"));
     h.doc.SetRecord(FCFontPrefs::kTag, RecordKey{30, 2, 0}, Bytes{2, 0, 18, 0, 2, 0});
     FCFontPrefs prefs;
     prefs.SetKey(7, 2);

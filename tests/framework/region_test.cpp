@@ -35,11 +35,13 @@ std::string RegionDoc(const LayoutCase& c) {
     std::string region = R"({"record": 1, "id": 7, "first": 5, "last": 8, "startNumber": 3, "style": 0,
                             "prefix": "No ", "suffix": "!", )";
     if (c.oldest)
-        region += R"("styleFlags": 136, "score": {"fonts": [[2, 10, 0]], "positions": [44], "enclosures": ["0102030405060708090A0B0C"]}})";
+        region +=
+            R"("styleFlags": 136, "score": {"fonts": [[2, 10, 0]], "positions": [44], "enclosures": ["0102030405060708090A0B0C"]}})";
     else
         region += R"("partsFollowScore": false, "score": {)" + block + R"(}, "parts": {)" + parts + "}}";
     return Doc(c.hostVersion, R"("measures": 40, "fonts": {"1": "Times New Roman", "2": "Arial", "3": "Courier"},
-                                 "regions": [)" + region + "]");
+                                 "regions": [)" +
+                                  region + "]");
 }
 
 std::string Text(FCString& s) { return s.GetCString(); }
@@ -177,7 +179,8 @@ TEST(RegionLayouts, BytesTheRegionDoesNotUseSurviveTheSave) {
         const int prefixEnd = l.prefix + (c.current ? 2 * 25 : 24);
         for (int i = 0; i < static_cast<int>(c.size); ++i) {
             const bool prefixByte = i >= l.prefix && i < prefixEnd;
-            const bool styleByte = (i >= l.base && i < l.base + 2) || (i >= l.startChar && i < l.startChar + l.startCharSize) ||
+            const bool styleByte = (i >= l.base && i < l.base + 2) ||
+                                   (i >= l.startChar && i < l.startChar + l.startCharSize) ||
                                    (i >= l.styleFlags && i < l.styleFlags + 2);
             if (!prefixByte && !styleByte) {
                 EXPECT_EQ(saved[i], raw[i]) << "byte " << i;
@@ -310,7 +313,8 @@ TEST(RegionFields, EnclosureViewsFollowTheRunningLayout) {
     EXPECT_EQ(region.GetEnclosure(0), nullptr);
     EXPECT_EQ(region.GetEnclosure(5), nullptr);
     FinaleExtensionVersion(0x0E000000);
-    for (int view = 1; view <= 4; ++view) EXPECT_EQ(region.GetEnclosure(view)->GetBytes(), region.GetRecordBytes() + 70);
+    for (int view = 1; view <= 4; ++view)
+        EXPECT_EQ(region.GetEnclosure(view)->GetBytes(), region.GetRecordBytes() + 70);
 }
 
 }  // namespace

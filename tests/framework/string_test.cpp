@@ -113,9 +113,9 @@ TEST(FCString, TrimsTakeOnlyTheirCharactersAndOnlyAtTheEnds) {
         bool lineEndsOnly;
         const char* result;
     };
-    const Case cases[] = {{"\t  12 \r\n", false, "12"}, {"     ", false, ""},     {"a b", false, "a b"},
-                          {" a\r\n", true, " a"},       {"\n\r\r\n", true, ""},   {"\ra\nb\r", true, "a\nb"},
-                          {"", false, ""}};
+    const Case cases[] = {
+        {"\t  12 \r\n", false, "12"}, {"     ", false, ""},       {"a b", false, "a b"}, {" a\r\n", true, " a"},
+        {"\n\r\r\n", true, ""},       {"\ra\nb\r", true, "a\nb"}, {"", false, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         FCString s(c.text);

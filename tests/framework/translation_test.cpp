@@ -69,8 +69,8 @@ TEST(PieceRuns, SizesAndRecordNumbersAreCheckedBeforeTheHostIsAsked) {
         uint16_t firstWord;
     };
     const Case cases[] = {
-        {Pref('G', 'b'), 3, true, 42},   {Pref('G', 'b'), 5, false, 0}, {Pref('G', 'b'), 0, false, 0},
-        {Pref('G', 's'), 1, true, 0},    {Pref('G', 's'), 2, false, 0}, {Pref('S', 'N'), 128, true, 43},
+        {Pref('G', 'b'), 3, true, 42},   {Pref('G', 'b'), 5, false, 0},  {Pref('G', 'b'), 0, false, 0},
+        {Pref('G', 's'), 1, true, 0},    {Pref('G', 's'), 2, false, 0},  {Pref('S', 'N'), 128, true, 43},
         {Pref('S', 'N'), 129, false, 0}, {Pref('S', 'l'), -1, false, 0}, {Pref('P', 'F'), 2, false, 0},
     };
     for (const Case& c : cases) {
@@ -284,8 +284,8 @@ TEST(FieldTables, MembersLoadFromEachPieceOnceAndSaveOnlyChangedPieces) {
 
 TEST(FieldTables, ConversionsBetweenMembersAndWords) {
     TestHost h(Doc(kVersion));
-    SeedPiece(h, '6', '8', 0, Piece(0, 0, 0, 0, 0x0001, 0x8002));           // pfDP offset 18, words 4-5
-    SeedPiece(h, '7', '7', 4, Piece(0x1234, 0x5678, 0, 0, 0, 0));           // pfDP offset 72
+    SeedPiece(h, '6', '8', 0, Piece(0, 0, 0, 0, 0x0001, 0x8002));            // pfDP offset 18, words 4-5
+    SeedPiece(h, '7', '7', 4, Piece(0x1234, 0x5678, 0, 0, 0, 0));            // pfDP offset 72
     SeedPiece(h, '3', '6', 0, Piece(0, 0, 0, 0, 0, 0));                      // pfEX offset 12: word 1 is 0
     SeedPiece(h, '6', '9', 0, Piece(0xFFC8, 0x0105, 0x007F, 0x0080, 0, 0));  // pfMS offsets 36-48
     SeedPiece(h, 'F', 'I', 0, Piece(0x0A0A, 0, 0, 0, 0, 0), 10);             // pfMS offset 62
@@ -310,13 +310,20 @@ TEST(FieldTables, ConversionsBetweenMembersAndWords) {
     EXPECT_EQ(WordAt(ms.data(), 66), 0x0B0B);
 
     // Back: 4-byte members high half first, booleans inverted, bytes as signed bytes.
-    dp[18] = 0x04; dp[19] = 0x03; dp[20] = 0x02; dp[21] = 0x01;  // member 0x01020304
+    dp[18] = 0x04;
+    dp[19] = 0x03;
+    dp[20] = 0x02;
+    dp[21] = 0x01;  // member 0x01020304
     ASSERT_EQ(record::SaveEData(Pref('D', 'P'), key, dp.data(), 76, kVersion), 1);
     EXPECT_EQ(*FindPiece(h, '6', '8', 0), Piece(0, 0, 0, 0, 0x0102, 0x0304));
     ex[12] = 0;
     ASSERT_EQ(record::SaveEData(Pref('E', 'X'), key, ex.data(), 50, kVersion), 1);
     EXPECT_EQ(WordAt(FindPiece(h, '3', '6', 0)->data(), 2), 1);
-    ms[36] = 0x10; ms[40] = 0xFE; ms[41] = 0x00; ms[48] = 0x81; ms[66] = 0x0C;
+    ms[36] = 0x10;
+    ms[40] = 0xFE;
+    ms[41] = 0x00;
+    ms[48] = 0x81;
+    ms[66] = 0x0C;
     h.session.ResetCalls();
     ASSERT_EQ(record::SaveEData(Pref('M', 'S'), key, ms.data(), 104, kVersion), 1);
     EXPECT_EQ(*FindPiece(h, '6', '9', 0), Piece(0x0010, 0xFFFE, 0x007F, 0xFF81, 0, 0));
@@ -346,7 +353,8 @@ TEST(FieldTables, FIMembersComeFromThePieceWithTheirRecordNumber) {
     for (int n = 10; n <= 12; ++n) {
         const int at = 4 * (n - 10);
         const uint32_t member = WordAt(si.data(), at) | (uint32_t(WordAt(si.data(), at + 2)) << 16);
-        EXPECT_EQ(member, (uint32_t(n) << 24) | (uint32_t(n) << 8) | 1u) << "pfSI offset " << at << ": otFI number " << n;
+        EXPECT_EQ(member, (uint32_t(n) << 24) | (uint32_t(n) << 8) | 1u)
+            << "pfSI offset " << at << ": otFI number " << n;
     }
 }
 

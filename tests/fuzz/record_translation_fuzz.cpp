@@ -25,7 +25,8 @@ constexpr uint32_t kClearedSize = 108;
 std::vector<uint32_t> Tags() {
     std::vector<uint32_t> tags{kClearedTag, 0x534F4D4E, 0x70664450};
     for (int i = 0; i < record::FieldTableCount(); ++i) tags.push_back(record::FieldTableAt(i)->tag);
-    const char* runs[] = {"GD", "GG", "Gb", "Gd", "Gs", "MM", "ND", "Nd", "PF", "SC", "SN", "SP", "Sl", "TC", "TI", "TX", "Tp", "Ts"};
+    const char* runs[] = {"GD", "GG", "Gb", "Gd", "Gs", "MM", "ND", "Nd", "PF",
+                          "SC", "SN", "SP", "Sl", "TC", "TI", "TX", "Tp", "Ts"};
     for (const char* r : runs) tags.push_back(0x70660000u | (uint32_t(uint8_t(r[0])) << 8) | uint8_t(r[1]));
     return tags;
 }
@@ -35,10 +36,12 @@ std::vector<uint32_t> PieceTags() {
     std::vector<uint32_t> tags;
     for (int i = 0; i < record::FieldTableCount(); ++i) {
         const record::FieldTable* t = record::FieldTableAt(i);
-        for (int j = 0; j < t->count; ++j) tags.push_back(record::PieceTag(t->entries[j].piece[0], t->entries[j].piece[1]));
+        for (int j = 0; j < t->count; ++j)
+            tags.push_back(record::PieceTag(t->entries[j].piece[0], t->entries[j].piece[1]));
     }
     for (uint32_t tag : Tags())
-        if (const record::PieceRun* run = record::FindPieceRun(tag)) tags.push_back(record::PieceTag(run->piece[0], run->piece[1]));
+        if (const record::PieceRun* run = record::FindPieceRun(tag))
+            tags.push_back(record::PieceTag(run->piece[0], run->piece[1]));
     return tags;
 }
 

@@ -103,7 +103,8 @@ protected:
         FreeLibrary(module_);
     }
     bool Open() {
-        return FX_Dialog(20128, TestCallback, side_.mainWindow, 0, &plugin_, kVersion) != 0 && plugin_.window != nullptr;
+        return FX_Dialog(20128, TestCallback, side_.mainWindow, 0, &plugin_, kVersion) != 0 &&
+               plugin_.window != nullptr;
     }
     mnhost::Session session_;
     mnhost::DialogSide side_;
@@ -119,11 +120,11 @@ TEST_F(HostDialog, OpensTheResourceModelessAndFeedsEveryMessageWithTheUserPointe
     EXPECT_EQ(GetParent(d), side_.mainWindow);
     EXPECT_FALSE(plugin_.wrongUser);
     // The host places the dialog inside its document window before the plug-in initialises it.
-    std::vector<UINT> expected = {WM_SETFONT, WM_WINDOWPOSCHANGING, WM_INITDIALOG, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING,
-                                  WM_NCACTIVATE, WM_ACTIVATE};
-    EXPECT_EQ(plugin_.Only({WM_SETFONT, WM_INITDIALOG, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_NCACTIVATE,
-                            WM_ACTIVATE}),
-              expected);
+    std::vector<UINT> expected = {WM_SETFONT,           WM_WINDOWPOSCHANGING, WM_INITDIALOG, WM_SHOWWINDOW,
+                                  WM_WINDOWPOSCHANGING, WM_NCACTIVATE,        WM_ACTIVATE};
+    EXPECT_EQ(
+        plugin_.Only({WM_SETFONT, WM_INITDIALOG, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_NCACTIVATE, WM_ACTIVATE}),
+        expected);
     // The main window had the activation and passes it to the dialog.
     EXPECT_EQ(GetActiveWindow(), d);
     EXPECT_EQ(FX_GetCurrentWindow(kVersion), side_.documentWindow);
@@ -182,9 +183,15 @@ TEST_F(HostDialog, ItemValuesAndStringsGoThroughTheItems) {
     FX_SetDlgItemVal(d, 106, 3, -17, kVersion);
     EXPECT_EQ(user.TextOf(106), "-17");
     EXPECT_EQ(FX_GetDlgItemVal(d, 106, 3, kVersion), -17);
-    for (auto c : std::vector<std::pair<const char*, int>>{{" 60 ", 60}, {"12abc", 0}, {"", 0}, {"x", 0}, {"-", 0},
-                                                                  {"99999999999", 2147483647}, {"2147483647", 2147483647},
-                                                                  {"-99999999999", -2147483647 - 1}, {"+8", 8}}) {
+    for (auto c : std::vector<std::pair<const char*, int>>{{" 60 ", 60},
+                                                           {"12abc", 0},
+                                                           {"", 0},
+                                                           {"x", 0},
+                                                           {"-", 0},
+                                                           {"99999999999", 2147483647},
+                                                           {"2147483647", 2147483647},
+                                                           {"-99999999999", -2147483647 - 1},
+                                                           {"+8", 8}}) {
         FX_SetDlgString(d, 106, c.first, kVersion);
         EXPECT_EQ(FX_GetDlgItemVal(d, 106, 3, kVersion), c.second) << c.first;
     }

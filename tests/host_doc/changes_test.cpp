@@ -19,9 +19,11 @@ mnhost::Document Parse(const std::string& json) {
 using Lines = std::vector<std::string>;
 
 TEST(HostChanges, EachKindOfChangeInWords) {
-    const std::string head = R"("measures": 20, "staves": [1, {"number": 2, "flags": 1024}], "fonts": {"1": "Arial"}, )";
+    const std::string head =
+        R"("measures": 20, "staves": [1, {"number": 2, "flags": 1024}], "fonts": {"1": "Arial"}, )";
     const std::string region = R"({"id": 4, "first": 1, "last": 20, "startNumber": 1, "prefix": "a"})";
-    const std::string numbers = R"("separateNumbers": [{"staff": 1, "measure": 3, "region": 4, "h": 5, "v": 6, "flags": 1},
+    const std::string numbers =
+        R"("separateNumbers": [{"staff": 1, "measure": 3, "region": 4, "h": 5, "v": 6, "flags": 1},
                                                        {"staff": 2, "measure": 7, "region": 4}])";
     const std::string base = "{" + head + R"("regions": [)" + region + "], " + numbers + "}";
     const struct {
@@ -48,11 +50,13 @@ TEST(HostChanges, EachKindOfChangeInWords) {
               "partsFollowScore": true, "score": {"fonts": [[3, 12, 1], [0, 0, 0], [0, 0, 0]], "showFlags": 8192,
               "positions": [44, 0], "enclosures": ["000000000000000000000100", "000000000000000000000000"]}}], )" +
              numbers + "}",
-         {"Font 3 added to the font table: \"Courier\"", "Region record 1 (id 4) changed:", "    measures: 1-20 -> 1-10",
-          "    start number: 1 -> 3", "    style: 0 \"1, 2, 3, 4\" -> 4 \"A, B, C...AA, AB, AC\"", "    prefix: \"a\" -> \"b\"",
+         {"Font 3 added to the font table: \"Courier\"",
+          "Region record 1 (id 4) changed:", "    measures: 1-20 -> 1-10", "    start number: 1 -> 3",
+          "    style: 0 \"1, 2, 3, 4\" -> 4 \"A, B, C...AA, AB, AC\"", "    prefix: \"a\" -> \"b\"",
           "    suffix: \"\" -> \"!\"", "    parts follow the score: no -> yes",
           "    style flags: 0x0080 (digits) -> 0x0042 (letters counted, parts follow the score)",
-          "    score font 1: font 0 (not in the font table), size 0, effects none -> font 3 \"Courier\", size 12, effects "
+          "    score font 1: font 0 (not in the font table), size 0, effects none -> font 3 \"Courier\", size 12, "
+          "effects "
           "0x0001 (bold)",
           "    score show flags: 0x0000 -> 0x2000 (top staff)", "    score position word at 44: 0 -> 44",
           "    score enclosure A: 000000000000000000000000 -> 000000000000000000000100"}},
@@ -71,8 +75,9 @@ TEST(HostChanges, EachKindOfChangeInWords) {
     regions[mnhost::RecordKey{5, 0, 0}][348] = 7;
     const Lines lines = mnhost::DescribeChanges(before, after);
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "Region record 1 removed: id 4, measures 1-20, start number 1, style 0 \"1, 2, 3, 4\", prefix "
-                        "\"a\", suffix \"\"");
+    EXPECT_EQ(lines[0],
+              "Region record 1 removed: id 4, measures 1-20, start number 1, style 0 \"1, 2, 3, 4\", prefix "
+              "\"a\", suffix \"\"");
     EXPECT_EQ(lines[1].rfind("Region record 5 added: id 4, measures 1-20,", 0), 0u) << lines[1];
     after = before;
     after.records[mnhost::kTagRegion].begin()->second[348] = 7;
@@ -96,10 +101,11 @@ TEST(HostChanges, ARecordMadeWhereOneWasRemovedIsANewRecord) {
     ASSERT_TRUE(after.Create(tag, &key, fresh.data(), 30));
     ASSERT_EQ(key.c, 0);
     // Byte for byte the same as the record that was at instance 1, and now at 0: still new.
-    EXPECT_EQ(mnhost::DescribeChanges(before, after),
-              (Lines{"Separate measure number on staff 1, measure 2 (instance 0) removed: region 1, h 5, v 0, flags 0x0000",
-                     "Separate measure number on staff 1, measure 2 (instance 1) removed: region 1, h 0, v 0, flags 0x0001",
-                     "Separate measure number on staff 1, measure 2 (instance 0) added: region 1, h 0, v 0, flags 0x0001"}));
+    EXPECT_EQ(
+        mnhost::DescribeChanges(before, after),
+        (Lines{"Separate measure number on staff 1, measure 2 (instance 0) removed: region 1, h 5, v 0, flags 0x0000",
+               "Separate measure number on staff 1, measure 2 (instance 1) removed: region 1, h 0, v 0, flags 0x0001",
+               "Separate measure number on staff 1, measure 2 (instance 0) added: region 1, h 0, v 0, flags 0x0001"}));
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ TEST(HostDocument, EveryExampleReadsBackToTheSameRecords) {
         SCOPED_TRACE(name);
         Document doc, again;
         std::string error;
-        ASSERT_TRUE(mnhost::LoadDocumentFile(std::string(ARDO_SOURCE_DIR) + "/examples/" + name, &doc, &error)) << error;
+        ASSERT_TRUE(mnhost::LoadDocumentFile(std::string(ARDO_SOURCE_DIR) + "/examples/" + name, &doc, &error))
+            << error;
         const std::string written = mnhost::DocumentToJson(doc);
         ASSERT_TRUE(mnhost::ParseDocument(written, "written.json", &again, &error)) << error;
         ExpectSameRecords(doc, again);
@@ -38,7 +39,8 @@ TEST(HostDocument, EveryExampleReadsBackToTheSameRecords) {
     }
     Document orchestral;
     std::string error;
-    ASSERT_TRUE(mnhost::LoadDocumentFile(std::string(ARDO_SOURCE_DIR) + "/examples/orchestral.json", &orchestral, &error));
+    ASSERT_TRUE(
+        mnhost::LoadDocumentFile(std::string(ARDO_SOURCE_DIR) + "/examples/orchestral.json", &orchestral, &error));
     EXPECT_GE(orchestral.staves.size(), 30u);
     EXPECT_GE(orchestral.measureCount, 400);
 }
@@ -93,7 +95,8 @@ TEST(HostDocument, RegionFieldsMapToTheirLayouts) {
                   "enclosures": ["0102030405060708090a0b0c", "000000000000000000000000"]}}])";
     Document doc;
     std::string error;
-    ASSERT_TRUE(mnhost::ParseDocument("{\"hostVersion\": \"0x10000000\", " + region + "}", "t.json", &doc, &error)) << error;
+    ASSERT_TRUE(mnhost::ParseDocument("{\"hostVersion\": \"0x10000000\", " + region + "}", "t.json", &doc, &error))
+        << error;
     const std::vector<uint8_t>& r = FirstRegion(doc);
     ASSERT_EQ(r.size(), 196u);
     EXPECT_EQ(Word(r, 132), 5);
@@ -156,9 +159,11 @@ TEST(HostDocument, NumberTextsFollowTheStyleOfTheFirstCoveringRegionInListOrder)
         int16_t measure;
         const char* text;
     } cases[] = {
-        {1, "a"},    {26, "z"},   {27, "aa"},  {28, "bb"},  {53, "aaa"},  // record 2: the letter repeated
-        {101, "z"},  {102, "aa"}, {103, "ab"}, {128, "ba"}, {153, "bz"},  // record 1, first in list order: counting on
-        {160, "cg"}, {161, "FE"},                                         // record 3 before record 4, upper case
+        {1, "a"},       {26, "z"},   {27, "aa"},
+        {28, "bb"},     {53, "aaa"},  // record 2: the letter repeated
+        {101, "z"},     {102, "aa"}, {103, "ab"},
+        {128, "ba"},    {153, "bz"},  // record 1, first in list order: counting on
+        {160, "cg"},    {161, "FE"},  // record 3 before record 4, upper case
         {181, "[181]"},
     };
     for (const auto& c : cases) EXPECT_EQ(doc.MeasureNumberText(c.measure), c.text) << c.measure;
@@ -203,8 +208,10 @@ TEST(HostDocument, BadDocumentsNameTheFieldAndTheProblem) {
         {R"({"staves": [1, 1]})", "staves[1]", "listed twice"},
         {R"({"staves": [0]})", "staves[0]", "outside 1..32767"},
         {R"({"parts": [1], "currentPart": 2})", "currentPart", "not among"},
-        {R"({"measures": 5, "separateNumbers": [{"staff": 2, "measure": 1}]})", "separateNumbers[0].staff", "no staff 2"},
-        {R"({"measures": 5, "separateNumbers": [{"staff": 1, "measure": 6}]})", "separateNumbers[0].measure", "outside"},
+        {R"({"measures": 5, "separateNumbers": [{"staff": 2, "measure": 1}]})", "separateNumbers[0].staff",
+         "no staff 2"},
+        {R"({"measures": 5, "separateNumbers": [{"staff": 1, "measure": 6}]})", "separateNumbers[0].measure",
+         "outside"},
         {R"({"measures": 5, "separateNumbers": [{"staff": 1, "measure": 2}, {"staff": 1, "measure": 2, "instance": 0}]})",
          "separateNumbers[1]", "used twice"},
         {R"({"measures": 5, "selection": {"measures": [4, 6]}})", "selection.measures[1]", "outside 1..5"},

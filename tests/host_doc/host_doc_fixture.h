@@ -28,7 +28,9 @@ struct HostDoc {
     }
 };
 
-inline uint16_t Word(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+inline uint16_t Word(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
 inline void SetWord(std::vector<uint8_t>* b, size_t at, uint16_t v) {
     (*b)[at] = static_cast<uint8_t>(v & 0xFF);
     (*b)[at + 1] = static_cast<uint8_t>(v >> 8);

@@ -98,15 +98,17 @@ TEST_F(MnhostShow, TablesShowListOrderSeparateNumbersSelectionAndNumberTexts) {
 
 TEST_F(MnhostShow, RegionColumnsNeverRunTogether) {
     const std::string prefix(24, 'p'), suffix(24, 's');
-    const std::string fits = Write("long.json", R"({"measures": 3, "regions": [{"id": -32768, "first": -32768,
-        "last": 32766, "startNumber": -32767, "base": 7, "styleFlags": 65535, "prefix": ")" + prefix +
-                                                     R"(", "suffix": ")" + suffix + R"("}, {"first": 2, "last": 2}]})");
+    const std::string fits =
+        Write("long.json", R"({"measures": 3, "regions": [{"id": -32768, "first": -32768,
+        "last": 32766, "startNumber": -32767, "base": 7, "styleFlags": 65535, "prefix": ")" +
+                               prefix + R"(", "suffix": ")" + suffix + R"("}, {"first": 2, "last": 2}]})");
     Result r = Run("show '" + fits + "'");
     ASSERT_EQ(r.code, 0) << r.err;
     // Each cell is followed by two blanks at least, in the long row and in the short one.
-    EXPECT_NE(r.out.find("  1       -32768  -32768-32766  -32767  none (base 7, start character 0x0, flags 0xFFFF)  \"" +
-                         prefix + "\"  \"" + suffix + "\"\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("  1       -32768  -32768-32766  -32767  none (base 7, start character 0x0, flags 0xFFFF)  \"" +
+                   prefix + "\"  \"" + suffix + "\"\n"),
+        std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("\n  2       0       2-2           0       0 \"1, 2, 3, 4\""), std::string::npos) << r.out;
 }

@@ -2,7 +2,6 @@
 // pointer, the version word of each layout.
 #include "host_doc_fixture.h"
 
-
 namespace {
 
 using mnhost::kTagMeasure;
@@ -258,10 +257,11 @@ TEST(HostRecords, FunctionsTakenAwayAreNotReached) {
 TEST(HostRecords, ALargeDocumentLoadsAndServesEveryRecord) {
     std::string regions, separate;
     for (int i = 0; i < 3000; ++i) {
-        regions += (i ? "," : "") + std::string("{\"id\": ") + std::to_string(i + 1) + ", \"first\": " +
-                   std::to_string(i * 10 + 1) + ", \"last\": " + std::to_string(i * 10 + 10) + ", \"style\": 0}";
-        separate += (i ? "," : "") + std::string("{\"staff\": ") + std::to_string(i % 3 + 1) + ", \"measure\": " +
-                    std::to_string(i * 10 + 1) + ", \"region\": " + std::to_string(i + 1) + "}";
+        regions += (i ? "," : "") + std::string("{\"id\": ") + std::to_string(i + 1) +
+                   ", \"first\": " + std::to_string(i * 10 + 1) + ", \"last\": " + std::to_string(i * 10 + 10) +
+                   ", \"style\": 0}";
+        separate += (i ? "," : "") + std::string("{\"staff\": ") + std::to_string(i % 3 + 1) +
+                    ", \"measure\": " + std::to_string(i * 10 + 1) + ", \"region\": " + std::to_string(i + 1) + "}";
     }
     HostDoc h(Doc(0x12050000, "\"measures\": 32767, \"staves\": [1, 2, 3], \"regions\": [" + regions +
                                   "], \"separateNumbers\": [" + separate + "]"));

@@ -18,7 +18,8 @@ Region20 Decode(const uint8_t* b) {
     auto w = [&](int at) { return static_cast<int16_t>(b[at] | (b[at + 1] << 8)); };
     auto d = [&](int at) {
         return static_cast<int32_t>(static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
-                                    (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24));
+                                    (static_cast<uint32_t>(b[at + 2]) << 16) |
+                                    (static_cast<uint32_t>(b[at + 3]) << 24));
     };
     return Region20{w(0), w(2), w(4), d(6), w(10), w(12), w(14), d(16)};
 }

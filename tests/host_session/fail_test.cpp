@@ -72,8 +72,8 @@ TEST(FailOnPurpose, TheChosenCallsFailAndChangeNothing) {
 
     EXPECT_EQ(host.session.CallsTo("FX_SaveEData"), 5) << "failed calls are counted";
     EXPECT_EQ(host.session.FailedCalls(),
-              (std::vector<std::string>{"FX_SaveEData #2", "FX_SaveEData #4", "FX_CreateEData #1",
-                                        "FX_CreateEData #2", "FX_FontNameToNum #1"}));
+              (std::vector<std::string>{"FX_SaveEData #2", "FX_SaveEData #4", "FX_CreateEData #1", "FX_CreateEData #2",
+                                        "FX_FontNameToNum #1"}));
 }
 
 // Call counts are 64-bit: a large task passes 2^31 calls, and a call past it can be chosen.

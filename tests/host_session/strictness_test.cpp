@@ -117,8 +117,9 @@ TEST(HostStrictness, AUserWhoCannotReachTheTreeIsPartOfTheSession) {
     MnhostResult json = RunMnhost({"run", kDoc, "--task", "Find Hole", "--without", "FX_GetCurrentWindow", "--json"});
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(nlohmann::json::parse(json.out)["outcome"], "not-run");
-    MnhostResult script = RunMnhost({"script", kDoc, Write("unreached.txt", "load\ninvoke\ntask \"Find Hole\"\napply\n"),
-                                     "--without", "FX_GetCurrentWindow"});
+    MnhostResult script =
+        RunMnhost({"script", kDoc, Write("unreached.txt", "load\ninvoke\ntask \"Find Hole\"\napply\n"), "--without",
+                   "FX_GetCurrentWindow"});
     EXPECT_EQ(script.status, 0) << script.err;
     EXPECT_NE(script.out.find("Outcome:    not-run"), std::string::npos) << script.out;
 }

@@ -15,8 +15,8 @@ std::string Narrow(UINT codePage, const std::u16string& text, BOOL* usedDefault 
     int count = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()),
                                     nullptr, 0, nullptr, usedDefault);
     std::string out(static_cast<size_t>(count), '\0');
-    EXPECT_EQ(WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()),
-                                  &out[0], count, nullptr, usedDefault),
+    EXPECT_EQ(WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()), &out[0],
+                                  count, nullptr, usedDefault),
               count);
     return out;
 }

@@ -149,9 +149,9 @@ TEST_F(Controls, DeletingRemovesTheSubtreeAndMovesTheCaretAsWindowsDoes) {
     // sibling; the notice for that change names no old item, since it is gone.
     struct Case {
         const char* name;
-        int deleteIndex;    // of items a, a1, a2, a2x, b
+        int deleteIndex;  // of items a, a1, a2, a2x, b
         int selectIndex;
-        int expectCaret;    // -1: none
+        int expectCaret;  // -1: none
     } cases[] = {
         {"selected leaf with a previous sibling", 2, 2, 1},
         {"first child goes to its parent", 1, 1, 0},
@@ -281,7 +281,7 @@ TEST_F(Controls, CheckBoxAndEditTellTheirParentAsWindowsControlsDo) {
     HWND check = GetDlgItem(dialog_, 107);
     SendMessageW(check, BM_SETCHECK, BST_CHECKED, 0);
     EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_CHECKED);
-    EXPECT_TRUE(rec_.commands.empty());  // setting the state is no click
+    EXPECT_TRUE(rec_.commands.empty());   // setting the state is no click
     SendMessageW(check, BM_CLICK, 0, 0);  // an automatic check box toggles on a click
     EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_UNCHECKED);
     ASSERT_EQ(rec_.commands.size(), 1u);

@@ -201,8 +201,8 @@ TEST(ResourceScript, FailsCreationOnWhatItCannotRead) {
         const char* script;
         int id;
     } cases[] = {
-        {"5 DIALOGEX 0, 0, 10, 10\nBEGIN\n LTEXT \"x\", 1, 0, 0, 4, 4\nEND\n", 5},          // no CONTROL
-        {"5 DIALOGEX 0, 0, 10, 10\nSTYLE WS_POPUP\nBEGIN\nEND\n", 5},                       // a name, not a number
+        {"5 DIALOGEX 0, 0, 10, 10\nBEGIN\n LTEXT \"x\", 1, 0, 0, 4, 4\nEND\n", 5},  // no CONTROL
+        {"5 DIALOGEX 0, 0, 10, 10\nSTYLE WS_POPUP\nBEGIN\nEND\n", 5},               // a name, not a number
         {"5 DIALOGEX 0, 0, 10, 10\nBEGIN\n CONTROL \"x, 1, \"Static\", 0, 0, 0, 4, 4\nEND\n", 5},  // open string
         {"5 DIALOGEX 0, 0, 10, 10\nBEGIN\n CONTROL \"x\", 1, \"NoSuchClass\", 0, 0, 0, 4, 4\nEND\n", 5},
         {"5 DIALOGEX 0, 0, 10, 10\nBEGIN\nEND\n", 6},  // no such resource

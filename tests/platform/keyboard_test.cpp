@@ -65,9 +65,7 @@ protected:
         ins.item.pszText = reinterpret_cast<LPWSTR>(const_cast<char16_t*>(text));
         return reinterpret_cast<HTREEITEM>(SendMessageW(Item(102), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
     }
-    HTREEITEM Caret() {
-        return reinterpret_cast<HTREEITEM>(SendMessageW(Item(102), TVM_GETNEXTITEM, TVGN_CARET, 0));
-    }
+    HTREEITEM Caret() { return reinterpret_cast<HTREEITEM>(SendMessageW(Item(102), TVM_GETNEXTITEM, TVGN_CARET, 0)); }
     std::vector<WORD> CommandIds() const {
         std::vector<WORD> out;
         for (WPARAM w : rec_.commands)
@@ -144,7 +142,8 @@ TEST_F(Keyboard, TheTreeSelectsItsFirstItemWhenItTakesTheFocusWithNothingSelecte
     EXPECT_EQ(rec_.treeNotices[0].itemNew.hItem, a);
     EXPECT_EQ(rec_.treeNotices[0].action, static_cast<UINT>(TVC_UNKNOWN));
 
-    HTREEITEM b = reinterpret_cast<HTREEITEM>(SendMessageW(Item(102), TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(a)));
+    HTREEITEM b =
+        reinterpret_cast<HTREEITEM>(SendMessageW(Item(102), TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(a)));
     SendMessageW(Item(102), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(b));
     SetFocus(Item(104));
     SetFocus(Item(102));
@@ -165,18 +164,18 @@ TEST_F(Keyboard, TheArrowsMoveTheTreeCaretThroughTheItemsAPersonSees) {
         HTREEITEM caret;
     };
     const Step steps[] = {
-        {VK_DOWN, b},     // A is collapsed: its children are not passed
-        {VK_DOWN, b},     // the last item stays
-        {VK_UP, a},       //
-        {VK_RIGHT, a},    // expands A
-        {VK_DOWN, a1},    //
-        {VK_RIGHT, a1},   // no children: nothing
-        {VK_END, b},      //
-        {VK_UP, a2},      //
-        {VK_LEFT, a},     // to the parent
-        {VK_LEFT, a},     // collapses A
-        {VK_DOWN, b},     //
-        {VK_HOME, a},     //
+        {VK_DOWN, b},    // A is collapsed: its children are not passed
+        {VK_DOWN, b},    // the last item stays
+        {VK_UP, a},      //
+        {VK_RIGHT, a},   // expands A
+        {VK_DOWN, a1},   //
+        {VK_RIGHT, a1},  // no children: nothing
+        {VK_END, b},     //
+        {VK_UP, a2},     //
+        {VK_LEFT, a},    // to the parent
+        {VK_LEFT, a},    // collapses A
+        {VK_DOWN, b},    //
+        {VK_HOME, a},    //
     };
     for (const Step& s : steps) {
         Press(s.key);

@@ -24,10 +24,14 @@ HWND MakeRecordingDialog(DWORD style) {
 TEST(Windows, SystemMetricsDescribeAClassic1024By768Screen) {
     struct {
         int index, value;
-    } cases[] = {{SM_CXSCREEN, 1024}, {SM_CYSCREEN, 768},    {SM_CYCAPTION, 19},     {SM_CXBORDER, 1},
-                 {SM_CYBORDER, 1},    {SM_CXFRAME, 4},       {SM_CYFRAME, 4},        {SM_CXDLGFRAME, 3},
-                 {SM_CYFULLSCREEN, 719}, {SM_CXFULLSCREEN, 1024}, {SM_CXMINTRACK, 112}, {SM_XVIRTUALSCREEN, 0},
-                 {SM_YVIRTUALSCREEN, 0}, {SM_CXVIRTUALSCREEN, 1024}, {SM_CYVIRTUALSCREEN, 768}, {9999, 0}};
+    } cases[] = {{SM_CXSCREEN, 1024},       {SM_CYSCREEN, 768},
+                 {SM_CYCAPTION, 19},        {SM_CXBORDER, 1},
+                 {SM_CYBORDER, 1},          {SM_CXFRAME, 4},
+                 {SM_CYFRAME, 4},           {SM_CXDLGFRAME, 3},
+                 {SM_CYFULLSCREEN, 719},    {SM_CXFULLSCREEN, 1024},
+                 {SM_CXMINTRACK, 112},      {SM_XVIRTUALSCREEN, 0},
+                 {SM_YVIRTUALSCREEN, 0},    {SM_CXVIRTUALSCREEN, 1024},
+                 {SM_CYVIRTUALSCREEN, 768}, {9999, 0}};
     for (auto c : cases) EXPECT_EQ(GetSystemMetrics(c.index), c.value) << c.index;
 }
 
@@ -57,7 +61,8 @@ TEST(Windows, MonitorsAndTheirWorkAreas) {
         {RECT{5000, 5000, 5440, 5300}, MONITOR_DEFAULTTONULL, RECT{0, 0, 0, 0}, RECT{0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.rect.left) + "," + std::to_string(c.rect.top) + " flags " + std::to_string(c.flags));
+        SCOPED_TRACE(std::to_string(c.rect.left) + "," + std::to_string(c.rect.top) + " flags " +
+                     std::to_string(c.flags));
         HMONITOR monitor = MonitorFromRect(&c.rect, c.flags);
         if (c.monitor.right == 0) {
             EXPECT_EQ(monitor, nullptr);
@@ -73,10 +78,13 @@ TEST(Windows, MonitorsAndTheirWorkAreas) {
         EXPECT_EQ((info.dwFlags & MONITORINFOF_PRIMARY) != 0, c.monitor.left == 0);
     }
     int count = 0;
-    EnumDisplayMonitors(nullptr, nullptr, [](HMONITOR, HDC, LPRECT, LPARAM data) -> BOOL {
-        ++*reinterpret_cast<int*>(data);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&count));
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR, HDC, LPRECT, LPARAM data) -> BOOL {
+            ++*reinterpret_cast<int*>(data);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
     EXPECT_EQ(count, 2);
     EXPECT_FALSE(ArdoSetScreen(1024, 768, 800, 0));
     ASSERT_TRUE(ArdoSetScreen(1024, 768, 0, 0));
@@ -227,8 +235,8 @@ std::vector<Box> gBoxes;
 int gBeeps = 0;
 
 int RecordBox(void*, HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    gBoxes.push_back(Box{owner, reinterpret_cast<const char16_t*>(text), reinterpret_cast<const char16_t*>(caption), type,
-                         IsWindowEnabled(owner) != 0, GetActiveWindow()});
+    gBoxes.push_back(Box{owner, reinterpret_cast<const char16_t*>(text), reinterpret_cast<const char16_t*>(caption),
+                         type, IsWindowEnabled(owner) != 0, GetActiveWindow()});
     return IDOK;
 }
 
@@ -245,8 +253,8 @@ TEST(Windows, MessageBoxesReachTheHookWithTheirTypeAndAreModalToTheirOwner) {
     EXPECT_EQ(gBoxes[0].caption, u"Cap");
     EXPECT_EQ(gBoxes[0].type, static_cast<UINT>(MB_ICONERROR));
     EXPECT_EQ(gBoxes[0].owner, main);
-    EXPECT_FALSE(gBoxes[0].ownerEnabled);  // the owner waits while the box is open
-    EXPECT_NE(gBoxes[0].active, main);     // the box has the activation
+    EXPECT_FALSE(gBoxes[0].ownerEnabled);    // the owner waits while the box is open
+    EXPECT_NE(gBoxes[0].active, main);       // the box has the activation
     EXPECT_EQ(gBoxes[1].caption, u"Error");  // Windows' caption when none is given
     EXPECT_EQ(gBoxes[1].type, static_cast<UINT>(MB_ICONINFORMATION));
     EXPECT_TRUE(IsWindowEnabled(main));

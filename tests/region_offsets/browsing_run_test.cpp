@@ -13,10 +13,10 @@ namespace {
 struct Step {
     const char* what;
     std::vector<Region> regions;
-    std::string measures;   // the selection before
+    std::string measures;  // the selection before
     bool forwards;
-    int first, last;        // the selection after
-    bool scrolled;          // no region matched: the view scrolled to the first region
+    int first, last;  // the selection after
+    bool scrolled;    // no region matched: the view scrolled to the first region
 };
 
 const char* TaskOf(bool forwards) { return forwards ? "Select Next" : "Select Previous"; }
@@ -56,13 +56,11 @@ TEST_P(BrowsingRun, StepsThroughTheRegionsInListOrder) {
         {"a matching start with another end is no match", listed, "1-12", true, 1, 10, true},
         {"one region, next", {{4, 9, 4}}, "4-9", true, 4, 9, false},
         {"one region, previous", {{4, 9, 4}}, "4-9", false, 4, 9, false},
-        {"two with the first measure: the one whose end matches is current", sameStart, "5-20", true, 21, 30,
-         false},
+        {"two with the first measure: the one whose end matches is current", sameStart, "5-20", true, 21, 30, false},
         {"two with the first measure, backwards", sameStart, "5-20", false, 5, 10, false},
         // The host's selection stops at the document's last measure: 21 to 40 matches the
         // region running past it, and selecting that region gives 21 to 40 again.
-        {"a region past the end is current for a selection reaching the end", pastEnd, "21-40", true, 11, 20,
-         false},
+        {"a region past the end is current for a selection reaching the end", pastEnd, "21-40", true, 11, 20, false},
         {"a region past the end is selected to the end", pastEnd, "11-20", false, 21, 40, false},
         {"a selection short of the end does not match the region past it", pastEnd, "21-39", true, 1, 20, true},
     };
@@ -94,6 +92,8 @@ TEST_P(BrowsingRun, ADocumentWithoutRegionsSelectsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BrowsingRun, testing::ValuesIn(kLayouts),
-                         [](const testing::TestParamInfo<uint32_t>& info) { return "v" + HexVersion(info.param).substr(2); });
+                         [](const testing::TestParamInfo<uint32_t>& info) {
+                             return "v" + HexVersion(info.param).substr(2);
+                         });
 
 }  // namespace

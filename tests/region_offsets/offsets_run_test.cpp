@@ -50,12 +50,21 @@ TEST_P(OffsetsRun, OffsetNumberingHoldsFirstNumbersBetweenOneAndTwentyThousand) 
         {"0 brings the lowest number up", {{1, 10, -32767}}, "0", "1-10", {{1, 10, 1}}},
         {"0 on numbers inside the bounds", {{1, 10, 1}, {11, 20, 20000}}, "0", "1-20", {}},
         {"one at the bound, one below it: only the one below counts",
-         {{1, 10, 20000}, {11, 20, 100}}, "1", "1-20", {{1, 10, 20000}, {11, 20, 101}}},
+         {{1, 10, 20000}, {11, 20, 100}},
+         "1",
+         "1-20",
+         {{1, 10, 20000}, {11, 20, 101}}},
         {"a region starting before the selection is left alone, however much lies inside",
-         {{1, 30, 1}, {5, 10, 5}}, "3", "2-40", {{1, 30, 1}, {5, 10, 8}}},
+         {{1, 30, 1}, {5, 10, 5}},
+         "3",
+         "2-40",
+         {{1, 30, 1}, {5, 10, 8}}},
         {"ends past the selection: left alone", {{5, 10, 5}, {11, 25, 11}}, "3", "5-20", {{5, 10, 8}, {11, 25, 11}}},
         {"the selection reaches the end: a region beyond it counts",
-         {{5, 10, 5}, {30, 999, 30}}, "-2", "5-40", {{5, 10, 3}, {30, 999, 28}}},
+         {{5, 10, 5}, {30, 999, 30}},
+         "-2",
+         "5-40",
+         {{5, 10, 3}, {30, 999, 28}}},
         {"typed 250 is 100", {{1, 10, 1}}, "250", "1-10", {{1, 10, 101}}},
         {"typed -250 is -100", {{1, 10, 150}}, "-250", "1-10", {{1, 10, 50}}},
     };
@@ -68,12 +77,21 @@ TEST_P(OffsetsRun, OffsetLocationMovesRegionsThatStayAtMeasureOneOrLater) {
         {"-2 on 3 to 10", {{3, 10, 3}}, "-2", "1-40", {{1, 8, 3}}},
         {"0 moves nothing", {{3, 10, 3}}, "0", "1-40", {}},
         {"one cannot move, the next one still does", {{2, 5, 2}, {6, 12, 6}}, "-3", "1-20", {{2, 5, 2}, {3, 9, 6}}},
-        {"overlaps and holes are left as they come", {{1, 10, 1}, {11, 20, 11}}, "4", "11-20",
+        {"overlaps and holes are left as they come",
+         {{1, 10, 1}, {11, 20, 11}},
+         "4",
+         "11-20",
          {{1, 10, 1}, {15, 24, 11}}},
-        {"a region starting before the selection is left alone", {{1, 30, 1}, {5, 10, 5}}, "7", "2-40",
+        {"a region starting before the selection is left alone",
+         {{1, 30, 1}, {5, 10, 5}},
+         "7",
+         "2-40",
          {{1, 30, 1}, {12, 17, 5}}},
         {"the selection reaches the end: a region beyond it moves with all of its extent",
-         {{5, 10, 5}, {30, 999, 30}}, "5", "5-200", {{10, 15, 5}, {35, 1004, 30}}},
+         {{5, 10, 5}, {30, 999, 30}},
+         "5",
+         "5-200",
+         {{10, 15, 5}, {35, 1004, 30}}},
         {"typed 250 is 100", {{1, 10, 1}}, "250", "1-10", {{101, 110, 1}}},
         {"typed -250 is -100", {{150, 160, 1}}, "-250", "150-160", {{50, 60, 1}}},
     };
@@ -122,7 +140,9 @@ TEST_P(OffsetsRun, ARefusedSaveCancelsTheWholeTask) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, OffsetsRun, testing::ValuesIn(kLayouts),
-                         [](const testing::TestParamInfo<uint32_t>& info) { return "v" + HexVersion(info.param).substr(2); });
+                         [](const testing::TestParamInfo<uint32_t>& info) {
+                             return "v" + HexVersion(info.param).substr(2);
+                         });
 
 // The second region's save refused after the first one was saved: the first region is back as
 // it was, with no undo step claiming the change.
@@ -169,8 +189,8 @@ TEST(OffsetsRunSettings, TheClampedNumberingOffsetIsSavedAndReadBack) {
     SessionFolder prefs;
     ASSERT_TRUE(prefs.Ok());
     const json doc = Document(0x12050000u, {{1, 10, 1}});
-    const HostSession first = RunTask(doc, {"--task", "Offset Numbering", "--field1", "250", "--measures", "1-10",
-                                            "--prefs", prefs.Path()});
+    const HostSession first =
+        RunTask(doc, {"--task", "Offset Numbering", "--field1", "250", "--measures", "1-10", "--prefs", prefs.Path()});
     ExpectKept(first, "Offset Numbering", {{1, 10, 101}});
     // Apply without typing: the field shows what the file held.
     const HostSession second =

@@ -26,8 +26,13 @@ inline json Document(uint32_t version, const std::vector<Region>& regions, int m
     json list = json::array();
     for (size_t i = 0; i < regions.size(); i++) {
         const int n = static_cast<int>(i) + 1;
-        list.push_back({{"record", n}, {"id", n}, {"first", regions[i].first}, {"last", regions[i].last},
-                        {"startNumber", regions[i].startNumber}, {"style", 0}, {"prefix", "r" + std::to_string(n)}});
+        list.push_back({{"record", n},
+                        {"id", n},
+                        {"first", regions[i].first},
+                        {"last", regions[i].last},
+                        {"startNumber", regions[i].startNumber},
+                        {"style", 0},
+                        {"prefix", "r" + std::to_string(n)}});
     }
     return {{"hostVersion", HexVersion(version)}, {"measures", measures}, {"regions", list}};
 }

@@ -54,8 +54,10 @@ struct Separate {
 // A region with settings of its own in every field, so that a piece of it shows whether it
 // carries them all: fonts, show flags, positions, enclosures, texts and style.
 json RegionJson(uint32_t version, const Region& r, int variant) {
-    json j = {{"id", r.id}, {"first", r.first}, {"last", r.last}, {"startNumber", r.start},
-              {"style", variant % 5}, {"prefix", "p" + std::to_string(variant)}, {"suffix", "s"}};
+    json j = {{"id", r.id},           {"first", r.first},
+              {"last", r.last},       {"startNumber", r.start},
+              {"style", variant % 5}, {"prefix", "p" + std::to_string(variant)},
+              {"suffix", "s"}};
     const std::string enclosure = "0102030405060708090a0b0" + std::to_string(variant % 10);
     if (Oldest(version)) {
         j["score"] = {{"fonts", {{2, 8 + variant, 1}}}, {"positions", {30 + variant}}, {"enclosures", {enclosure}}};
@@ -75,11 +77,16 @@ json RegionJson(uint32_t version, const Region& r, int variant) {
 
 json DocumentJson(uint32_t version, int measures, const std::vector<Region>& regions,
                   const std::vector<Separate>& separate = {}) {
-    json doc = {{"hostVersion", Hex(version)}, {"document", 1},       {"measures", measures},
-                {"staves", {2, 5}},            {"parts", {0, 1}},     {"fonts", {{"1", "Times New Roman"}, {"2", "Arial"}}},
+    json doc = {{"hostVersion", Hex(version)},
+                {"document", 1},
+                {"measures", measures},
+                {"staves", {2, 5}},
+                {"parts", {0, 1}},
+                {"fonts", {{"1", "Times New Roman"}, {"2", "Arial"}}},
                 {"selection", nullptr}};
     json list = json::array();
-    for (size_t i = 0; i < regions.size(); ++i) list.push_back(RegionJson(version, regions[i], static_cast<int>(i) + 1));
+    for (size_t i = 0; i < regions.size(); ++i)
+        list.push_back(RegionJson(version, regions[i], static_cast<int>(i) + 1));
     doc["regions"] = list;
     json numbers = json::array();
     for (const Separate& s : separate)
@@ -137,7 +144,8 @@ json Settings(const json& region) {
 // Region id of every separate number, by (staff, measure).
 std::map<std::pair<int, int>, int> SeparateRegions(const json& doc) {
     std::map<std::pair<int, int>, int> out;
-    for (const json& s : doc["separateNumbers"]) out[{s["staff"].get<int>(), s["measure"].get<int>()}] = s["region"].get<int>();
+    for (const json& s : doc["separateNumbers"])
+        out[{s["staff"].get<int>(), s["measure"].get<int>()}] = s["region"].get<int>();
     return out;
 }
 
@@ -168,7 +176,8 @@ TEST(CreateRun, SplitInThreeRepointsEachPiecesSeparateNumbers) {
         const Session run = RunTask(doc, "Create", {"--measures", "10-20", "--field1", "7"});
         ExpectKept(run, "Create");
         const json& after = run.report["document"];
-        EXPECT_EQ(Spans(after), (std::vector<std::vector<int>>{{3, 1, 9, 1}, {9, 1000, 1200, 1}, {10, 10, 20, 7}, {11, 21, 999, 21}}));
+        EXPECT_EQ(Spans(after), (std::vector<std::vector<int>>{
+                                    {3, 1, 9, 1}, {9, 1000, 1200, 1}, {10, 10, 20, 7}, {11, 21, 999, 21}}));
         // Both new pieces carry every setting of the old region.
         const json old = Settings(RecordOf(run.input, 1));
         EXPECT_EQ(Settings(RecordOf(after, 3)), old);
@@ -192,7 +201,8 @@ TEST(CreateRun, SelectionAtARegionsEdgeLeavesOnePieceOnTheOtherSide) {
     for (uint32_t version : kVersions)
         for (const Case& c : cases) {
             SCOPED_TRACE(Hex(version) + " " + c.measures);
-            const json doc = DocumentJson(version, 40, {{4, 1, 30, 5}, {6, 100, 120, 1}}, {{2, 10, 4}, {5, 11, 4}, {2, 21, 4}});
+            const json doc =
+                DocumentJson(version, 40, {{4, 1, 30, 5}, {6, 100, 120, 1}}, {{2, 10, 4}, {5, 11, 4}, {2, 21, 4}});
             const Session run = RunTask(doc, "1001", {"--measures", c.measures, "--field1", "7"});
             ExpectKept(run, "Create");
             EXPECT_EQ(Spans(run.report["document"]), c.spans);
@@ -209,13 +219,14 @@ TEST(CreateRun, SelectionAtARegionsEdgeLeavesOnePieceOnTheOtherSide) {
 }
 
 TEST(CreateRun, OverlappingRegionsThatBothContainTheSelectionAreSplitInTurn) {
-    const json doc = DocumentJson(0x12050000u, 40, {{1, 1, 999, 1}, {2, 5, 30, 5}}, {{2, 12, 1}, {2, 12, 2}, {5, 25, 2}});
+    const json doc =
+        DocumentJson(0x12050000u, 40, {{1, 1, 999, 1}, {2, 5, 30, 5}}, {{2, 12, 1}, {2, 12, 2}, {5, 25, 2}});
     const Session run = RunTask(doc, "Create", {"--measures", "10-20", "--field1", "3"});
     ExpectKept(run, "Create");
     // The second split takes its identifiers from the list loaded after the first.
-    EXPECT_EQ(Spans(run.report["document"]), (std::vector<std::vector<int>>{
-                                                 {1, 1, 9, 1}, {2, 5, 9, 5}, {3, 10, 20, 3}, {4, 21, 999, 21}, {5, 10, 20, 3},
-                                                 {6, 21, 30, 21}}));
+    EXPECT_EQ(Spans(run.report["document"]),
+              (std::vector<std::vector<int>>{
+                  {1, 1, 9, 1}, {2, 5, 9, 5}, {3, 10, 20, 3}, {4, 21, 999, 21}, {5, 10, 20, 3}, {6, 21, 30, 21}}));
     std::vector<int> regions;
     for (const json& s : run.report["document"]["separateNumbers"]) regions.push_back(s["region"]);
     EXPECT_EQ(regions, (std::vector<int>{3, 5, 6}));
@@ -240,11 +251,10 @@ TEST(CreateRun, NewIdentifiersNeverRepeatOneOfTheListNorGoNegative) {
         const Session run = RunTask(doc, "Create", {"--measures", "10-20", "--field1", "7"});
         ExpectKept(run, "Create");
         const json& after = run.report["document"];
-        EXPECT_EQ(Spans(after), (std::vector<std::vector<int>>{{32767, 1, 9, 1},
-                                                               {-32768, 1000, 1100, 1},
-                                                               {1, 1101, 1200, 1},
-                                                               {2, 10, 20, 7},
-                                                               {3, 21, 999, 21}}));
+        EXPECT_EQ(
+            Spans(after),
+            (std::vector<std::vector<int>>{
+                {32767, 1, 9, 1}, {-32768, 1000, 1100, 1}, {1, 1101, 1200, 1}, {2, 10, 20, 7}, {3, 21, 999, 21}}));
         std::vector<int> regions;
         for (const json& s : after["separateNumbers"]) regions.push_back(s["region"]);
         EXPECT_EQ(regions, (std::vector<int>{32767, 2, 3, -32768}));
@@ -266,8 +276,9 @@ TEST(CreateRun, APieceWhoseNumberWouldNotFitTheRecordMakesNothing) {
         // 32768 is the largest number a region can start with; one more does not fit.
         const Session edge = RunTask(doc, "Create", {"--measures", "22000-22768", "--field1", "3"});
         ExpectKept(edge, "Create");
-        EXPECT_EQ(Spans(edge.report["document"]),
-                  (std::vector<std::vector<int>>{{1, 1, 21999, 10000}, {2, 22000, 22768, 3}, {3, 22769, 32000, 32768}}));
+        EXPECT_EQ(
+            Spans(edge.report["document"]),
+            (std::vector<std::vector<int>>{{1, 1, 21999, 10000}, {2, 22000, 22768, 3}, {3, 22769, 32000, 32768}}));
         ExpectRefused(RunTask(doc, "Create", {"--measures", "22000-22769"}));
     }
 }
@@ -280,7 +291,8 @@ TEST(CreateRun, ASelectionReachingTheLastMeasureIsTakenUpToTheOneBefore) {
         const json split = DocumentJson(version, 32767, {{1, 1, 32766, 1}}, {{2, 32100, 1}});
         const Session run = RunTask(split, "Create", {"--measures", "32000-32767", "--field1", "5"});
         ExpectKept(run, "Create");
-        EXPECT_EQ(Spans(run.report["document"]), (std::vector<std::vector<int>>{{1, 1, 31999, 1}, {2, 32000, 32766, 5}}));
+        EXPECT_EQ(Spans(run.report["document"]),
+                  (std::vector<std::vector<int>>{{1, 1, 31999, 1}, {2, 32000, 32766, 5}}));
         EXPECT_EQ(SeparateRegions(run.report["document"]).at({2, 32100}), 2);
         ExpectRefused(RunTask(split, "Create", {"--measures", "32767"}));
 
@@ -288,7 +300,8 @@ TEST(CreateRun, ASelectionReachingTheLastMeasureIsTakenUpToTheOneBefore) {
         const json empty = DocumentJson(version, 32767, {{4, 32000, -32769, 1}});
         const Session made = RunTask(empty, "Create", {"--measures", "32000-32767"});
         ExpectKept(made, "Create");
-        EXPECT_EQ(Spans(made.report["document"]), (std::vector<std::vector<int>>{{4, 32000, -32769, 1}, {5, 32000, 32766, 1}}));
+        EXPECT_EQ(Spans(made.report["document"]),
+                  (std::vector<std::vector<int>>{{4, 32000, -32769, 1}, {5, 32000, 32766, 1}}));
     }
 }
 
@@ -328,7 +341,8 @@ TEST(CreateRun, DefaultRegionWhereNoRegionTouchesTheSelection) {
     };
     for (uint32_t version : kVersions)
         for (const Case& c : cases) {
-            SCOPED_TRACE(Hex(version) + " " + c.measures + (c.fontPreference ? " with" : " without") + " preference 30");
+            SCOPED_TRACE(Hex(version) + " " + c.measures + (c.fontPreference ? " with" : " without") +
+                         " preference 30");
             json doc = DocumentJson(version, 40, c.regions);
             if (c.fontPreference) doc["measureNumberFont"] = {{"font", 2}, {"size", 10}, {"effects", 3}};
             const Session run = RunTask(doc, "Create", {"--measures", c.measures, "--field1", "12"});
@@ -365,12 +379,14 @@ TEST(CreateRun, StartNumberIsClampedAndKeptForTheNextSession) {
     } cases[] = {{"0", 1}, {"-3", 1}, {"10001", 10000}, {"99999999999", 10000}, {"-99999999999", 1}, {"250", 250}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        MnhostResult r = RunMnhost({"run", path, "--task", "Create", "--measures", "2", "--field1", c.typed, "--prefs", prefs, "--json"});
+        MnhostResult r = RunMnhost(
+            {"run", path, "--task", "Create", "--measures", "2", "--field1", c.typed, "--prefs", prefs, "--json"});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(json::parse(r.out)["document"]["regions"][0]["startNumber"], c.stored);
         std::ifstream settings(prefs + "/ardopluginprefs.txt");
         const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
-        EXPECT_NE(text.find("ARDOMNUM_CREATE_STARTNUMBER=" + std::to_string(c.stored) + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("ARDOMNUM_CREATE_STARTNUMBER=" + std::to_string(c.stored) + "\n"), std::string::npos)
+            << text;
     }
     // The next session shows the kept number in the field and numbers from it.
     MnhostResult r = RunMnhost({"run", path, "--task", "Create", "--measures", "2", "--prefs", prefs, "--json"});
@@ -432,11 +448,13 @@ TEST(RegionsRun, CreateAndJoinWorkOnTheScoreAndGiveTheLinkedPartBack) {
     const Session join = RunTask(doc, "Join Adjacent", {"--measures", "10-11", "--part", "1"});
     ExpectKept(join, "Join Adjacent");
     EXPECT_EQ(join.report["document"]["currentPart"], 1);
-    EXPECT_EQ(SeparateRegions(join.report["document"]), (std::map<std::pair<int, int>, int>{{{2, 15}, 1}, {{5, 25}, 1}}));
+    EXPECT_EQ(SeparateRegions(join.report["document"]),
+              (std::map<std::pair<int, int>, int>{{{2, 15}, 1}, {{5, 25}, 1}}));
     const Session create = RunTask(doc, "Create", {"--measures", "14-20", "--part", "1"});
     ExpectKept(create, "Create");
     EXPECT_EQ(create.report["document"]["currentPart"], 1);
-    EXPECT_EQ(SeparateRegions(create.report["document"]), (std::map<std::pair<int, int>, int>{{{2, 15}, 3}, {{5, 25}, 4}}));
+    EXPECT_EQ(SeparateRegions(create.report["document"]),
+              (std::map<std::pair<int, int>, int>{{{2, 15}, 3}, {{5, 25}, 4}}));
 }
 
 TEST(InheritRun, SettingsTravelAlongAChainFromItsFirstRegion) {
@@ -470,8 +488,8 @@ TEST(InheritRun, SettingsTravelAlongAChainFromItsFirstRegion) {
 TEST(InheritRun, NoBoundaryInTheSelectionChangesNothing) {
     for (const char* measures : {"12-15", "10", "11-11"}) {
         SCOPED_TRACE(measures);
-        ExpectRefused(RunTask(DocumentJson(0x12050000u, 40, {{1, 1, 10, 1}, {2, 11, 20, 11}}), "Inherit Adjacent Settings",
-                              {"--measures", measures}));
+        ExpectRefused(RunTask(DocumentJson(0x12050000u, 40, {{1, 1, 10, 1}, {2, 11, 20, 11}}),
+                              "Inherit Adjacent Settings", {"--measures", measures}));
     }
     ExpectRefused(RunTask(DocumentJson(0x12050000u, 40, {{1, 1, 10, 1}, {2, 12, 20, 11}}), "Inherit Adjacent Settings",
                           {"--measures", "5-15"}));
@@ -499,7 +517,8 @@ TEST(DeleteRun, RegionsInsideTheSelectionGoButTheWholeDocumentsRegionStays) {
             EXPECT_EQ(run.report["document"]["separateNumbers"], run.input["separateNumbers"]) << "left as they are";
         }
         SCOPED_TRACE("nothing inside");
-        ExpectRefused(RunTask(DocumentJson(version, 40, {{1, 1, 10, 1}, {2, 11, 20, 1}}), "Delete", {"--measures", "5-15"}));
+        ExpectRefused(
+            RunTask(DocumentJson(version, 40, {{1, 1, 10, 1}, {2, 11, 20, 1}}), "Delete", {"--measures", "5-15"}));
     }
 }
 
@@ -509,7 +528,8 @@ json InfoNotice(const std::string& text) {
 
 TEST(CoverHolesRun, EveryReportForm) {
     const std::string covered = " measure(s) in the selection have been covered with extended measure number regions.";
-    const std::string left = " measure(s) in the selection could not be covered, since a region to extend wasn't found.";
+    const std::string left =
+        " measure(s) in the selection could not be covered, since a region to extend wasn't found.";
     struct Case {
         std::vector<Region> regions;
         const char* measures;
@@ -519,7 +539,9 @@ TEST(CoverHolesRun, EveryReportForm) {
     } cases[] = {
         {{{1, 1, 10, 1}, {2, 15, 30, 1}}, "5-20", "4" + covered, {{1, 1, 14, 1}, {2, 15, 30, 1}}},
         {{{1, 1, 10, 1}, {2, 15, 30, 1}}, "12-20", "No holes could be covered.\n3" + left, {}},
-        {{{1, 1, 10, 1}, {2, 15, 30, 1}, {3, 12, 12, 1}}, "8-20", "3" + covered,
+        {{{1, 1, 10, 1}, {2, 15, 30, 1}, {3, 12, 12, 1}},
+         "8-20",
+         "3" + covered,
          {{1, 1, 11, 1}, {2, 15, 30, 1}, {3, 12, 14, 1}}},
         {{{1, 1, 10, 1}, {2, 11, 30, 1}}, "5-20", "No holes were found in the selected region.", {}},
         {{{1, 5, 10, 1}, {2, 15, 30, 1}}, "1-20", "4" + covered + "\n4" + left, {{1, 5, 14, 1}, {2, 15, 30, 1}}},
@@ -528,7 +550,10 @@ TEST(CoverHolesRun, EveryReportForm) {
         {{{1, 32700, 32766, 1}}, "32760-32767", "No holes could be covered.\n1" + left, {}, 32767},
         {{{1, 32700, 32760, 1}}, "32750-32767", "6" + covered + "\n1" + left, {{1, 32700, 32766, 1}}, 32767},
         // A stored end of -32768 is no region that runs to 32767: it covers nothing.
-        {{{1, 32700, 32766, 1}, {2, 32767, -32769, 1}}, "32760-32767", "No holes could be covered.\n1" + left, {},
+        {{{1, 32700, 32766, 1}, {2, 32767, -32769, 1}},
+         "32760-32767",
+         "No holes could be covered.\n1" + left,
+         {},
          32767},
     };
     for (uint32_t version : kVersions)
@@ -562,14 +587,10 @@ TEST(RegionsRun, ARefusedWriteCancelsTheWholeTaskWithoutAClaimOfChange) {
         const char* measures;
         const char* without;
     } cases[] = {
-        {"Create", split, "10-20", "FX_SaveEData"},
-        {"Create", split, "1-20", "FX_CreateEData"},
-        {"Create", {}, "10-20", "FX_CreateEData"},
-        {"Join Adjacent", pair, "5-25", "FX_SaveEData"},
-        {"Join Adjacent", pair, "5-25", "FX_DeleteEData"},
-        {"Inherit Adjacent Settings", pair, "5-25", "FX_SaveEData"},
-        {"Delete", pair, "11-30", "FX_DeleteEData"},
-        {"Cover Holes", holes, "5-20", "FX_SaveEData"},
+        {"Create", split, "10-20", "FX_SaveEData"},        {"Create", split, "1-20", "FX_CreateEData"},
+        {"Create", {}, "10-20", "FX_CreateEData"},         {"Join Adjacent", pair, "5-25", "FX_SaveEData"},
+        {"Join Adjacent", pair, "5-25", "FX_DeleteEData"}, {"Inherit Adjacent Settings", pair, "5-25", "FX_SaveEData"},
+        {"Delete", pair, "11-30", "FX_DeleteEData"},       {"Cover Holes", holes, "5-20", "FX_SaveEData"},
     };
     for (uint32_t version : kVersions)
         for (const auto& c : cases) {
@@ -588,15 +609,16 @@ TEST(RegionsRun, TheReadableReportNamesWhatTheTaskChanged) {
     MnhostResult r = RunMnhost({"run", path, "--task", "Create", "--measures", "10-20", "--field1", "1"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string changes = r.out.substr(r.out.find("Changes:"));
-    for (const char* line : {"\n  Region record 1 (id 3) changed:\n      measures: 1-30 -> 1-9\n",
-                             "\n  Region record 2 added: id 4, measures 10-20, start number 1, style 1 \"a, b, c...aa, bb, cc\", "
-                             "prefix \"p1\", suffix \"s\"\n",
-                             "\n  Region record 3 added: id 5, measures 21-30, start number 21,",
-                             "\n      score font 3: font 2 \"Arial\", size 9, effects 0x0001 (bold)\n",
-                             "\n  Separate measure number on staff 2, measure 12 (instance 0) changed:\n"
-                             "      moved from region 3 to region 4\n",
-                             "\n  Separate measure number on staff 5, measure 25 (instance 0) changed:\n"
-                             "      moved from region 3 to region 5\n"})
+    for (const char* line :
+         {"\n  Region record 1 (id 3) changed:\n      measures: 1-30 -> 1-9\n",
+          "\n  Region record 2 added: id 4, measures 10-20, start number 1, style 1 \"a, b, c...aa, bb, cc\", "
+          "prefix \"p1\", suffix \"s\"\n",
+          "\n  Region record 3 added: id 5, measures 21-30, start number 21,",
+          "\n      score font 3: font 2 \"Arial\", size 9, effects 0x0001 (bold)\n",
+          "\n  Separate measure number on staff 2, measure 12 (instance 0) changed:\n"
+          "      moved from region 3 to region 4\n",
+          "\n  Separate measure number on staff 5, measure 25 (instance 0) changed:\n"
+          "      moved from region 3 to region 5\n"})
         EXPECT_NE(changes.find(line), std::string::npos) << line << "\nin\n" << changes;
     // A cancelled session changed nothing.
     r = RunMnhost({"run", path, "--task", "Create", "--measures", "10-20", "--without", "FX_CreateEData"});
@@ -607,7 +629,8 @@ TEST(RegionsRun, TheReadableReportNamesWhatTheTaskChanged) {
     // A script's report compares the document at its start and its end: a task whose block
     // was cancelled adds nothing to what the one before changed.
     const std::string script = dir.File("steps.txt");
-    std::ofstream(script) << "load\ninvoke\ntask Delete\nselect 1-40\napply\ntask \"Join Adjacent\"\nselect 5\napply\nclose\n";
+    std::ofstream(script)
+        << "load\ninvoke\ntask Delete\nselect 1-40\napply\ntask \"Join Adjacent\"\nselect 5\napply\nclose\n";
     r = RunMnhost({"script", path, script});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\nChanges:\n  Region record 1 removed: id 3, measures 1-30,"), std::string::npos) << r.out;
@@ -621,15 +644,22 @@ TEST(RegionsRun, TheExamplesShowEachTaskAtWork) {
         std::vector<std::string> args;
         std::vector<std::vector<int>> spans;
     } cases[] = {
-        {"split-region.json", "Create", {"--measures", "17-28", "--field1", "1"}, {{1, 1, 16, 1}, {2, 17, 28, 1}, {3, 29, 999, 29}}},
+        {"split-region.json",
+         "Create",
+         {"--measures", "17-28", "--field1", "1"},
+         {{1, 1, 16, 1}, {2, 17, 28, 1}, {3, 29, 999, 29}}},
         {"adjacent-regions.json", "Join Adjacent", {}, {{1, 1, 36, 1}, {4, 38, 999, 38}}},
-        {"adjacent-regions.json", "Inherit Adjacent Settings", {}, {{1, 1, 16, 1}, {2, 17, 24, 17}, {3, 25, 36, 1}, {4, 38, 999, 38}}},
+        {"adjacent-regions.json",
+         "Inherit Adjacent Settings",
+         {},
+         {{1, 1, 16, 1}, {2, 17, 24, 17}, {3, 25, 36, 1}, {4, 38, 999, 38}}},
         {"cleanup.json", "Delete", {"--measures", "5-10"}, {{1, 1, 12, 1}, {3, 16, 30, 16}, {4, 34, 999, 34}}},
         {"cleanup.json", "Cover Holes", {}, {{1, 1, 15, 1}, {2, 6, 8, 1}, {3, 16, 33, 16}, {4, 34, 999, 34}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.example) + " " + c.task);
-        std::vector<std::string> args{"run", std::string(ARDO_SOURCE_DIR) + "/examples/" + c.example, "--task", c.task, "--json"};
+        std::vector<std::string> args{"run", std::string(ARDO_SOURCE_DIR) + "/examples/" + c.example, "--task", c.task,
+                                      "--json"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const MnhostResult r = RunMnhost(args);
         ASSERT_EQ(r.status, 0) << r.err;

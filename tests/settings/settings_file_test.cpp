@@ -26,7 +26,8 @@ std::string Text(FCString* text) { return text->GetCString(); }
 std::vector<std::string> Dump(FCSettingsPairs* pairs) {
     std::vector<std::string> lines;
     for (int32_t i = 0; i < pairs->GetCount(); ++i)
-        lines.push_back("[" + Text(pairs->GetItemAt(i)->GetKey()) + "]=[" + Text(pairs->GetItemAt(i)->GetValue()) + "]");
+        lines.push_back("[" + Text(pairs->GetItemAt(i)->GetKey()) + "]=[" + Text(pairs->GetItemAt(i)->GetValue()) +
+                        "]");
     return lines;
 }
 
@@ -294,16 +295,23 @@ TEST(SettingsRewrite, NothingPlantedInTheFolderIsFollowedOrOverwritten) {
         SCOPED_TRACE(planted);
         std::string tmp = folder.PathOf("ardopluginprefs.txt.tmp");
         std::string p = planted;
-        if (p == "link") { ASSERT_EQ(symlink(folder.PathOf("elsewhere").c_str(), tmp.c_str()), 0); }
-        if (p == "dangling") { ASSERT_EQ(symlink(folder.PathOf("gone").c_str(), tmp.c_str()), 0); }
-        if (p == "folder") { ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0); }
+        if (p == "link") {
+            ASSERT_EQ(symlink(folder.PathOf("elsewhere").c_str(), tmp.c_str()), 0);
+        }
+        if (p == "dangling") {
+            ASSERT_EQ(symlink(folder.PathOf("gone").c_str(), tmp.c_str()), 0);
+        }
+        if (p == "folder") {
+            ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+        }
         folder.Write("ardopluginprefs.txt", kOldFile);
         EXPECT_TRUE(RewriteTask(1010));
-        EXPECT_EQ(folder.Read("ardopluginprefs.txt"), "OTHER_PLUGIN_A=alpha\nARDOMNUM_TASK=1010\nOTHER_PLUGIN_B=beta\n");
+        EXPECT_EQ(folder.Read("ardopluginprefs.txt"),
+                  "OTHER_PLUGIN_A=alpha\nARDOMNUM_TASK=1010\nOTHER_PLUGIN_B=beta\n");
         EXPECT_EQ(folder.Read("elsewhere"), "precious");
         EXPECT_FALSE(folder.Exists("gone"));
-        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"ardopluginprefs.txt", "ardopluginprefs.txt.tmp",
-                                                               "elsewhere"}));
+        EXPECT_EQ(folder.Entries(),
+                  (std::vector<std::string>{"ardopluginprefs.txt", "ardopluginprefs.txt.tmp", "elsewhere"}));
         ASSERT_EQ(std::system(("rm -rf '" + tmp + "'").c_str()), 0);
     }
 }
@@ -408,7 +416,9 @@ mode_t ModeOf(const std::string& path) {
 
 TEST(SettingsRewrite, OtherWritersBytesComeBackExactlyAndOnlyOurTextsAreMended) {
     SettingsFolder folder;
-    const std::string old = std::string("NULVAL=ab\0cd\n", 13) + std::string("KEY\0X=v\n", 8) + "SUB=a\x1A" "b\n";
+    const std::string old = std::string("NULVAL=ab\0cd\n", 13) + std::string("KEY\0X=v\n", 8) +
+                            "SUB=a\x1A"
+                            "b\n";
     folder.Write("ardopluginprefs.txt", old);
     FCSettingsPairs* pairs = ReadSettingsFile(true);
     ASSERT_NE(pairs, nullptr);
@@ -480,7 +490,9 @@ TEST(SettingsFiles, OnlyARegularFileIsReadOrRewritten) {
         EXPECT_FALSE(RewriteTask(1001));
         struct stat info;
         ASSERT_EQ(lstat(folder.PathOf("ardopluginprefs.txt").c_str(), &info), 0);
-        if (c.fifo) { EXPECT_TRUE(S_ISFIFO(info.st_mode)); }
+        if (c.fifo) {
+            EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        }
         EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"ardopluginoptions.txt", "ardopluginprefs.txt"}));
         ASSERT_EQ(std::system(("rm -rf '" + folder.Folder() + "'/*").c_str()), 0);
     }
@@ -564,7 +576,8 @@ TEST(SettingsFiles, AFileTooLargeOrUnreadableIsLeftExactlyAsItIs) {
     FCSettingsPairs* pairs = ReadSettingsFile(true, &unreadable);
     ASSERT_NE(pairs, nullptr);
     EXPECT_FALSE(unreadable);
-    EXPECT_EQ(Dump(pairs), (std::vector<std::string>{"[OTHER_KEY]=[1]", "[ARDOMEASURENUMBERS_WINDOWSHADE]=[1]", "[ZZ]=[last]"}));
+    EXPECT_EQ(Dump(pairs),
+              (std::vector<std::string>{"[OTHER_KEY]=[1]", "[ARDOMEASURENUMBERS_WINDOWSHADE]=[1]", "[ZZ]=[last]"}));
     pairs->SetPair("LONG", std::string(bound, 'v').c_str());
     EXPECT_FALSE(pairs->SaveToPrefsFile());
     delete pairs;
@@ -619,7 +632,8 @@ TEST(SettingsRewrite, TheNextWriteRemovesAbandonedTemporaryFilesOnly) {
                                            "ardopluginprefs.txt.00000000000000cc.tmp.x"};
     for (const std::string& name : kept) folder.Write(name, "not ours");
     folder.Write("target", "a link's target");
-    ASSERT_EQ(symlink(folder.PathOf("target").c_str(), folder.PathOf("ardopluginprefs.txt.00000000000000dd.tmp").c_str()), 0);
+    ASSERT_EQ(
+        symlink(folder.PathOf("target").c_str(), folder.PathOf("ardopluginprefs.txt.00000000000000dd.tmp").c_str()), 0);
     // One a writer is filling now: it holds the lock.
     folder.Write("ardopluginprefs.txt.00000000000000ee.tmp", "being written");
     const int held = open(folder.PathOf("ardopluginprefs.txt.00000000000000ee.tmp").c_str(), O_WRONLY);

@@ -103,7 +103,7 @@ TEST(TaskSettings, LoadingTakesTheValuesAsTheyAreAndLeavesMissingKeysAlone) {
     settings.suffix.SetCString("kept");
     TaskWindowGeometry geometry;
     EXPECT_TRUE(LoadTaskSettings(&geometry));
-    EXPECT_EQ(settings.fontSize, 99);          // no range at loading
+    EXPECT_EQ(settings.fontSize, 99);  // no range at loading
     EXPECT_EQ(settings.numberingOffset, -500);
     EXPECT_EQ(settings.createStartNumber, 0);  // not a number
     EXPECT_EQ(settings.relativeFontSize, 75);
@@ -246,9 +246,9 @@ TEST(TaskSettings, NumbersThatOverflowAreNotTaken) {
         bool taken;
         int32_t value;
     };
-    const Case cases[] = {{" +2147483647x", true, 2147483647}, {"-2147483648", true, INT32_MIN},
-                          {"2147483648", false, 0},           {"-2147483649", false, 0},
-                          {"99999999999999999999", false, 0}, {"abc", true, 0}};
+    const Case cases[] = {
+        {" +2147483647x", true, 2147483647}, {"-2147483648", true, INT32_MIN},   {"2147483648", false, 0},
+        {"-2147483649", false, 0},           {"99999999999999999999", false, 0}, {"abc", true, 0}};
     SettingsFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -58,7 +58,8 @@ TEST(EntryPoints, EightBitEnumerationFillsForEveryIndexBelowOne) {
         std::memset(record, 0xCD, sizeof record);
         EXPECT_EQ(FinaleExtensionEnumerate(0, c.index, record), c.result) << "index " << c.index;
         if (c.result == 0)
-            for (unsigned char byte : record) ASSERT_EQ(byte, 0xCD) << "index " << c.index << " left the record untouched";
+            for (unsigned char byte : record)
+                ASSERT_EQ(byte, 0xCD) << "index " << c.index << " left the record untouched";
         else
             EXPECT_EQ(record[0], 'A');
     }

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 int FloorOf(const std::string& path) {
     static const std::map<std::string, int> kGround = {
         {"shell/hostfunctions", 0}, {"shell/hostversion", 0}, {"shell/plugin", 6}, {"shell/exports", 6}};
-    static const std::map<std::string, int> kFolders = {{"framework", 1}, {"ui", 2},         {"settings", 2},
-                                                        {"taskwindow", 3}, {"tasks", 4}};
+    static const std::map<std::string, int> kFolders = {
+        {"framework", 1}, {"ui", 2}, {"settings", 2}, {"taskwindow", 3}, {"tasks", 4}};
     std::string stem = fs::path(path).replace_extension().generic_string();
     if (auto it = kGround.find(stem); it != kGround.end()) return it->second;
     std::string folder = path.substr(0, path.find('/'));

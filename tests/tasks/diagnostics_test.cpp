@@ -102,9 +102,13 @@ TEST_P(Diagnostics, CountRegionsReportsFullAndPartialCover) {
         // Two regions wholly inside, one of them touching neither end.
         {{{1, 5, 8}, {2, 10, 12}, {3, 20, 30}}, 4, 15, std::string(kFull) + "2" + kTail},
         // A region over both ends, one over the first, one from inside past the end.
-        {{{1, 1, 10}, {2, 8, 20}, {3, 11, 30}, {4, 35, 40}}, 9, 11,
+        {{{1, 1, 10}, {2, 8, 20}, {3, 11, 30}, {4, 35, 40}},
+         9,
+         11,
          std::string("The selection partially covers 3") + kTail},
-        {{{1, 1, 4}, {2, 5, 8}, {3, 10, 12}}, 4, 15,
+        {{{1, 1, 4}, {2, 5, 8}, {3, 10, 12}},
+         4,
+         15,
          std::string(kFull) + "2" + kTail + "\n\nThe selection also partially covers 1" + kTail},
         // Running to the document's last measure takes in a region ending far beyond it...
         {{{1, 1, 24}, {2, 30, 999}}, 25, 40, std::string(kFull) + "1" + kTail},
@@ -135,8 +139,8 @@ TEST_P(Diagnostics, FindHoleSelectsTheFirstHoleCutToTheSelection) {
         int s, e, first, last;
     } cases[] = {
         {{{1, 1, 10}, {2, 15, 40}}, 1, 40, 11, 14},
-        {{{1, 1, 10}, {2, 15, 40}}, 12, 20, 12, 14},  // the hole began before the selection
-        {{{1, 1, 10}, {2, 15, 40}}, 5, 12, 11, 12},   // and runs past its end
+        {{{1, 1, 10}, {2, 15, 40}}, 12, 20, 12, 14},          // the hole began before the selection
+        {{{1, 1, 10}, {2, 15, 40}}, 5, 12, 11, 12},           // and runs past its end
         {{{1, 1, 5}, {2, 8, 10}, {3, 13, 40}}, 1, 40, 6, 7},  // two holes: only the first
         {{{1, 20, 40}}, 1, 40, 1, 19},
         {{{1, 1, 30}}, 25, 40, 31, 40},
@@ -187,7 +191,8 @@ TEST_P(Diagnostics, FindOverlapSelectsTheFirstOverlapCutToTheSelection) {
 }
 
 TEST_P(Diagnostics, FindOverlapWithoutAnOverlap) {
-    const std::string tooFew = "There are less than 2 regions in the document, which would never lead to region overlaps.";
+    const std::string tooFew =
+        "There are less than 2 regions in the document, which would never lead to region overlaps.";
     for (const std::vector<RegionSpec>& regions : {std::vector<RegionSpec>{}, std::vector<RegionSpec>{{1, 1, 40}}}) {
         DocSpec spec = Spec(regions, 1, 40);
         Diagnosis d = Diagnose(spec, kTaskFindOverlap);

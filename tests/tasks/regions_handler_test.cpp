@@ -58,7 +58,8 @@ TEST(RegionsHandler, NewIdentifiersAreFreeAndPositive) {
     };
     for (const Case& c : cases) {
         DocSpec spec;
-        for (size_t i = 0; i < c.ids.size(); i++) spec.regions.push_back({c.ids[i], static_cast<int>(i) + 1, static_cast<int>(i) + 1});
+        for (size_t i = 0; i < c.ids.size(); i++)
+            spec.regions.push_back({c.ids[i], static_cast<int>(i) + 1, static_cast<int>(i) + 1});
         TaskHost host(spec);
         FCMeasureNumberRegions regions;
         regions.LoadAll();
@@ -150,9 +151,9 @@ struct SeparateRecord {
     mnhost::Bytes rest;
 };
 SeparateRecord ReadSeparate(const mnhost::Document& doc, int staff, int measure, int instance) {
-    const mnhost::Bytes* b = doc.FindRecord(mnhost::kTagSeparateNumber, mnhost::RecordKey{static_cast<int16_t>(staff),
-                                                                                         static_cast<int16_t>(measure),
-                                                                                         static_cast<int16_t>(instance)});
+    const mnhost::Bytes* b = doc.FindRecord(
+        mnhost::kTagSeparateNumber,
+        mnhost::RecordKey{static_cast<int16_t>(staff), static_cast<int16_t>(measure), static_cast<int16_t>(instance)});
     if (b == nullptr || b->size() < 30) return {-999, {}};
     return {static_cast<int16_t>((*b)[0] | ((*b)[1] << 8)), mnhost::Bytes(b->begin() + 2, b->end())};
 }
@@ -197,7 +198,8 @@ TEST(RegionsHandler, MoveSeparateNumbersRepointsOnlyTheRangesNumbersOfOneRegion)
     EXPECT_EQ(host.session.CallsTo("FX_SlotToInst"), 4);
     EXPECT_EQ(host.session.CallsTo("FX_CreateEData"), 0);
     EXPECT_EQ(host.session.CallsTo("FX_DeleteEData"), 0);
-    EXPECT_EQ(host.doc.records[mnhost::kTagSeparateNumber].size(), original.records.at(mnhost::kTagSeparateNumber).size());
+    EXPECT_EQ(host.doc.records[mnhost::kTagSeparateNumber].size(),
+              original.records.at(mnhost::kTagSeparateNumber).size());
     EXPECT_TRUE(host.session.hostComplaints.empty());
 }
 

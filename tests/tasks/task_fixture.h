@@ -44,22 +44,22 @@ struct DocSpec {
 inline std::string ToJson(const DocSpec& d) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "0x%08X", d.version);
-    std::string j = "{\"hostVersion\": \"" + std::string(buffer) + "\", \"document\": 1, \"measures\": " +
-                    std::to_string(d.measures) + ", \"staves\": [";
+    std::string j = "{\"hostVersion\": \"" + std::string(buffer) +
+                    "\", \"document\": 1, \"measures\": " + std::to_string(d.measures) + ", \"staves\": [";
     if (d.staffNumbers.empty())
         for (int i = 1; i <= d.staves; i++) j += (i > 1 ? ", " : "") + std::to_string(i);
     for (size_t i = 0; i < d.staffNumbers.size(); i++) j += (i ? ", " : "") + std::to_string(d.staffNumbers[i]);
     j += "], \"regions\": [";
     for (size_t i = 0; i < d.regions.size(); i++) {
         const RegionSpec& r = d.regions[i];
-        j += (i ? ", " : "") + std::string("{\"id\": ") + std::to_string(r.id) + ", \"first\": " +
-             std::to_string(r.first) + ", \"last\": " + std::to_string(r.last) + "}";
+        j += (i ? ", " : "") + std::string("{\"id\": ") + std::to_string(r.id) +
+             ", \"first\": " + std::to_string(r.first) + ", \"last\": " + std::to_string(r.last) + "}";
     }
     j += "], \"separateNumbers\": [";
     for (size_t i = 0; i < d.separate.size(); i++) {
         const SeparateSpec& s = d.separate[i];
-        j += (i ? ", " : "") + std::string("{\"staff\": ") + std::to_string(s.staff) + ", \"measure\": " +
-             std::to_string(s.measure) + ", \"region\": " + std::to_string(s.region) + "}";
+        j += (i ? ", " : "") + std::string("{\"staff\": ") + std::to_string(s.staff) +
+             ", \"measure\": " + std::to_string(s.measure) + ", \"region\": " + std::to_string(s.region) + "}";
     }
     j += "]";
     if (d.selFirst != 0)

@@ -15,7 +15,8 @@ TEST(WindowFrame, AWiderAndTallerFrameMovesTheButtonsAndTaskControlsAndStretches
     WindowSession s;
     ASSERT_TRUE(s.Open()) << s.error;
     ASSERT_TRUE(s.Select("Font Size"));
-    const int items[] = {kApply, kClose, kTasksLabel, kTree, kDescription, kAreaMarker, kLabel1, kField1, kLabel2, kPopup1};
+    const int items[] = {kApply,      kClose,  kTasksLabel, kTree,   kDescription,
+                         kAreaMarker, kLabel1, kField1,     kLabel2, kPopup1};
     std::map<int, RECT> before;
     for (int id : items) before[id] = s.Rect(id);
     RECT frame = s.WindowRect();
@@ -28,10 +29,9 @@ TEST(WindowFrame, AWiderAndTallerFrameMovesTheButtonsAndTaskControlsAndStretches
         int dx, dy, dw, dh;
     };
     const Change changes[] = {
-        {kApply, 30, 20, 0, 0},       {kClose, 30, 20, 0, 0},   {kTasksLabel, 0, 0, 0, 0},
-        {kTree, 0, 0, 30, 20},        {kDescription, 0, 20, 30, 0}, {kAreaMarker, 30, 0, 0, 0},
-        {kLabel1, 30, 0, 0, 0},       {kField1, 30, 0, 0, 0},   {kLabel2, 30, 0, 0, 0},
-        {kPopup1, 30, 0, 0, 0},
+        {kApply, 30, 20, 0, 0},       {kClose, 30, 20, 0, 0},     {kTasksLabel, 0, 0, 0, 0}, {kTree, 0, 0, 30, 20},
+        {kDescription, 0, 20, 30, 0}, {kAreaMarker, 30, 0, 0, 0}, {kLabel1, 30, 0, 0, 0},    {kField1, 30, 0, 0, 0},
+        {kLabel2, 30, 0, 0, 0},       {kPopup1, 30, 0, 0, 0},
     };
     for (const Change& c : changes) {
         RECT was = before[c.item], now = s.Rect(c.item);

@@ -31,40 +31,68 @@ const std::vector<std::string> kYesNo = {"No", "Yes", "Don't Affect"};
 
 const std::vector<TaskLayout>& Layouts() {
     static const std::vector<TaskLayout> layouts = {
-        {"Create", {{kLabel1, 0, 55, 10}, {kField1, 55, 30, kRow}}, {{kLabel1, "Start number:"}, {kField1, "1"}}, {}, {}},
-        {"Offset Numbering", {{kLabel1, 0, 45, 10}, {kField1, 45, 25, kRow}}, {{kLabel1, "+/- offset:"}, {kField1, "0"}}, {}, {}},
+        {"Create",
+         {{kLabel1, 0, 55, 10}, {kField1, 55, 30, kRow}},
+         {{kLabel1, "Start number:"}, {kField1, "1"}},
+         {},
+         {}},
+        {"Offset Numbering",
+         {{kLabel1, 0, 45, 10}, {kField1, 45, 25, kRow}},
+         {{kLabel1, "+/- offset:"}, {kField1, "0"}},
+         {},
+         {}},
         {"Offset Location",
          {{kLabel1, 0, 90, 10}, {kField1, 0, 25, kBelow}},
-         {{kLabel1, "Location measure +/- offset:"}, {kField1, "0"}}, {}, {}},
-        {"Numbering Style", {{kLabel1, 0, 90, 10}, {kPopup1, 0, 90, kBelow}}, {{kLabel1, "Style:"}},
-         {{kPopup1, kStyles}}, {{kPopup1, 1}}},
+         {{kLabel1, "Location measure +/- offset:"}, {kField1, "0"}},
+         {},
+         {}},
+        {"Numbering Style",
+         {{kLabel1, 0, 90, 10}, {kPopup1, 0, 90, kBelow}},
+         {{kLabel1, "Style:"}},
+         {{kPopup1, kStyles}},
+         {{kPopup1, 1}}},
         {"Prefix/Suffix",
          {{kLabel1, 0, 35, 10}, {kField1, 35, 65, kRow}, {kLabel2, 0, 35, 30}, {kField2, 35, 65, kRow}},
-         {{kLabel1, "Prefix:"}, {kField1, ""}, {kLabel2, "Suffix:"}, {kField2, ""}}, {}, {}},
-        {"Default Font", {{kLabel1, 0, 100, 10}, {kPopup1, 0, 100, kBelow}}, {{kLabel1, "Number Style Scope:"}},
-         {{kPopup1, kScopes}}, {{kPopup1, 1}}},
+         {{kLabel1, "Prefix:"}, {kField1, ""}, {kLabel2, "Suffix:"}, {kField2, ""}},
+         {},
+         {}},
+        {"Default Font",
+         {{kLabel1, 0, 100, 10}, {kPopup1, 0, 100, kBelow}},
+         {{kLabel1, "Number Style Scope:"}},
+         {{kPopup1, kScopes}},
+         {{kPopup1, 1}}},
         {"Font Size",
          {{kLabel1, 0, 40, 10}, {kField1, 40, 25, kRow}, {kLabel2, 0, 100, 40}, {kPopup1, 0, 100, kBelow}},
-         {{kLabel1, "Font Size:"}, {kField1, "12"}, {kLabel2, "Number Style Scope:"}}, {{kPopup1, kScopes}},
+         {{kLabel1, "Font Size:"}, {kField1, "12"}, {kLabel2, "Number Style Scope:"}},
+         {{kPopup1, kScopes}},
          {{kPopup1, 1}}},
         {"Relative Font Size",
-         {{kLabel1, 0, 70, 10}, {kField1, 0, 25, 20}, {kLabel2, 28, 15, kRow}, {kLabel3, 0, 100, 50},
+         {{kLabel1, 0, 70, 10},
+          {kField1, 0, 25, 20},
+          {kLabel2, 28, 15, kRow},
+          {kLabel3, 0, 100, 50},
           {kPopup1, 0, 100, kBelow}},
          {{kLabel1, "Relative Font Size:"}, {kField1, "100"}, {kLabel2, "%"}, {kLabel3, "Number Style Scope:"}},
-         {{kPopup1, kScopes}}, {{kPopup1, 1}}},
+         {{kPopup1, kScopes}},
+         {{kPopup1, 1}}},
         {"Font Style",
-         {{kLabel1, 0, 40, 10}, {kPopup1, 40, 60, kRow}, {kLabel2, 0, 40, 30}, {kPopup2, 40, 60, kRow},
-          {kLabel3, 0, 100, 70}, {kPopup3, 0, 100, kBelow}},
+         {{kLabel1, 0, 40, 10},
+          {kPopup1, 40, 60, kRow},
+          {kLabel2, 0, 40, 30},
+          {kPopup2, 40, 60, kRow},
+          {kLabel3, 0, 100, 70},
+          {kPopup3, 0, 100, kBelow}},
          {{kLabel1, "Bold:"}, {kLabel2, "Italic:"}, {kLabel3, "Number Style Scope:"}},
-         {{kPopup1, kYesNo}, {kPopup2, kYesNo}, {kPopup3, kScopes}}, {{kPopup1, 3}, {kPopup2, 3}, {kPopup3, 1}}},
+         {{kPopup1, kYesNo}, {kPopup2, kYesNo}, {kPopup3, kScopes}},
+         {{kPopup1, 3}, {kPopup2, 3}, {kPopup3, 1}}},
     };
     return layouts;
 }
 
-const char* const kTasksWithoutControls[] = {"Join Adjacent", "Inherit Adjacent Settings", "Delete", "Cover Holes",
-                                             "Select Previous", "Select Next", "Remove Positioning",
-                                             "Reset Defaults", "Align to Top", "Align to Bottom", "Align All to Top",
-                                             "Align All to Bottom", "Count Regions", "Find Hole", "Find Overlap"};
+const char* const kTasksWithoutControls[] = {
+    "Join Adjacent",    "Inherit Adjacent Settings", "Delete",         "Cover Holes",  "Select Previous",
+    "Select Next",      "Remove Positioning",        "Reset Defaults", "Align to Top", "Align to Bottom",
+    "Align All to Top", "Align All to Bottom",       "Count Regions",  "Find Hole",    "Find Overlap"};
 
 // Where the placement rule puts each control: the area is the marker's horizontal extent,
 // from the tasks label's top down to the marker's top less the label's height.
@@ -76,9 +104,9 @@ void ExpectPlaced(WindowSession& s, const TaskLayout& layout) {
     for (const Place& p : layout.places) {
         RECT r = s.Rect(p.item);
         int h = r.bottom - r.top;
-        int y = p.vertical == kBelow  ? previous.top + (previous.bottom - previous.top) + 1
-                : p.vertical == kRow  ? previous.top + ((previous.bottom - previous.top) - h) / 2
-                                      : top + height * p.vertical / 100;
+        int y = p.vertical == kBelow ? previous.top + (previous.bottom - previous.top) + 1
+                : p.vertical == kRow ? previous.top + ((previous.bottom - previous.top) - h) / 2
+                                     : top + height * p.vertical / 100;
         EXPECT_EQ(r.left, left + width * p.x / 100) << layout.task << " item " << p.item;
         EXPECT_EQ(r.right - r.left, width * p.width / 100) << layout.task << " item " << p.item;
         EXPECT_EQ(r.top, y) << layout.task << " item " << p.item;
@@ -186,8 +214,10 @@ TEST(TaskControls, TheTreeListsTheGroupsWithTheirTasksInOrder) {
     std::vector<std::string> top, appearance;
     std::string group;
     for (const auto& e : s.User().TreeItems()) {
-        if (e.depth == 0) top.push_back(group = e.text);
-        else if (group == "Appearance") appearance.push_back(e.text);
+        if (e.depth == 0)
+            top.push_back(group = e.text);
+        else if (group == "Appearance")
+            appearance.push_back(e.text);
     }
     EXPECT_EQ(top, (std::vector<std::string>{"Regions", "Manual Edits", "Positions", "Appearance", "Diagnostics"}));
     EXPECT_EQ(appearance, (std::vector<std::string>{"Numbering Style", "Prefix/Suffix", "Default Font", "Font Size",

@@ -25,8 +25,7 @@ const char kHoleDocument[] = R"({
   "selection": {"measures": [1, 40], "slots": [1, 2]}
 })";
 
-const char kNoRegionText[] =
-    "Please select a region of the document you want to process before using this task.";
+const char kNoRegionText[] = "Please select a region of the document you want to process before using this task.";
 
 // Runs mnhost; answers its standard output, the exit status in *status.
 std::string Mnhost(const std::string& arguments, int* status) {
@@ -49,9 +48,9 @@ json ScriptReport(const std::string& steps, const TempFolder& prefs) {
     folder.Write("doc.json", kDocument);
     folder.Write("steps.txt", steps);
     int status = -1;
-    std::string out = Mnhost("script " + folder.File("doc.json") + " " + folder.File("steps.txt") + " --prefs " +
-                                 prefs.path + " --json",
-                             &status);
+    std::string out = Mnhost(
+        "script " + folder.File("doc.json") + " " + folder.File("steps.txt") + " --prefs " + prefs.path + " --json",
+        &status);
     EXPECT_EQ(status, 0) << out;
     return json::parse(out, nullptr, false);
 }
@@ -68,7 +67,8 @@ struct RunCase {
 };
 
 TEST(MnhostRun, ApplyOutcomesAsTheReportShowsThem) {
-    const json count = {{{"icon", "none"}, {"caption", "Measure number region report"},
+    const json count = {{{"icon", "none"},
+                         {"caption", "Measure number region report"},
                          {"text", "The selection fully contains 4 measure number region(s)."}}};
     const json noRegion = {{{"icon", "error"}, {"caption", "No region selected"}, {"text", kNoRegionText}}};
     const json all = {{"measures", {1, 40}}, {"slots", {1, 2}}};
@@ -79,12 +79,24 @@ TEST(MnhostRun, ApplyOutcomesAsTheReportShowsThem) {
         // A group node: one beep and nothing else.
         {kDocument, "--task Regions", "not-run", {}, 1, 0, json::array(), all},
         {kDocument, "--task Appearance --no-selection", "not-run", {}, 1, 0, json::array(), nullptr},
-        {kHoleDocument, "--task \"Find Hole\"", "ended", {"Find Hole"}, 0, 1, json::array(),
+        {kHoleDocument,
+         "--task \"Find Hole\"",
+         "ended",
+         {"Find Hole"},
+         0,
+         1,
+         json::array(),
          {{"measures", {11, 14}}, {"slots", {1, 2}}}},
         // Any other group's task answering false cancels and beeps: both styles "Don't Affect".
         {kDocument, "--task \"Font Style\" --measures 1-40", "cancelled", {}, 1, 0, json::array(), all},
         // A refused block does not stop the task.
-        {kHoleDocument, "--task \"Find Hole\" --refuse-edit", "not-run", {}, 0, 1, json::array(),
+        {kHoleDocument,
+         "--task \"Find Hole\" --refuse-edit",
+         "not-run",
+         {},
+         0,
+         1,
+         json::array(),
          {{"measures", {11, 14}}, {"slots", {1, 2}}}},
     };
     for (const RunCase& c : cases) {
@@ -113,9 +125,10 @@ TEST(MnhostRun, AGroupNodeLeavesTheDocumentAsItWas) {
 
 TEST(MnhostScript, TheRememberedTaskAndTheClampedSizeReachThePreferencesFile) {
     TempFolder prefs;
-    json report = ScriptReport("load\ninvoke\ntask \"Font Size\"\nfield 1 60\ntask \"Font Style\"\nclose\n"
-                               "invoke\nclose-box\ninvoke\nterminate\n",
-                               prefs);
+    json report = ScriptReport(
+        "load\ninvoke\ntask \"Font Size\"\nfield 1 60\ntask \"Font Style\"\nclose\n"
+        "invoke\nclose-box\ninvoke\nterminate\n",
+        prefs);
     EXPECT_EQ(report["outcome"], "not-run");
     EXPECT_EQ(report["notices"], json::array());
     auto saved = prefs.Map(kPrefsFile);
@@ -130,9 +143,10 @@ TEST(MnhostScript, KeyStepsPressRealKeysAndTheFirstTreeItemIsTakenWhenNothingIsR
     // next group (Regions is collapsed), End to the last one, Right expands it, Down reaches
     // its first task, and Enter applies it; Tab twice reaches Close, which Enter chooses.
     TempFolder prefs;
-    json report = ScriptReport("load\ninvoke\nclose\ninvoke\nkey Down\nkey End\nkey Right\nkey Down\nkey Enter\n"
-                               "key Tab\nkey Tab\nkey Enter\ninvoke\nkey Shift+Tab\nkey Enter\nterminate\n",
-                               prefs);
+    json report = ScriptReport(
+        "load\ninvoke\nclose\ninvoke\nkey Down\nkey End\nkey Right\nkey Down\nkey Enter\n"
+        "key Tab\nkey Tab\nkey Enter\ninvoke\nkey Shift+Tab\nkey Enter\nterminate\n",
+        prefs);
     ASSERT_EQ(report["notices"].size(), 1u);
     EXPECT_EQ(report["notices"][0]["caption"], "Measure number region report");
     EXPECT_EQ(report["task"], nullptr) << "no task step: only keys";
@@ -263,9 +277,9 @@ TEST(Notices, GiveTheKeyboardBackToTheTaskWindow) {
         const char* key;  // what moves the focus first: "" leaves it on the tree
         int focus;        // the item that has it then
     };
-    const Case cases[] = {{"Count Regions", true, "", kTree},  // a plain box
-                          {"Find Hole", true, "Tab", kApply},  // an information box
-                          {"Find Overlap", false, "", kTree}}; // "No region selected", an error box
+    const Case cases[] = {{"Count Regions", true, "", kTree},   // a plain box
+                          {"Find Hole", true, "Tab", kApply},   // an information box
+                          {"Find Overlap", false, "", kTree}};  // "No region selected", an error box
     for (const Case& c : cases) {
         SCOPED_TRACE(c.task);
         WindowSession s;

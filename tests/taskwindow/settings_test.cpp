@@ -10,12 +10,24 @@
 namespace twtest {
 namespace {
 
-const char* const kKeysInOrder[] = {
-    "ARDOMNUM_WINDOWX", "ARDOMNUM_WINDOWY", "ARDOMNUM_WINDOWWIDTH", "ARDOMNUM_WINDOWHEIGHT", "ARDOMNUM_TASK",
-    "ARDOMNUM_CREATE_STARTNUMBER", "ARDOMNUM_NUMBERINGOFFSET", "ARDOMNUM_PREFIX", "ARDOMNUM_SUFFIX",
-    "ARDOMNUM_NUMBERINGSTYLE", "ARDOMNUM_DEFAULTFONT_STYLESCOPE", "ARDOMNUM_FONTSIZE", "ARDOMNUM_FONTSIZE_STYLESCOPE",
-    "ARDOMNUM_RELATIVEFONTSIZE", "ARDOMNUM_RELATIVEFONTSIZE_STYLESCOPE", "ARDOMNUM_FONTSTYLE_USEBOLD",
-    "ARDOMNUM_FONTSTYLE_USEITALIC", "ARDOMNUM_FONTSTYLE_STYLESCOPE"};
+const char* const kKeysInOrder[] = {"ARDOMNUM_WINDOWX",
+                                    "ARDOMNUM_WINDOWY",
+                                    "ARDOMNUM_WINDOWWIDTH",
+                                    "ARDOMNUM_WINDOWHEIGHT",
+                                    "ARDOMNUM_TASK",
+                                    "ARDOMNUM_CREATE_STARTNUMBER",
+                                    "ARDOMNUM_NUMBERINGOFFSET",
+                                    "ARDOMNUM_PREFIX",
+                                    "ARDOMNUM_SUFFIX",
+                                    "ARDOMNUM_NUMBERINGSTYLE",
+                                    "ARDOMNUM_DEFAULTFONT_STYLESCOPE",
+                                    "ARDOMNUM_FONTSIZE",
+                                    "ARDOMNUM_FONTSIZE_STYLESCOPE",
+                                    "ARDOMNUM_RELATIVEFONTSIZE",
+                                    "ARDOMNUM_RELATIVEFONTSIZE_STYLESCOPE",
+                                    "ARDOMNUM_FONTSTYLE_USEBOLD",
+                                    "ARDOMNUM_FONTSTYLE_USEITALIC",
+                                    "ARDOMNUM_FONTSTYLE_STYLESCOPE"};
 
 // The tree's group above the selected node, or empty for a top-level one.
 // The window reopened exactly where and as large as it was.
@@ -304,9 +316,9 @@ TEST(Geometry, TheCaptionComesBackInsideTheWorkAreaOfTheNearestMonitor) {
     const Case cases[] = {
         {"", 140, 90, {140, 90}},
         {"", 5000, 5000, {1024 - w, 738 - 23}},
-        {"", 1500, 900, {1024 - w, 738 - 23}},   // a monitor since unplugged
+        {"", 1500, 900, {1024 - w, 738 - 23}},  // a monitor since unplugged
         {"", -3000, -3000, {0, 0}},
-        {"", 300, 730, {300, 738 - 23}},         // the caption behind the taskbar
+        {"", 300, 730, {300, 738 - 23}},               // the caption behind the taskbar
         {"1024x768,800x600", 1300, 200, {1300, 200}},  // on the second monitor: stays
         {"1024x768,800x600", 1700, 590, {1824 - w, 600 - 23}},
         {"1024x768,800x600", 1000, 100, {1024, 100}},  // mostly on the second: kept whole there

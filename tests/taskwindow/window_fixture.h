@@ -36,11 +36,25 @@ inline const char kDocument[] = R"({
 
 // The task window's items.
 enum Item : int {
-    kApply = 1, kClose = 2, kTasksLabel = 101, kTree = 102,
-    kLabel1 = 103, kPopup1 = 104, kLabel2 = 105, kField1 = 106,
-    kCheck1 = 107, kCheck2 = 108, kCheck3 = 109, kPopup2 = 110, kField2 = 111,
-    kLabel3 = 112, kPopup3 = 113, kLabel4 = 114, kField3 = 115,
-    kAreaMarker = 116, kDescription = 119,
+    kApply = 1,
+    kClose = 2,
+    kTasksLabel = 101,
+    kTree = 102,
+    kLabel1 = 103,
+    kPopup1 = 104,
+    kLabel2 = 105,
+    kField1 = 106,
+    kCheck1 = 107,
+    kCheck2 = 108,
+    kCheck3 = 109,
+    kPopup2 = 110,
+    kField2 = 111,
+    kLabel3 = 112,
+    kPopup3 = 113,
+    kLabel4 = 114,
+    kField3 = 115,
+    kAreaMarker = 116,
+    kDescription = 119,
 };
 inline const int kTaskControls[13] = {kLabel1, kPopup1, kLabel2, kField1, kCheck1, kCheck2, kCheck3,
                                       kPopup2, kField2, kLabel3, kPopup3, kLabel4, kField3};

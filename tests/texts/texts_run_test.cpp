@@ -24,7 +24,10 @@ json Regions(uint32_t version, int count, int length, const json& oldestFonts, c
              const json& partsFonts) {
     json regions = json::array();
     for (int i = 0; i < count; i++) {
-        json r = {{"record", i + 1}, {"id", i + 1}, {"first", length * i + 1}, {"last", length * i + length},
+        json r = {{"record", i + 1},
+                  {"id", i + 1},
+                  {"first", length * i + 1},
+                  {"last", length * i + length},
                   {"startNumber", 1}};
         if (version < 0x0F000000u) {
             r["score"] = {{"fonts", oldestFonts}};
@@ -39,9 +42,11 @@ json Regions(uint32_t version, int count, int length, const json& oldestFonts, c
 
 // Fourteen two-measure regions in the layout of the version, every font Times New Roman.
 json TextDocument(uint32_t version) {
-    const json regions =
-        Regions(version, 14, 2, {{1, 10, 0}}, {{1, 10, 0}, {1, 10, 0}, {1, 10, 0}}, {{1, 10, 0}, {1, 10, 0}, {1, 10, 0}});
-    return {{"hostVersion", HexVersion(version)}, {"measures", 28}, {"fonts", {{"1", "Times New Roman"}}},
+    const json regions = Regions(version, 14, 2, {{1, 10, 0}}, {{1, 10, 0}, {1, 10, 0}, {1, 10, 0}},
+                                 {{1, 10, 0}, {1, 10, 0}, {1, 10, 0}});
+    return {{"hostVersion", HexVersion(version)},
+            {"measures", 28},
+            {"fonts", {{"1", "Times New Roman"}}},
             {"regions", regions}};
 }
 
@@ -108,8 +113,8 @@ TEST_P(TextsAcrossVersions, ATypedTextComesBackFromTheSettingsFile) {
     for (const char* codePage : {"1252", "1251"}) {
         for (const TextCase& c : kTexts) {
             SCOPED_TRACE(std::string(c.what) + ", code page " + codePage);
-            const HostSession s = RunHostSession(TextDocument(version), ReopenScript(c.prefix, c.suffix),
-                                                 {"--codepage", codePage});
+            const HostSession s =
+                RunHostSession(TextDocument(version), ReopenScript(c.prefix, c.suffix), {"--codepage", codePage});
             ASSERT_EQ(s.error, "");
             EXPECT_EQ(s.report["undo"], json::array({"Prefix/Suffix", "Prefix/Suffix"}));
             const json& regions = s.Document()["regions"];
@@ -137,8 +142,7 @@ TEST(TextsThroughEightBitDialogs, TheCodePageDecidesWhatArrives) {
         const char* codePage;
         std::string stored;  // the record's bytes, read by the document as Latin-1
     } cases[] = {
-        {"1252", "???? é"},
-        {"1251", "\xC3\x92\xC3\xA0\xC3\xAA\xC3\xB2 ?"},  // 0xD2 0xE0 0xEA 0xF2: "Такт" in 1251
+        {"1252", "???? é"}, {"1251", "\xC3\x92\xC3\xA0\xC3\xAA\xC3\xB2 ?"},  // 0xD2 0xE0 0xEA 0xF2: "Такт" in 1251
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codePage);
@@ -232,26 +236,37 @@ TEST(TextsInTheSettingsFile, TheSecondPairNeverOverridesWhatAnOlderVersionWrote)
     struct Case {
         const char* what;
         std::string file;
-        std::string applied;  // the prefix Apply writes into the region
+        std::string applied;             // the prefix Apply writes into the region
         std::vector<std::string> lines;  // ARDOMNUM_PREFIX lines afterwards
     } cases[] = {
-        {"the pair and its form", "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=????\nARDOMNUM_PREFIX_UTF16=04220430043A0442\n",
-         "Такт", {"ARDOMNUM_PREFIX=????", "ARDOMNUM_PREFIX_UTF16=04220430043A0442"}},
+        {"the pair and its form",
+         "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=????\nARDOMNUM_PREFIX_UTF16=04220430043A0442\n",
+         "Такт",
+         {"ARDOMNUM_PREFIX=????", "ARDOMNUM_PREFIX_UTF16=04220430043A0442"}},
         {"in lower case, before its first pair",
-         "ardomnum_prefix_utf16=04220430043a0442\nARDOMNUM_TASK=1017\nardomnum_prefix=????\n", "Такт",
+         "ardomnum_prefix_utf16=04220430043a0442\nARDOMNUM_TASK=1017\nardomnum_prefix=????\n",
+         "Такт",
          {}},
         {"an older version rewrote the text since",
-         "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=Bar\nARDOMNUM_PREFIX_UTF16=04220430043A0442\n", "Bar",
+         "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=Bar\nARDOMNUM_PREFIX_UTF16=04220430043A0442\n",
+         "Bar",
          {"ARDOMNUM_PREFIX=Bar"}},
         {"an older version's question marks of another length",
-         "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=???\nARDOMNUM_PREFIX_UTF16=04220430043A0442\n", "???",
+         "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=???\nARDOMNUM_PREFIX_UTF16=04220430043A0442\n",
+         "???",
          {"ARDOMNUM_PREFIX=???"}},
-        {"an older version's bytes, no second pair", "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=\"0:B\n", "\"0:B",
+        {"an older version's bytes, no second pair",
+         "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=\"0:B\n",
+         "\"0:B",
          {"ARDOMNUM_PREFIX=\"0:B"}},
-        {"digits that are no units", "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=?\nARDOMNUM_PREFIX_UTF16=04G2\n", "?",
+        {"digits that are no units",
+         "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=?\nARDOMNUM_PREFIX_UTF16=04G2\n",
+         "?",
          {"ARDOMNUM_PREFIX=?"}},
         {"units that fit 8 bits are not a wider text",
-         "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=?\nARDOMNUM_PREFIX_UTF16=00E9\n", "?", {"ARDOMNUM_PREFIX=?"}},
+         "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=?\nARDOMNUM_PREFIX_UTF16=00E9\n",
+         "?",
+         {"ARDOMNUM_PREFIX=?"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -284,12 +299,21 @@ TEST(FontsBeyondTheCodePage, TheFontTasksKeepEveryFontNumber) {
         std::vector<std::string> controls;
         json score, parts, oldest;
     } cases[] = {
-        {"Font Size", {"--field1", "14"}, {{2, 14, 0}, {3, 14, 0}, {5, 8, 0}}, {{3, 14, 0}, {5, 14, 2}, {9, 8, 0}},
+        {"Font Size",
+         {"--field1", "14"},
+         {{2, 14, 0}, {3, 14, 0}, {5, 8, 0}},
+         {{3, 14, 0}, {5, 14, 2}, {9, 8, 0}},
          {{2, 14, 0}}},
-        {"Relative Font Size", {"--field1", "150"}, {{2, 15, 0}, {3, 13, 0}, {5, 8, 0}},
-         {{3, 15, 0}, {5, 13, 2}, {9, 8, 0}}, {{2, 15, 0}}},
-        {"Font Style", {"--popup1", "2", "--popup2", "1"}, {{2, 10, 1}, {3, 9, 1}, {5, 8, 0}},
-         {{3, 10, 1}, {5, 9, 1}, {9, 8, 0}}, {{2, 10, 1}}},
+        {"Relative Font Size",
+         {"--field1", "150"},
+         {{2, 15, 0}, {3, 13, 0}, {5, 8, 0}},
+         {{3, 15, 0}, {5, 13, 2}, {9, 8, 0}},
+         {{2, 15, 0}}},
+        {"Font Style",
+         {"--popup1", "2", "--popup2", "1"},
+         {{2, 10, 1}, {3, 9, 1}, {5, 8, 0}},
+         {{3, 10, 1}, {5, 9, 1}, {9, 8, 0}},
+         {{2, 10, 1}}},
         {"Default Font", {}, {{3, 11, 1}, {3, 11, 1}, {5, 8, 0}}, {{3, 11, 1}, {3, 11, 1}, {9, 8, 0}}, {{3, 11, 1}}},
     };
     for (uint32_t version : {0x0E000000u, 0x10000000u, 0x12050000u}) {
@@ -343,18 +367,21 @@ TEST(SettingsFolders, AFolderNamedInCyrillicAndCjkIsReadAndWritten) {
         const char* codePage;
         bool reached;  // whether the host's form of the folder names it
     } cases[] = {
-        {0x12050000u, "1252", true}, {0x11000000u, "1252", true}, {0x11000000u, "932", true},
+        {0x12050000u, "1252", true},
+        {0x11000000u, "1252", true},
+        {0x11000000u, "932", true},
         // Below 0x11000000 the folder comes in the code page: 932 holds both scripts, 1252
         // neither, so the host's folder is another one, which does not exist.
-        {0x10000000u, "932", true}, {0x10000000u, "1252", false},
+        {0x10000000u, "932", true},
+        {0x10000000u, "1252", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(HexVersion(c.version) + ", code page " + c.codePage);
         SessionFolder base;
         const std::string folder = base.File("Гость 第");
         ASSERT_TRUE(std::filesystem::create_directory(folder));
-        const HostSession s = RunHostSession(TextDocument(c.version), kSettingsRoundTrip,
-                                             {"--prefs", folder, "--codepage", c.codePage});
+        const HostSession s =
+            RunHostSession(TextDocument(c.version), kSettingsRoundTrip, {"--prefs", folder, "--codepage", c.codePage});
         ASSERT_EQ(s.error, "");
         const std::string file = ReadFile(folder + "/ardopluginprefs.txt");
         std::vector<std::string> names;

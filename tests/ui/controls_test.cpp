@@ -38,9 +38,8 @@ TEST_F(Controls, ClassNamesAndTypes) {
     FCCtrlCheckbox c(107);
     FCCtrlButton b(1);
     FCCtrlTree t;
-    const Case cases[] = {{&s, "FCCtrlStatic", 0}, {&e, "FCCtrlEdit", 0}, {&p, "FCCtrlPopup", 0},
-                          {&l, "FCCtrlLine", 0},   {&c, "FCControl", 0},  {&b, "FCControl", 0},
-                          {&t, "FCCtrlTree", 3}};
+    const Case cases[] = {{&s, "FCCtrlStatic", 0}, {&e, "FCCtrlEdit", 0}, {&p, "FCCtrlPopup", 0}, {&l, "FCCtrlLine", 0},
+                          {&c, "FCControl", 0},    {&b, "FCControl", 0},  {&t, "FCCtrlTree", 3}};
     for (const Case& k : cases) {
         EXPECT_STREQ(k.control->ClassName(), k.name);
         EXPECT_EQ(k.control->GetControlType(), k.type) << k.name;
@@ -111,7 +110,7 @@ TEST_F(Controls, IntegerValuesAreClampedOnlyForARealRange) {
         const char* typed;
         int minimum, maximum, expected;
     };
-    const Case cases[] = {{"100", 4, 48, 48}, {"2", 4, 48, 4},  {"20", 4, 48, 20},   {"100", 5, 5, 100},
+    const Case cases[] = {{"100", 4, 48, 48}, {"2", 4, 48, 4},       {"20", 4, 48, 20},  {"100", 5, 5, 100},
                           {"-7", 48, 4, -7},  {"300", 40, 300, 300}, {"39", 40, 300, 40}};
     for (const Case& k : cases) {
         ASSERT_TRUE(user_->Type(106, k.typed));
@@ -259,7 +258,8 @@ struct ViewSpy {
     }
     static void Watch(HWND view) {
         Log().clear();
-        Original() = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+        Original() =
+            reinterpret_cast<WNDPROC>(SetWindowLongPtrW(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
     }
     static std::vector<LPARAM> Deleted() {
         std::vector<LPARAM> out;
@@ -375,7 +375,8 @@ TEST_F(Tree, SelectedNodeIsNullWithoutSelectionOrForAForeignItem) {
     insert.hInsertAfter = TVI_LAST;
     insert.item.mask = TVIF_TEXT;
     insert.item.pszText = reinterpret_cast<LPWSTR>(const_cast<uint16_t*>(text));
-    auto foreign = reinterpret_cast<HTREEITEM>(SendMessageW(view, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    auto foreign =
+        reinterpret_cast<HTREEITEM>(SendMessageW(view, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
     ASSERT_NE(foreign, nullptr);
     ASSERT_TRUE(user_->SelectTreeItem(foreign));
     EXPECT_EQ(tree_->GetSelectedNode(), nullptr);

@@ -41,11 +41,16 @@ TEST_F(Notices, MissingOrEmptyCaptionsFallBackPerKind) {
         const char* text;
     };
     const Seen expected[] = {
-        {"error", "Error", "Text \xC3\xA9"}, {"error", "Error", "Text \xC3\xA9"},
-        {"info", "Information", "Text \xC3\xA9"}, {"info", "Information", "Text \xC3\xA9"},
-        {"none", "", "Text \xC3\xA9"},        {"none", "", "Text \xC3\xA9"},
-        {"error", "Error", "8-bit"},          {"info", "Own caption", "8-bit"},
-        {"none", "Own caption", "8-bit"},     {"info", "Information", "8-bit"},
+        {"error", "Error", "Text \xC3\xA9"},
+        {"error", "Error", "Text \xC3\xA9"},
+        {"info", "Information", "Text \xC3\xA9"},
+        {"info", "Information", "Text \xC3\xA9"},
+        {"none", "", "Text \xC3\xA9"},
+        {"none", "", "Text \xC3\xA9"},
+        {"error", "Error", "8-bit"},
+        {"info", "Own caption", "8-bit"},
+        {"none", "Own caption", "8-bit"},
+        {"info", "Information", "8-bit"},
     };
     ASSERT_EQ(session_.notices.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {

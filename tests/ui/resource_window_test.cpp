@@ -393,7 +393,7 @@ TEST_F(ResourceWindow, MovesInOneBatchTakeOnlyTheLastMoveOfAControl) {
     apply->MoveBy(0, 20);
     tree->ResizeBy(5, 5);
     tree->ResizeBy(30, 0);
-    EXPECT_EQ(apply->GetTop(), applyBefore.top + 20);  // the pending place counts
+    EXPECT_EQ(apply->GetTop(), applyBefore.top + 20);     // the pending place counts
     EXPECT_EQ(ItemRect(handle, 1).top, applyBefore.top);  // nothing has moved yet
     EXPECT_EQ(Width(ItemRect(handle, 102)), Width(treeBefore));
     EXPECT_TRUE(w->EndDeferredLayout());
