@@ -214,12 +214,14 @@ int32_t FX_SetDlgItemUser(HWND window, int32_t itemId, double value) {
 
 int32_t FX_GetDlgString(HWND window, int32_t itemId, char* buffer, int32_t length) {
     auto f = Find<GetStringFn>(kGetDlgString);
-    return f ? Refusable(f(window, itemId, buffer, length, kInterfaceVersion), 0) : 0;
+    // The answer says nothing: a host may answer the text's length, 0 for an empty field.
+    // What it did to the buffer tells a refusal (FCControl::GetText).
+    return f ? f(window, itemId, buffer, length, kInterfaceVersion) : 0;
 }
 
 int32_t FX_GetDlgString_UTF16(HWND window, int32_t itemId, uint16_t* buffer, int32_t length) {
     auto f = Find<GetStringWFn>(kGetDlgStringUTF16);
-    return f ? Refusable(f(window, itemId, buffer, length, kInterfaceVersion), 0) : 0;
+    return f ? f(window, itemId, buffer, length, kInterfaceVersion) : 0;
 }
 
 int32_t FX_SetDlgString(HWND window, int32_t itemId, const char* text) {
@@ -310,7 +312,11 @@ int32_t FX_EndFinaleEdit() {
     if (b.nesting <= 0) return 1;
     b.nesting--;
     auto f = Find<Int0Fn>(kEndFinaleEdit);
-    return f ? f(kInterfaceVersion) : 0;
+    if (f == nullptr) return 0;
+    const int32_t ended = f(kInterfaceVersion);
+    // A refused end leaves the host's block open: it still counts, so that it can be cancelled.
+    if (ended == 0) b.nesting++;
+    return ended;
 }
 
 int32_t FX_CancelFinaleEdit() {
@@ -322,6 +328,21 @@ int32_t FX_CancelFinaleEdit() {
 }
 
 int32_t EditNesting() { return State().nesting; }
+
+void ForgetEditBlock() {
+    if (State().nesting > 0) State().nesting--;
+}
+
+bool Offers(const char* name) {
+    if (name == nullptr) return false;
+    for (int fn = 0; fn < kFnCount; ++fn) {
+        const char* a = kNames[fn];
+        const char* b = name;
+        while (*a != 0 && *a == *b) ++a, ++b;
+        if (*a == 0 && *b == 0) return Find<FARPROC>(static_cast<Fn>(fn)) != nullptr;
+    }
+    return false;
+}
 
 bool ReadRefused() { return State().readRefused; }
 

@@ -61,15 +61,23 @@ int32_t FX_SetCurrentPartID(int32_t part);
 
 // Edit (undo) blocks, guarded by the nesting counter: every start raises it, even when the
 // host lacks the function; end and cancel do nothing when it is 0 or less (end then answers
-// 1), else they lower it and call the host.
+// 1), else they lower it and call the host. An end the host refuses (answer 0) leaves the
+// block open and counted, for the cancel that follows.
 int32_t FX_StartFinaleEdit(const char* name);
 int32_t FX_StartFinaleEdit_UTF16(const uint16_t* name);
 int32_t FX_EndFinaleEdit();
 int32_t FX_CancelFinaleEdit();
 int32_t EditNesting();
+// Lowers the counter for a start the host refused, without calling the host: it holds no
+// block to end or cancel.
+void ForgetEditBlock();
+
+// Whether the host offers the function of that name ("FX_SlotToInst"); false for a name
+// that is none of the functions above.
+bool Offers(const char* name);
 
 // Whether a read answered with its function's refusal since the last clearing: a false
-// FX_GetDlgString or FX_GetCurERegions, staff 0 from FX_SlotToInst, -1 from FX_FontNameToNum
+// FX_GetCurERegions, staff 0 from FX_SlotToInst, -1 from FX_FontNameToNum
 // or FX_GetCurrentPartID. A function the host does not offer is no refusal: without it a
 // task makes do. Record loads are not noted: a refused load reads as a missing record.
 bool ReadRefused();
