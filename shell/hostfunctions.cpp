@@ -312,11 +312,12 @@ int32_t FX_EndFinaleEdit() {
     if (b.nesting <= 0) return 1;
     b.nesting--;
     auto f = Find<Int0Fn>(kEndFinaleEdit);
-    if (f == nullptr) return 0;
-    const int32_t ended = f(kInterfaceVersion);
-    // A refused end leaves the host's block open: it still counts, so that it can be cancelled.
-    if (ended == 0) b.nesting++;
-    return ended;
+    return f ? f(kInterfaceVersion) : 0;
+}
+
+int32_t CancelAfterRefusedEnd() {
+    auto f = Find<Int0Fn>(kCancelFinaleEdit);
+    return f ? f(kInterfaceVersion) : 0;
 }
 
 int32_t FX_CancelFinaleEdit() {

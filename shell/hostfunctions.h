@@ -61,12 +61,13 @@ int32_t FX_SetCurrentPartID(int32_t part);
 
 // Edit (undo) blocks, guarded by the nesting counter: every start raises it, even when the
 // host lacks the function; end and cancel do nothing when it is 0 or less (end then answers
-// 1), else they lower it and call the host. An end the host refuses (answer 0) leaves the
-// block open and counted, for the cancel that follows.
+// 1), else they lower it and call the host.
 int32_t FX_StartFinaleEdit(const char* name);
 int32_t FX_StartFinaleEdit_UTF16(const uint16_t* name);
 int32_t FX_EndFinaleEdit();
 int32_t FX_CancelFinaleEdit();
+// An end the host refused leaves its block open, though no longer counted: this cancels it.
+int32_t CancelAfterRefusedEnd();
 int32_t EditNesting();
 // Lowers the counter for a start the host refused, without calling the host: it holds no
 // block to end or cancel.

@@ -56,7 +56,7 @@ bool FCUndoBlock::RunHandler(__FCUndoBlockHandler* handler, const FCString* name
         // The host did not keep the changes: they go, and the task did not succeed.
         endRefused_ = true;
         result = false;
-        host::FX_CancelFinaleEdit();
+        host::CancelAfterRefusedEnd();
     } else if (!result) {
         host::FX_CancelFinaleEdit();
     }
