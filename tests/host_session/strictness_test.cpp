@@ -125,6 +125,9 @@ TEST(HostStrictness, AScriptsNumbersTakeEveryThirtyTwoBitValue) {
 // The --json report writes the document record by record: a large score costs it no more
 // than the readable report, which holds no document.
 TEST(HostStrictness, TheJsonReportOfALargeDocumentIsWrittenAsItGoes) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer holds freed memory back: a peak there measures its quarantine";
+#endif
     nlohmann::json doc = {{"measures", 2000}, {"staves", nlohmann::json::array()}};
     for (int staff = 1; staff <= 40; ++staff) doc["staves"].push_back(staff);
     doc["regions"] = nlohmann::json::array();
