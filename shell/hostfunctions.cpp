@@ -214,12 +214,14 @@ int32_t FX_SetDlgItemUser(HWND window, int32_t itemId, double value) {
 
 int32_t FX_GetDlgString(HWND window, int32_t itemId, char* buffer, int32_t length) {
     auto f = Find<GetStringFn>(kGetDlgString);
-    return f ? Refusable(f(window, itemId, buffer, length, kInterfaceVersion), 0) : 0;
+    // The answer says nothing: a host may answer the text's length, 0 for an empty field.
+    // What it did to the buffer tells a refusal (FCControl::GetText).
+    return f ? f(window, itemId, buffer, length, kInterfaceVersion) : 0;
 }
 
 int32_t FX_GetDlgString_UTF16(HWND window, int32_t itemId, uint16_t* buffer, int32_t length) {
     auto f = Find<GetStringWFn>(kGetDlgStringUTF16);
-    return f ? Refusable(f(window, itemId, buffer, length, kInterfaceVersion), 0) : 0;
+    return f ? f(window, itemId, buffer, length, kInterfaceVersion) : 0;
 }
 
 int32_t FX_SetDlgString(HWND window, int32_t itemId, const char* text) {
@@ -313,6 +315,11 @@ int32_t FX_EndFinaleEdit() {
     return f ? f(kInterfaceVersion) : 0;
 }
 
+int32_t CancelAfterRefusedEnd() {
+    auto f = Find<Int0Fn>(kCancelFinaleEdit);
+    return f ? f(kInterfaceVersion) : 0;
+}
+
 int32_t FX_CancelFinaleEdit() {
     Bridge& b = State();
     if (b.nesting <= 0) return 0;
@@ -322,6 +329,21 @@ int32_t FX_CancelFinaleEdit() {
 }
 
 int32_t EditNesting() { return State().nesting; }
+
+void ForgetEditBlock() {
+    if (State().nesting > 0) State().nesting--;
+}
+
+bool Offers(const char* name) {
+    if (name == nullptr) return false;
+    for (int fn = 0; fn < kFnCount; ++fn) {
+        const char* a = kNames[fn];
+        const char* b = name;
+        while (*a != 0 && *a == *b) ++a, ++b;
+        if (*a == 0 && *b == 0) return Find<FARPROC>(static_cast<Fn>(fn)) != nullptr;
+    }
+    return false;
+}
 
 bool ReadRefused() { return State().readRefused; }
 

@@ -66,10 +66,19 @@ int32_t FX_StartFinaleEdit(const char* name);
 int32_t FX_StartFinaleEdit_UTF16(const uint16_t* name);
 int32_t FX_EndFinaleEdit();
 int32_t FX_CancelFinaleEdit();
+// An end the host refused leaves its block open, though no longer counted: this cancels it.
+int32_t CancelAfterRefusedEnd();
 int32_t EditNesting();
+// Lowers the counter for a start the host refused, without calling the host: it holds no
+// block to end or cancel.
+void ForgetEditBlock();
+
+// Whether the host offers the function of that name ("FX_SlotToInst"); false for a name
+// that is none of the functions above.
+bool Offers(const char* name);
 
 // Whether a read answered with its function's refusal since the last clearing: a false
-// FX_GetDlgString or FX_GetCurERegions, staff 0 from FX_SlotToInst, -1 from FX_FontNameToNum
+// FX_GetCurERegions, staff 0 from FX_SlotToInst, -1 from FX_FontNameToNum
 // or FX_GetCurrentPartID. A function the host does not offer is no refusal: without it a
 // task makes do. Record loads are not noted: a refused load reads as a missing record.
 bool ReadRefused();

@@ -6,6 +6,7 @@
 #include "taskwindow/catalogue.h"
 #include "taskwindow/taskcontrolinfo.h"
 #include "taskwindow/taskhandler.h"
+#include "taskwindow/taskneeds.h"
 #include "taskwindow/tasksettings.h"
 #include "ui/fccontrols.h"
 #include "ui/fcui.h"
@@ -239,6 +240,14 @@ void FCMeasureNumberWindow::ApplyTask() {
         Beep();
         return;
     }
+    // A missing read would answer as if the score held nothing, a missing write or undo
+    // function would leave what was written for good: the task does not start.
+    FCString missing;
+    if (MissingHostFunctions(taskId, &missing)) {
+        Beep();
+        ShowHostLacks(taskId, missing);
+        return;
+    }
     FCMusicRegion selection;
     selection.LoadSelection();
     if (selection.GetStartMeasure() == 0 && selection.GetEndMeasure() == 0) {
@@ -248,33 +257,89 @@ void FCMeasureNumberWindow::ApplyTask() {
     std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler(CreateHandler(taskId));
     if (handler == nullptr) return;
     if (!handler->CanExecute()) return;
-    // A task must not run on values the host did not hand over.
-    if (!ReadValuesOrKeep(handler.get())) {
+    // A task must not run on values the host did not hand over, nor on a number the user
+    // did not type.
+    switch (ReadValuesOrKeep(handler.get())) {
+    case ValuesRead::kRead:
+        break;
+    case ValuesRead::kRefused:
         Beep();
+        return;
+    case ValuesRead::kNotANumber:
+        ShowNotANumber(taskId);
         return;
     }
     FCUndoBlock block;
+    block.SetBlockRequired(TaskWritesScore(taskId));
     FCString name(FindTask(taskId)->name);
     bool result = block.RunHandler(handler.get(), &name);
-    if (result)
+    if (result) {
         RedrawScore();
-    else if (GroupOfTask(taskId) != kGroupDiagnostics || block.Faulted())
+    } else if (block.StartRefused() || block.EndRefused()) {
         Beep();
+        ShowScoreNotChanged(taskId, block.StartRefused());
+    } else if (GroupOfTask(taskId) != kGroupDiagnostics || block.Faulted()) {
+        Beep();
+    }
 }
 
-bool FCMeasureNumberWindow::ReadValuesOrKeep(FCMeasureNumberTaskBlockHandler* handler) {
+void FCMeasureNumberWindow::ShowHostLacks(int32_t taskId, const FCString& missing) {
+    FCString text("\"");
+    text.AppendCString(FindTask(taskId)->name);
+    text.AppendCString("\" cannot run: the host does not offer ");
+    text.AppendString(&missing);
+    text.AppendCString(". The score was not changed.");
+    FCString caption("Host function missing");
+    ui_->ShowErrorBox(&text, &caption);
+}
+
+void FCMeasureNumberWindow::ShowScoreNotChanged(int32_t taskId, bool startRefused) {
+    FCString text;
+    if (startRefused) {
+        text.SetCString("The host did not open an undo step for \"");
+        text.AppendCString(FindTask(taskId)->name);
+        text.AppendCString("\", so the task did not run. The score was not changed.");
+    } else {
+        text.SetCString("The host did not keep the changes of \"");
+        text.AppendCString(FindTask(taskId)->name);
+        text.AppendCString("\" as an undo step, and they were taken back. The score was not changed.");
+    }
+    FCString caption("Score not changed");
+    ui_->ShowErrorBox(&text, &caption);
+}
+
+void FCMeasureNumberWindow::ShowNotANumber(int32_t taskId) {
+    const char* label = "";
+    int32_t minimum = 0, maximum = 0;
+    TaskNumberField(taskId, &label, &minimum, &maximum);
+    FCString text("Type a whole number from ");
+    text.AppendInteger(minimum);
+    text.AppendCString(" to ");
+    text.AppendInteger(maximum);
+    text.AppendCString(" under \"");
+    text.AppendCString(label);
+    text.AppendCString("\".");
+    FCString caption("Not a whole number");
+    ui_->ShowErrorBox(&text, &caption);
+}
+
+FCMeasureNumberWindow::ValuesRead FCMeasureNumberWindow::ReadValuesOrKeep(FCMeasureNumberTaskBlockHandler* handler) {
     TaskSettings before;
     CopyTaskSettings(GetTaskSettings(), &before);
     host::ClearReadRefused();
+    ClearNumberTextRejected();
     try {
         handler->ReadValues();
     } catch (...) {
         CopyTaskSettings(before, &GetTaskSettings());
         throw;
     }
-    if (!host::ReadRefused()) return true;
-    CopyTaskSettings(before, &GetTaskSettings());
-    return false;
+    const ValuesRead read = host::ReadRefused()    ? ValuesRead::kRefused
+                            : NumberTextRejected() ? ValuesRead::kNotANumber
+                                                   : ValuesRead::kRead;
+    ClearNumberTextRejected();
+    if (read != ValuesRead::kRead) CopyTaskSettings(before, &GetTaskSettings());
+    return read;
 }
 
 void FCMeasureNumberWindow::RememberWindowState() {

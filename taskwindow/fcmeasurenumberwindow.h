@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+class FCString;
 class FCUI;
 class FCCtrlButton;
 class FCCtrlStatic;
@@ -55,9 +56,14 @@ public:
     void EnableTaskControls();
     void SelectRememberedTask();
     void ApplyTask();
-    // Reads the task's controls into the settings; when the host refused one of the reads
-    // the settings stay as they were and the answer is false.
-    bool ReadValuesOrKeep(FCMeasureNumberTaskBlockHandler* handler);
+    // Reads the task's controls into the settings: all read, a read the host refused, or a
+    // number field whose text is no whole number; unless all was read, the settings stay as
+    // they were.
+    enum class ValuesRead { kRead, kRefused, kNotANumber };
+    ValuesRead ReadValuesOrKeep(FCMeasureNumberTaskBlockHandler* handler);
+    void ShowHostLacks(int32_t taskId, const FCString& missing);
+    void ShowScoreNotChanged(int32_t taskId, bool startRefused);
+    void ShowNotANumber(int32_t taskId);
 
     // The window's stored geometry, as the preferences file carries it.
     void GetGeometry(TaskWindowGeometry* geometry) const;

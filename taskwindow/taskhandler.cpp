@@ -28,9 +28,19 @@ bool FCUndoBlock::RunHandler(__FCUndoBlockHandler* handler, const FCString* name
         undoName.GetUTF16(units);
         started = host::FX_StartFinaleEdit_UTF16(units);
     }
-    if (started == 0) handler->SetUndoBlock(nullptr);
-    open_ = true;
+    startRefused_ = endRefused_ = false;
     faulted_ = false;
+    if (started == 0) {
+        handler->SetUndoBlock(nullptr);
+        // What a task wrote straight into the score could be neither undone by the user nor
+        // taken back when a later write is refused: such a task does not run at all.
+        if (blockRequired_) {
+            startRefused_ = true;
+            host::ForgetEditBlock();
+            return false;
+        }
+    }
+    open_ = true;
     host::ClearReadRefused();
     bool result = false;
     try {
@@ -42,10 +52,14 @@ bool FCUndoBlock::RunHandler(__FCUndoBlockHandler* handler, const FCString* name
     if (host::ReadRefused()) faulted_ = true;
     if (faulted_) result = false;
     open_ = false;
-    if (result)
-        host::FX_EndFinaleEdit();
-    else
+    if (result && host::FX_EndFinaleEdit() == 0 && blockRequired_) {
+        // The host did not keep the changes: they go, and the task did not succeed.
+        endRefused_ = true;
+        result = false;
+        host::CancelAfterRefusedEnd();
+    } else if (!result) {
         host::FX_CancelFinaleEdit();
+    }
     handler->SetUndoBlock(nullptr);
     return result;
 }

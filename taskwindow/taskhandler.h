@@ -76,17 +76,28 @@ private:
 class FCUndoBlock : public __FCBase {
 public:
     // Runs the handler inside a host edit block bearing the name (cut to 63 characters);
-    // answers Execute's result. A host that refuses the block does not stop the task.
+    // answers Execute's result. A host that refuses the block does not stop the task,
+    // unless the block is required: then the handler does not run. Of a required block an
+    // end the host refuses makes the run fail, its block cancelled.
     // A task that throws, or that built on a read the host refused, has its block cancelled
     // and answers false whatever it made of it.
     bool RunHandler(__FCUndoBlockHandler* handler, const FCString* name);
     bool IsOpen() const { return open_; }
     // Whether the last run failed on such an account rather than by the task's own choice.
     bool Faulted() const { return faulted_; }
+    // For a task that writes to the score: its changes must be kept as one undo step or not
+    // made at all.
+    void SetBlockRequired(bool required) { blockRequired_ = required; }
+    // Whether the last run of a required block stopped at a refused start or a refused end.
+    bool StartRefused() const { return startRefused_; }
+    bool EndRefused() const { return endRefused_; }
 
 private:
     bool open_ = false;
     bool faulted_ = false;
+    bool blockRequired_ = false;
+    bool startRefused_ = false;
+    bool endRefused_ = false;
 };
 
 #endif

@@ -4,6 +4,8 @@
 #include "shell/hostversion.h"
 #include "ui/fcresourcewindow.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -63,20 +65,51 @@ void FCControl::SetText(const FCString* text) {
     host::FX_SetDlgString(GetOwnerHandle(), id_, narrow.GetCString());
 }
 
-void FCControl::GetText(FCString* text) {
-    if (text == nullptr) return;
+// What the buffer holds before the host writes into it: no typed text begins with an unpaired
+// low surrogate, nor with these control characters. A host that read the field wrote its
+// text and a zero over it; a buffer that still begins with the mark was not written, however
+// the host answered (a host may answer the text's length, 0 for an empty field).
+const uint16_t kUnreadMark16[] = {0xDFFF, 0xD800, 0xDFFF};
+const char kUnreadMark8[] = {0x01, 0x02, 0x03};
+
+void FCControl::GetText(FCString* text) { ReadText(text); }
+
+bool FCControl::ReadText(FCString* text) {
+    if (text == nullptr) return false;
     if (HostVersionFrom(host_version::kUtf16Strings)) {
+        // Without the function there is nothing to read: the text is empty, as it always was.
+        if (!host::Offers("FX_GetDlgString_UTF16")) {
+            text->Clear();
+            return false;
+        }
         std::vector<uint16_t> buffer(kDlgStringBuffer, 0);
+        std::copy(std::begin(kUnreadMark16), std::end(kUnreadMark16), buffer.begin());
         host::FX_GetDlgString_UTF16(GetOwnerHandle(), id_, buffer.data(), kDlgStringBuffer);
+        if (std::equal(std::begin(kUnreadMark16), std::end(kUnreadMark16), buffer.begin())) {
+            host::NoteReadRefused();
+            text->Clear();
+            return false;
+        }
         // The last place is the terminator's, whatever the host left there.
         buffer[kDlgStringBuffer - 1] = 0;
         text->SetUTF16(buffer.data());
-        return;
+        return true;
+    }
+    if (!host::Offers("FX_GetDlgString")) {
+        text->Clear();
+        return false;
     }
     std::vector<char> buffer(kDlgStringBuffer, 0);
+    std::copy(std::begin(kUnreadMark8), std::end(kUnreadMark8), buffer.begin());
     host::FX_GetDlgString(GetOwnerHandle(), id_, buffer.data(), kDlgStringBuffer);
+    if (std::equal(std::begin(kUnreadMark8), std::end(kUnreadMark8), buffer.begin())) {
+        host::NoteReadRefused();
+        text->Clear();
+        return false;
+    }
     buffer[kDlgStringBuffer - 1] = 0;
     text->SetCString(buffer.data());
+    return true;
 }
 
 void FCControl::MoveTo(int left, int top) {
@@ -153,19 +186,51 @@ int FCCtrlPopup::GetDroppedHeight() {
 
 void FCControl::SetIntegerValue(int value) { host::FX_SetDlgItemVal(GetOwnerHandle(), id_, kDlgValueInteger, value); }
 
+namespace {
+
+bool gNumberTextRejected = false;
+
+// Blanks, an optional sign, digits, blanks: what the host reads as a number.
+bool IsWholeNumber(const FCString& text) {
+    const uint16_t* units = text.GetBuffer();
+    uint32_t end = units != nullptr ? text.GetLength() : 0, i = 0;
+    while (i < end && (units[i] == ' ' || units[i] == '\t')) i++;
+    while (end > i && (units[end - 1] == ' ' || units[end - 1] == '\t')) end--;
+    if (i < end && (units[i] == '-' || units[i] == '+')) i++;
+    if (i == end) return false;
+    for (; i < end; i++)
+        if (units[i] < '0' || units[i] > '9') return false;
+    return true;
+}
+
+// Whether a whole number's digits say anything but 0.
+bool NamesNonZero(const FCString& text) {
+    const uint16_t* units = text.GetBuffer();
+    uint32_t length = units != nullptr ? text.GetLength() : 0;
+    for (uint32_t i = 0; i < length; i++)
+        if (units[i] >= '1' && units[i] <= '9') return true;
+    return false;
+}
+
+}  // namespace
+
+bool NumberTextRejected() { return gNumberTextRejected; }
+
+void ClearNumberTextRejected() { gNumberTextRejected = false; }
+
 int FCControl::GetIntegerValue(int minimum, int maximum) {
     int value = host::FX_GetDlgItemVal(GetOwnerHandle(), id_, kDlgValueInteger);
-    // A refused read answers 0 as well. The field's text tells them apart: when it starts
-    // with a number other than 0, the 0 is not what the field holds.
+    // The host answers 0 for a refused read and for a text that is no number as well. The
+    // field's text tells them apart: a whole number other than 0 belies the answer; a text
+    // that is no whole number is the user's to mend.
     if (value == 0) {
         FCString text;
-        GetText(&text);
-        const uint16_t* units = text.GetBuffer();
-        uint32_t length = units != nullptr ? text.GetLength() : 0, i = 0;
-        while (i < length && (units[i] == ' ' || units[i] == '\t')) i++;
-        if (i < length && (units[i] == '-' || units[i] == '+')) i++;
-        while (i < length && units[i] == '0') i++;
-        if (i < length && units[i] >= '1' && units[i] <= '9') host::NoteReadRefused();
+        if (ReadText(&text)) {
+            if (!IsWholeNumber(text))
+                gNumberTextRejected = true;
+            else if (NamesNonZero(text))
+                host::NoteReadRefused();
+        }
     }
     if (minimum < maximum) {
         if (value < minimum) value = minimum;

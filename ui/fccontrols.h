@@ -32,6 +32,10 @@ constexpr int32_t kDlgValueInteger = 3;
 // The host's dialog strings hold at most this many units with their terminator.
 constexpr int32_t kDlgStringBuffer = 5000;
 
+// Whether a number field read since the last clearing held a text that is no whole number.
+bool NumberTextRejected();
+void ClearNumberTextRejected();
+
 class FCControl : public __FCBase {
 public:
     explicit FCControl(int id);
@@ -45,6 +49,8 @@ public:
     virtual void SetVisible(bool visible);
     // Null clears the item.
     virtual void SetText(const FCString* text);
+    // A text the host refused to hand over reads as empty, and the refusal is noted
+    // (host::ReadRefused).
     virtual void GetText(FCString* text);
     virtual void ResizeBy(int dx, int dy);
 
@@ -65,7 +71,8 @@ public:
     int GetHeight();
 
     void SetIntegerValue(int value);
-    // Clamped to [minimum, maximum] only when minimum < maximum.
+    // Clamped to [minimum, maximum] only when minimum < maximum. A field whose text is no
+    // whole number reads as 0 and is noted (NumberTextRejected).
     int GetIntegerValue(int minimum, int maximum);
 
     // The item's window in the owner's open dialog, or null.
@@ -93,6 +100,9 @@ protected:
     bool GetClientRectOfItem(RECT* rect) const;
 
 private:
+    // GetText's work: false when nothing was read (the host refused, or lacks the function).
+    bool ReadText(FCString* text);
+
     bool movePending_ = false;
     bool resizePending_ = false;
     int32_t pendingLeft_ = 0;

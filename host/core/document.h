@@ -9,6 +9,7 @@
 #define ARDO_HOST_DOCUMENT_H
 
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -228,6 +229,9 @@ bool ParseDocument(const std::string& text, const std::string& fileName, Documen
 bool LoadDocumentFile(const std::string& path, Document* doc, std::string* error);
 // The document file form, every field in order, with the records' bytes as `raw`.
 std::string DocumentToJson(const Document& doc);
+// The same written as it goes, without the final line feed; every line after the first is
+// indented by `indent` (the form as a member of another object).
+void WriteDocumentJson(std::ostream& out, const Document& doc, const std::string& indent);
 bool SaveDocumentFile(const Document& doc, const std::string& path, std::string* error);
 
 std::string Utf16ToUtf8(const std::u16string& text);

@@ -572,20 +572,73 @@ bool LoadDocumentFile(const std::string& path, Document* doc, std::string* error
     return ParseDocument(text, path, doc, error);
 }
 
-std::string DocumentToJson(const Document& doc) {
-    ojson out;
-    out["hostVersion"] = Hex32(doc.hostVersion);
-    out["document"] = doc.id;
-    out["measures"] = doc.measureCount;
-    ojson flags = ojson::object();
-    auto& flagList = static_cast<ojson::object_t::Container&>(flags.get_ref<ojson::object_t&>());
-    for (const auto& m : doc.measures) {
-        uint16_t f = doc.MeasureFlags(m.first);
-        // Straight onto the end: the measures come in order, each once, and the object's own
-        // insertion would look for the key among all before it.
-        if (f != 0) flagList.emplace_back(std::to_string(m.first), f);
+namespace {
+
+// A value as dump(2) writes it, each of its lines after the first indented further.
+void PutValue(std::ostream& out, const ojson& value, const std::string& indent) {
+    const std::string text = value.dump(2, ' ', false, ojson::error_handler_t::replace);
+    size_t from = 0;
+    for (size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1) {
+        out.write(text.data() + from, static_cast<std::streamsize>(at + 1 - from));
+        out << indent;
     }
-    out["measureFlags"] = flags;
+    out.write(text.data() + from, static_cast<std::streamsize>(text.size() - from));
+}
+
+// An object or array written member by member, in the layout of dump(2) at that indent, so
+// that a large document never stands in memory as a whole tree.
+class Writer {
+public:
+    Writer(std::ostream& out, const std::string& indent, bool array)
+        : out_(out), indent_(indent), inner_(indent + "  "), array_(array) {}
+    void Key(const std::string& key) {
+        Open();
+        PutValue(out_, ojson(key), inner_);
+        out_ << ": ";
+    }
+    void Member(const std::string& key, const ojson& value) {
+        Key(key);
+        PutValue(out_, value, inner_);
+    }
+    void Item(const ojson& value) {
+        Open();
+        PutValue(out_, value, inner_);
+    }
+    const std::string& Inner() const { return inner_; }
+    void Close() {
+        if (first_)
+            out_ << (array_ ? "[]" : "{}");
+        else
+            out_ << "\n" << indent_ << (array_ ? "]" : "}");
+    }
+
+private:
+    void Open() {
+        out_ << (first_ ? (array_ ? "[\n" : "{\n") : ",\n") << inner_;
+        first_ = false;
+    }
+    std::ostream& out_;
+    std::string indent_, inner_;
+    bool array_;
+    bool first_ = true;
+};
+
+}  // namespace
+
+void WriteDocumentJson(std::ostream& stream, const Document& doc, const std::string& indent) {
+    Writer out(stream, indent, false);
+    out.Member("hostVersion", Hex32(doc.hostVersion));
+    out.Member("document", doc.id);
+    out.Member("measures", doc.measureCount);
+    out.Key("measureFlags");
+    {
+        Writer flags(stream, out.Inner(), false);
+        for (const auto& m : doc.measures) {
+            uint16_t f = doc.MeasureFlags(m.first);
+            if (f != 0) flags.Member(std::to_string(m.first), f);
+        }
+        flags.Close();
+    }
     ojson staves = ojson::array();
     for (const Staff& s : doc.staves) {
         uint16_t f = s.record.size() >= 24 ? Get16(s.record, 22) : 0;
@@ -594,107 +647,101 @@ std::string DocumentToJson(const Document& doc) {
         else
             staves.push_back({{"number", s.number}, {"flags", f}});
     }
-    out["staves"] = staves;
+    out.Member("staves", staves);
     ojson parts = ojson::array();
     auto partTable = doc.records.find(kTagPart);
     if (partTable != doc.records.end())
         for (const auto& p : partTable->second) parts.push_back(p.first.a);
-    out["parts"] = parts;
-    out["currentPart"] = doc.currentPart;
+    out.Member("parts", parts);
+    out.Member("currentPart", doc.currentPart);
     ojson fonts = ojson::object();
     for (const auto& f : doc.fonts) fonts[std::to_string(f.first)] = f.second;
-    out["fonts"] = fonts;
+    out.Member("fonts", fonts);
     const Bytes* font = doc.FindRecord(kTagFontPrefs, RecordKey{kMeasureNumberFontPref, 0, 0});
     if (font && font->size() == 6)
-        out["measureNumberFont"] = {{"font", static_cast<int16_t>(Get16(*font, 0))},
-                                    {"size", static_cast<int16_t>(Get16(*font, 2))},
-                                    {"effects", Get16(*font, 4)}};
+        out.Member("measureNumberFont", {{"font", static_cast<int16_t>(Get16(*font, 0))},
+                                         {"size", static_cast<int16_t>(Get16(*font, 2))},
+                                         {"effects", Get16(*font, 4)}});
     else
-        out["measureNumberFont"] = nullptr;
+        out.Member("measureNumberFont", nullptr);
 
     const RegionLayout& l = RegionLayoutFor(doc.hostVersion);
-    ojson regions = ojson::array();
-    auto regionTable = doc.records.find(kTagRegion);
-    if (regionTable != doc.records.end())
-        for (const auto& entry : regionTable->second) {
-            RegionFields f = DecodeRegion(entry.second, doc.hostVersion);
-            ojson r;
-            r["record"] = entry.first.a;
-            r["id"] = f.id;
-            r["first"] = f.first;
-            r["last"] = static_cast<int>(f.end) - 1;
-            r["startNumber"] = static_cast<int>(f.offset) + 1;
-            int style = RegionStyle(f);
-            if (style < 0)
-                r["style"] = nullptr;
-            else
-                r["style"] = style;
-            r["styleFlags"] = f.styleFlags;
-            r["base"] = f.base;
-            r["startChar"] = f.startChar;
-            r["prefix"] = Utf16ToUtf8(f.prefix);
-            r["suffix"] = Utf16ToUtf8(f.suffix);
-            r["partsFollowScore"] = l.oldest ? true : (f.styleFlags & 0x0002) != 0;
-            r["score"] = BlockJson(f.score, l.oldest);
-            if (!l.oldest) r["parts"] = BlockJson(f.parts, false);
-            r["raw"] = Hex(entry.second);
-            regions.push_back(std::move(r));
-        }
-    out["regions"] = std::move(regions);
-
-    // The separate numbers, often the most of a document by far, go in as text, one at a time,
-    // laid out as the whole document's dump would lay them out: held as JSON objects all at
-    // once they would take many times the memory of their text.
-    out["separateNumbers"] = nullptr;
-    if (doc.selection.present)
-        out["selection"] = {{"measures", {doc.selection.firstMeasure, doc.selection.lastMeasure}},
-                            {"slots", {doc.selection.firstSlot, doc.selection.lastSlot}}};
-    else
-        out["selection"] = nullptr;
-    const std::string rest = out.dump(2, ' ', false, ojson::error_handler_t::replace);
-    const std::string placeholder = "\n  \"separateNumbers\": null";
-    const size_t at = rest.rfind(placeholder);
-    std::string text;
-    auto sepTable = doc.records.find(kTagSeparateNumber);
-    text.reserve(rest.size() + 64 + (sepTable == doc.records.end() ? 0 : sepTable->second.size() * 240));
-    text.append(rest, 0, at);
-    text += "\n  \"separateNumbers\": [";
-    bool any = false;
-    if (sepTable != doc.records.end())
-        for (const auto& entry : sepTable->second) {
-            const Bytes& b = entry.second;
-            if (b.size() != 30) continue;
-            ojson s;
-            s["staff"] = entry.first.a;
-            s["measure"] = entry.first.b;
-            s["instance"] = entry.first.c;
-            s["region"] = static_cast<int16_t>(Get16(b, 0));
-            s["h"] = static_cast<int16_t>(Get16(b, 2));
-            s["v"] = static_cast<int16_t>(Get16(b, 4));
-            s["flags"] = Get16(b, 8);
-            s["raw"] = Hex(b);
-            text += any ? ",\n    " : "\n    ";
-            any = true;
-            // Two levels in: every line of the number's own dump after its first.
-            for (char c : s.dump(2, ' ', false, ojson::error_handler_t::replace)) {
-                text += c;
-                if (c == '\n') text += "    ";
+    out.Key("regions");
+    {
+        Writer regions(stream, out.Inner(), true);
+        auto regionTable = doc.records.find(kTagRegion);
+        if (regionTable != doc.records.end())
+            for (const auto& entry : regionTable->second) {
+                RegionFields f = DecodeRegion(entry.second, doc.hostVersion);
+                ojson r;
+                r["record"] = entry.first.a;
+                r["id"] = f.id;
+                r["first"] = f.first;
+                r["last"] = static_cast<int>(f.end) - 1;
+                r["startNumber"] = static_cast<int>(f.offset) + 1;
+                int style = RegionStyle(f);
+                if (style < 0)
+                    r["style"] = nullptr;
+                else
+                    r["style"] = style;
+                r["styleFlags"] = f.styleFlags;
+                r["base"] = f.base;
+                r["startChar"] = f.startChar;
+                r["prefix"] = Utf16ToUtf8(f.prefix);
+                r["suffix"] = Utf16ToUtf8(f.suffix);
+                r["partsFollowScore"] = l.oldest ? true : (f.styleFlags & 0x0002) != 0;
+                r["score"] = BlockJson(f.score, l.oldest);
+                if (!l.oldest) r["parts"] = BlockJson(f.parts, false);
+                r["raw"] = Hex(entry.second);
+                regions.Item(r);
             }
-        }
-    text += any ? "\n  ]" : "]";
-    text.append(rest, at + placeholder.size(), std::string::npos);
-    text += "\n";
-    return text;
+        regions.Close();
+    }
+
+    out.Key("separateNumbers");
+    {
+        Writer separate(stream, out.Inner(), true);
+        auto sepTable = doc.records.find(kTagSeparateNumber);
+        if (sepTable != doc.records.end())
+            for (const auto& entry : sepTable->second) {
+                const Bytes& b = entry.second;
+                if (b.size() != 30) continue;
+                ojson s;
+                s["staff"] = entry.first.a;
+                s["measure"] = entry.first.b;
+                s["instance"] = entry.first.c;
+                s["region"] = static_cast<int16_t>(Get16(b, 0));
+                s["h"] = static_cast<int16_t>(Get16(b, 2));
+                s["v"] = static_cast<int16_t>(Get16(b, 4));
+                s["flags"] = Get16(b, 8);
+                s["raw"] = Hex(b);
+                separate.Item(s);
+            }
+        separate.Close();
+    }
+    if (doc.selection.present)
+        out.Member("selection", {{"measures", {doc.selection.firstMeasure, doc.selection.lastMeasure}},
+                                 {"slots", {doc.selection.firstSlot, doc.selection.lastSlot}}});
+    else
+        out.Member("selection", nullptr);
+    out.Close();
+}
+
+std::string DocumentToJson(const Document& doc) {
+    std::ostringstream out;
+    WriteDocumentJson(out, doc, "");
+    out << "\n";
+    return out.str();
 }
 
 bool SaveDocumentFile(const Document& doc, const std::string& path, std::string* error) {
-    const std::string text = DocumentToJson(doc);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
         if (error) *error = path + ": cannot be written";
         return false;
     }
-    out << text;
+    WriteDocumentJson(out, doc, "");
+    out << "\n";
     out.close();
     if (!out) {
         if (error) *error = path + ": cannot be written";

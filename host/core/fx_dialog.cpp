@@ -103,6 +103,13 @@ int32_t FieldInteger(const std::u16string& text) {
     return static_cast<int32_t>(negative ? -value : value);
 }
 
+// What a text read that wrote its text answers: 1, or with --text-lengths the units or bytes
+// written, so that an empty field answers 0 as some hosts do.
+int32_t TextReadAnswer(size_t written) {
+    const mnhost::Session* session = mnhost::CurrentSession();
+    return session != nullptr && session->textLengths ? static_cast<int32_t>(written) : 1;
+}
+
 }  // namespace
 
 int32_t WINAPI FX_Dialog(int32_t resourceId, FxDialogCallback callback, HWND parent, int32_t, void* userData,
@@ -222,7 +229,7 @@ int32_t WINAPI FX_GetDlgString(HWND window, int32_t itemId, char* buffer, int32_
     const std::string text = mnhost::ToCodePage(ItemText(item), CodePage(), static_cast<size_t>(length - 1));
     std::memcpy(buffer, text.data(), text.size());
     buffer[text.size()] = 0;
-    return 1;
+    return TextReadAnswer(text.size());
 }
 
 int32_t WINAPI FX_GetDlgString_UTF16(HWND window, int32_t itemId, uint16_t* buffer, int32_t length, uint32_t version) {
@@ -236,7 +243,7 @@ int32_t WINAPI FX_GetDlgString_UTF16(HWND window, int32_t itemId, uint16_t* buff
     size_t n = std::min(text.size(), static_cast<size_t>(length - 1));
     for (size_t i = 0; i < n; ++i) buffer[i] = text[i];
     buffer[n] = 0;
-    return 1;
+    return TextReadAnswer(n);
 }
 
 int32_t WINAPI FX_SetDlgString(HWND window, int32_t itemId, const char* text, uint32_t version) {

@@ -294,6 +294,7 @@ bool HostRun::Start(std::string* error) {
     session_.hostVersion = document_.hostVersion;
     session_.without = options_.without;
     session_.refuseEdit = options_.refuseEdit;
+    session_.textLengths = options_.textLengths;
     session_.failing = failing;
     session_.prefsFolder = prefs;
     session_.codePage = options_.codePage;
@@ -400,7 +401,7 @@ bool HostRun::Apply() { return user_->Press(IDOK); }
 
 bool HostRun::Close() { return user_->Press(IDCANCEL); }
 
-std::string HostRun::ReportJson() const {
+void HostRun::WriteReportJson(std::ostream& out) const {
     nlohmann::ordered_json report;
     if (lastTask_ != nullptr)
         report["task"] = {{"id", lastTask_->id}, {"name", lastTask_->name}};
@@ -460,25 +461,20 @@ std::string HostRun::ReportJson() const {
     }
     report["steps"] = steps;
     report["hostCalls"] = session_.TotalCalls();
-    // The document goes in as the text it is written as, indented one level: parsing it back
-    // into an ordered object would cost time with the square of its measure flags.
+    // The document is written member by member after the rest, indented one level: as one
+    // tree it would take many times the memory of its file.
     report["document"] = nullptr;
-    // The document's text is indented straight onto the end of the report: a whole score's
-    // document runs to tens of megabytes, and each copy of it would count against the host's
-    // memory.
-    std::string text = report.dump(2);
-    const std::string placeholder = "\"document\": null\n}";
-    std::string document = DocumentToJson(document_);
-    while (!document.empty() && document.back() == '\n') document.pop_back();
-    text.erase(text.size() - placeholder.size());
-    text.reserve(text.size() + document.size() + document.size() / 8 + 32);
-    text += "\"document\": ";
-    for (char c : document) {
-        text += c;
-        if (c == '\n') text += "  ";
-    }
-    text += "\n}\n";
-    return text;
+    const std::string text = report.dump(2);
+    const std::string placeholder = "null\n}";
+    out.write(text.data(), static_cast<std::streamsize>(text.size() - placeholder.size()));
+    WriteDocumentJson(out, document_, "  ");
+    out << "\n}\n";
+}
+
+std::string HostRun::ReportJson() const {
+    std::ostringstream out;
+    WriteReportJson(out);
+    return out.str();
 }
 
 std::string HostRun::ReportText() const {

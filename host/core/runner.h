@@ -11,6 +11,7 @@
 #include "host/core/tasknames.h"
 #include "host/core/user.h"
 
+#include <iosfwd>
 #include <memory>
 #include <set>
 #include <string>
@@ -27,6 +28,7 @@ struct SessionOptions {
     std::string prefs;  // empty: a new temporary folder, removed afterwards
     std::set<std::string> without;
     bool refuseEdit = false;
+    bool textLengths = false;       // the dialog text reads answer the text's length
     std::vector<std::string> fail;  // NAME or NAME:N, as given on the command line
     int codePage = 1252;            // the ANSI code page of the host's 8-bit texts
     std::string screen;             // --screen WxH[,WxH]: the monitors; empty for the default 1024x768
@@ -78,6 +80,8 @@ public:
     // The session report (the contract's JSON form) and its readable form, which ends with
     // what the session changed in the document.
     std::string ReportJson() const;
+    // The same, written as it goes.
+    void WriteReportJson(std::ostream& out) const;
     std::string ReportText() const;
 
     Session& GetSession() { return session_; }

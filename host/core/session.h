@@ -51,6 +51,7 @@ public:
     uint32_t hostVersion = kDefaultHostVersion;
     std::set<std::string> without;            // functions not offered
     bool refuseEdit = false;                  // FX_StartFinaleEdit answers 0
+    bool textLengths = false;                 // FX_GetDlgString(_UTF16) answers the text's length
     std::map<std::string, FailPlan> failing;  // calls that answer as refused and change nothing
     std::string prefsFolder;                  // the folder FX_GetFinalePath names, as UTF-8
     int codePage = 1252;                      // the ANSI code page of the 8-bit texts

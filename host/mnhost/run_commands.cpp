@@ -32,6 +32,7 @@ struct RunArguments {
     int codePage = 1252;
     std::vector<std::string> without;
     bool refuseEdit = false;
+    bool textLengths = false;
     std::vector<std::string> fail;
     std::string out;
     bool json = false;
@@ -42,11 +43,6 @@ struct RunArguments {
 int BadInput(const std::string& message) {
     std::cerr << mnhost::ErrorLine(message);
     return 2;
-}
-
-int Internal(const std::string& message) {
-    std::cerr << mnhost::ErrorLine(message);
-    return 1;
 }
 
 // The user could not do a step: part of the session, not a failure of the host.
@@ -80,6 +76,7 @@ int Prepare(const RunArguments& a, const std::string& plugin, std::unique_ptr<mn
     options.codePage = a.codePage;
     options.without.insert(a.without.begin(), a.without.end());
     options.refuseEdit = a.refuseEdit;
+    options.textLengths = a.textLengths;
     options.fail = a.fail;
     options.screen = a.screen;
     *run = std::make_unique<mnhost::HostRun>(std::move(document), options);
@@ -129,9 +126,13 @@ bool ApplySelectionOptions(mnhost::HostRun& run, const RunArguments& a, std::str
 int Finish(mnhost::HostRun& run, const RunArguments& a) {
     if (!a.out.empty()) {
         std::string error;
-        if (!mnhost::SaveDocumentFile(run.GetDocument(), a.out, &error)) return Internal(error);
+        // A file that cannot be written is bad input, whether the folder or the write said so.
+        if (!mnhost::SaveDocumentFile(run.GetDocument(), a.out, &error)) return BadInput("--out: " + error);
     }
-    std::cout << (a.json ? run.ReportJson() : run.ReportText());
+    if (a.json)
+        run.WriteReportJson(std::cout);
+    else
+        std::cout << run.ReportText();
     return 0;
 }
 
@@ -214,9 +215,9 @@ bool SplitWords(const std::string& line, std::vector<std::string>* words) {
 }
 
 bool ParseInteger(const std::string& text, int* value) {
-    if (text.empty() || text.size() > 10) return false;
-    size_t start = text[0] == '-' ? 1 : 0;
-    if (start == text.size()) return false;
+    size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+    // A sign and ten digits hold every 32-bit number.
+    if (start == text.size() || text.size() - start > 10) return false;
     for (size_t i = start; i < text.size(); ++i)
         if (text[i] < '0' || text[i] > '9') return false;
     long long v = std::atoll(text.c_str());
@@ -406,6 +407,9 @@ void AddCommonOptions(CLI::App* command, RunArguments* a) {
     command->add_option("--without", a->without, "a host function the host does not offer (repeatable)")
         ->allow_extra_args(false);
     command->add_flag("--refuse-edit", a->refuseEdit, "FX_StartFinaleEdit answers 0");
+    command->add_flag("--text-lengths", a->textLengths,
+                      "FX_GetDlgString and its UTF-16 form answer the length of the text they wrote (0 for an "
+                      "empty field) instead of 1");
     command
         ->add_option("--fail", a->fail,
                      "NAME[:N]: the N-th call of host function NAME fails, every call without :N (repeatable)")

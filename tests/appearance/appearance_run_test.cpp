@@ -306,7 +306,7 @@ TEST_P(AppearanceRun, ARefusedSaveCancelsEveryTask) {
     for (const TaskRun& run : kEveryTask) {
         SCOPED_TRACE(run.task);
         std::vector<std::string> controls = run.controls;
-        controls.insert(controls.end(), {"--without", "FX_SaveEData"});
+        controls.insert(controls.end(), {"--fail", "FX_SaveEData"});
         ExpectCancelled(RunTask(Document(layout, {{1, 10}, {11, 20}}), Args(run.task, "1-20", controls)));
     }
 }

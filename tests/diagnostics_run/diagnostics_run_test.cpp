@@ -268,9 +268,12 @@ INSTANTIATE_TEST_SUITE_P(EveryLayout, DiagnosticsRun,
 // A host that lacks one of the functions the tasks rely on: the session still completes, and
 // the task does what it can without it.
 TEST(DiagnosticsRunWithout, MissingHostFunctions) {
-    const std::string noSelection =
-        "Please select a region of the document you want to process before using this task.";
     const json asSelected = SelectionJson(1, 40, 2, 3);
+    auto lacks = [](const std::string& task, const std::string& function) {
+        return Notice(
+            "error", "Host function missing",
+            "\"" + task + "\" cannot run: the host does not offer " + function + ". The score was not changed.");
+    };
     struct Case {
         const char* task;
         const char* without;
@@ -278,33 +281,21 @@ TEST(DiagnosticsRunWithout, MissingHostFunctions) {
         json selection, scrolledTo, undo;
         int redraws;
         json notices;
+        int beeps;
     } cases[] = {
-        // Apply reads an all-zero selection, so it stops before any edit block.
+        // Without the selection, or without a way to select what they find, they do not start.
         {"Count Regions", "FX_GetCurERegions", "not-run", asSelected, nullptr, json::array(), 0,
-         Notice("error", "No region selected", noSelection)},
+         lacks("Count Regions", "FX_GetCurERegions"), 1},
         {"Find Hole", "FX_GetCurERegions", "not-run", asSelected, nullptr, json::array(), 0,
-         Notice("error", "No region selected", noSelection)},
+         lacks("Find Hole", "FX_GetCurERegions"), 1},
         {"Find Overlap", "FX_GetCurERegions", "not-run", asSelected, nullptr, json::array(), 0,
-         Notice("error", "No region selected", noSelection)},
-        // The stretch is found and shown, but the host's selection stays.
-        {"Find Hole",
-         "FX_SetCurERegion",
-         "ended",
-         asSelected,
-         {{"measure", 11}, {"staff", 2}},
-         {"Find Hole"},
-         1,
-         json::array()},
-        {"Find Overlap",
-         "FX_SetCurERegion",
-         "ended",
-         asSelected,
-         {{"measure", 20}, {"staff", 2}},
-         {"Find Overlap"},
-         1,
-         json::array()},
+         lacks("Find Overlap", "FX_GetCurERegions"), 1},
+        {"Find Hole", "FX_SetCurERegion", "not-run", asSelected, nullptr, json::array(), 0,
+         lacks("Find Hole", "FX_SetCurERegion"), 1},
+        {"Find Overlap", "FX_SetCurERegion", "not-run", asSelected, nullptr, json::array(), 0,
+         lacks("Find Overlap", "FX_SetCurERegion"), 1},
         // The stretch is selected, but the score is not moved.
-        {"Find Hole", "FX_ScrollTo", "ended", SelectionJson(11, 14, 2, 3), nullptr, {"Find Hole"}, 1, json::array()},
+        {"Find Hole", "FX_ScrollTo", "ended", SelectionJson(11, 14, 2, 3), nullptr, {"Find Hole"}, 1, json::array(), 0},
         {"Find Overlap",
          "FX_ScrollTo",
          "ended",
@@ -312,7 +303,8 @@ TEST(DiagnosticsRunWithout, MissingHostFunctions) {
          nullptr,
          {"Find Overlap"},
          1,
-         json::array()},
+         json::array(),
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.task) + " without " + c.without);
@@ -321,7 +313,7 @@ TEST(DiagnosticsRunWithout, MissingHostFunctions) {
         ASSERT_EQ(s.error, "");
         EXPECT_EQ(s.report["outcome"], c.outcome);
         EXPECT_EQ(s.report["undo"], c.undo);
-        EXPECT_EQ(s.report["beeps"], 0);
+        EXPECT_EQ(s.report["beeps"], c.beeps);
         EXPECT_EQ(s.report["redraws"], c.redraws);
         EXPECT_EQ(s.report["selection"], c.selection);
         EXPECT_EQ(s.report["scrolledTo"], c.scrolledTo);

@@ -270,7 +270,7 @@ TEST_P(EditsRun, RefusedWritesCancelTheBlock) {
     const std::vector<Edit> full{{1, 1, 0, 1, 0, 4, 0}, {1, 2, 0, 1, 0, -6, 0}};
     struct Case {
         const char* task;
-        const char* without;
+        const char* refused;  // every call of it
         bool full;
         bool ends;
     } cases[] = {
@@ -281,9 +281,9 @@ TEST_P(EditsRun, RefusedWritesCancelTheBlock) {
         {"Align All to Top", "FX_CreateEData", true, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.task) + " without " + c.without + (c.full ? ", nothing to create" : ""));
+        SCOPED_TRACE(std::string(c.task) + " refusing " + c.refused + (c.full ? ", nothing to create" : ""));
         Session s = RunTask(Document(GetParam(), {{1, 1, 12}}, c.full ? full : edits), c.task, "1-2",
-                            c.full ? "1" : "1-2", {"--without", c.without});
+                            c.full ? "1" : "1-2", {"--fail", c.refused});
         if (c.ends) {
             ExpectEnded(s, c.task);
             EXPECT_NE(Records(s.report["document"]), Records(s.before));

@@ -179,6 +179,16 @@ inline bool IsIndistinguishableRead(const std::string& name) {
     return false;
 }
 
+// The browsing and diagnostics tasks only set the selection or report.
+inline bool SelectsOnly(const TaskCase& task) { return task.id == 1008 || task.id == 1009 || task.id >= 1022; }
+
+// Whether one of the session's notices holds the text.
+inline bool Says(const Result& r, const std::string& text) {
+    for (const mnhost::Notice& n : r.notices)
+        if (n.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
 inline bool IsWriteFunction(const std::string& name) {
     for (const std::string& w : WriteFunctions())
         if (w == name) return true;
@@ -241,7 +251,7 @@ inline std::string FirstDifference(const std::string& a, const std::string& b) {
 // the host taking it.)
 inline void ExpectAllOrNothing(const Result& r, const Result& clean, const TaskCase& task, const std::string& where) {
     if (!r.ran) return;
-    const bool selectsOnly = task.id == 1008 || task.id == 1009 || task.id >= 1022;
+    const bool selectsOnly = SelectsOnly(task);
     if (!selectsOnly && clean.after != clean.before && r.after == r.before) {
         EXPECT_TRUE(r.undo.empty()) << where << ": an undo step for changes that were not kept";
     }

@@ -87,25 +87,41 @@ TEST_P(FaultSweep, EveryRefusalLeavesTheDocumentWholeOrAsTheCleanRunDid) {
         }
     }
 
-    // Each function the task used, taken away. Without a read the task may find less to do
-    // and do that; without a write it must do all or nothing.
+    // Each function the task used, taken away. A task that needs it does not start (a
+    // missing read answers as if the score held nothing, a missing write or undo function
+    // would leave half a change); without one it can do without, it does what the clean run
+    // did. Either way the document is whole: never fewer changes reported as done.
     for (const auto& call : clean.calls) {
         Levers levers;
         levers.without = {call.first};
         const Result r = Run(levers);
         sweep::ExpectSound(r, Task(), Where(levers), levers);
-        if (sweep::IsWriteFunction(call.first)) sweep::ExpectAllOrNothing(r, clean, Task(), Where(levers));
+        sweep::ExpectAllOrNothing(r, clean, Task(), Where(levers));
+        if (r.outcome == "not-run" && r.CallsTo("FX_GetCurERegions") == 0 && r.CallsTo("FX_Dialog") > 0 &&
+            r.CallsTo("FX_GetCurrentWindow") > 0) {
+            EXPECT_GE(r.beeps, 1) << Where(levers) << ": the task did not start without a beep";
+            EXPECT_TRUE(sweep::Says(r, "does not offer " + call.first))
+                << Where(levers) << ": no notice names what the host lacks";
+        }
         if (::testing::Test::HasFatalFailure()) return;
     }
 
-    // A host that refuses the edit block: the task runs all the same, straight on the score.
+    // A host that refuses the edit block: a task that writes does not run, and says so; one
+    // that only selects or reports runs all the same.
     Levers refuse;
     refuse.refuseEdit = true;
     const Result refused = Run(refuse);
     sweep::ExpectSound(refused, Task(), Where(refuse));
-    EXPECT_TRUE(refused.after == clean.after)
-        << Where(refuse) << ": " << sweep::FirstDifference(refused.after, clean.after);
     EXPECT_TRUE(refused.undo.empty()) << Where(refuse);
+    if (sweep::SelectsOnly(Task())) {
+        EXPECT_TRUE(refused.after == clean.after)
+            << Where(refuse) << ": " << sweep::FirstDifference(refused.after, clean.after);
+    } else {
+        EXPECT_TRUE(refused.after == refused.before)
+            << Where(refuse) << ": " << sweep::FirstDifference(refused.after, refused.before);
+        EXPECT_EQ(refused.beeps, 1) << Where(refuse);
+        EXPECT_TRUE(sweep::Says(refused, "The score was not changed.")) << Where(refuse);
+    }
 }
 
 // The tasks that work on the score while a linked part is in view switch to the score and

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +63,7 @@ TEST(HostStrictness, BadInputIsOneLineAndExitTwo) {
         {"run " + kDoc + " --task 1023 --popup1 abc", "--popup1"},
         {"run " + kDoc + " --task 1023 --host-version \"0x 12\"", "--host-version"},
         {"run " + kDoc + " --task 1023 --out /nonexistent-folder/out.json", "--out"},
+        {"run " + kDoc + " --task 1023 --out /dev/full", "--out: /dev/full: cannot be written"},
         {"run " + kDoc + " --task 1023 --bogus", "--bogus"},
         {"run " + kDoc + " --task 1023 --screen 1024x", "--screen"},
         {"run " + kDoc + " --task 1023 --screen 320x200", "--screen"},
@@ -105,6 +107,59 @@ TEST(HostStrictness, AScriptIsCheckedWholeBeforeAnythingRuns) {
     std::ifstream written(prefs + "/ardopluginprefs.txt");
     EXPECT_FALSE(written.good());
     rmdir(prefs.c_str());
+}
+
+TEST(HostStrictness, AScriptsNumbersTakeEveryThirtyTwoBitValue) {
+    // A sign and ten digits: the frame is dragged as far as it goes either way.
+    MnhostResult edges =
+        RunMnhost({"script", kDoc, Write("edges.txt", "load\ninvoke\nresize -2147483648 2147483647\nclose\n")});
+    EXPECT_EQ(edges.status, 0) << edges.err;
+    for (const char* number : {"-2147483649", "21474836470", "-02147483648"}) {
+        const std::string script = Write("beyond.txt", std::string("load\ninvoke\nresize ") + number + " 100\n");
+        MnhostResult beyond = RunMnhost({"script", kDoc, script});
+        EXPECT_EQ(beyond.status, 2) << number;
+        EXPECT_EQ(beyond.err.rfind("mnhost: " + script + ":3: ", 0), 0u) << beyond.err;
+    }
+}
+
+// The --json report writes the document record by record: a large score costs it no more
+// than the readable report, which holds no document.
+TEST(HostStrictness, TheJsonReportOfALargeDocumentIsWrittenAsItGoes) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer holds freed memory back: a peak there measures its quarantine";
+#endif
+    nlohmann::json doc = {{"measures", 2000}, {"staves", nlohmann::json::array()}};
+    for (int staff = 1; staff <= 40; ++staff) doc["staves"].push_back(staff);
+    doc["regions"] = nlohmann::json::array();
+    for (int r = 0; r < 50; ++r)
+        doc["regions"].push_back({{"id", r + 1}, {"first", r * 40 + 1}, {"last", r * 40 + 40}, {"startNumber", 1}});
+    doc["separateNumbers"] = nlohmann::json::array();
+    for (int staff = 1; staff <= 40; ++staff)
+        for (int m = 1; m <= 2000; m += 2)
+            doc["separateNumbers"].push_back({{"staff", staff}, {"measure", m}, {"region", (m - 1) / 40 + 1}});
+    const std::string text = doc.dump();
+    const std::string path = Write("large.json", text);
+    auto peak = [&](const std::vector<std::string>& more) {
+        std::vector<std::string> all{ARDO_MNHOST_PATH, "run", path, "--task", "Count Regions"};
+        all.insert(all.end(), more.begin(), more.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (freopen("/dev/null", "w", stdout) == nullptr) _exit(126);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        struct rusage usage = {};
+        EXPECT_EQ(wait4(pid, &status, 0, &usage), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return static_cast<long long>(usage.ru_maxrss) * 1024;
+    };
+    const long long readable = peak({}), json = peak({"--json"});
+    EXPECT_LT(json, readable + 4 * static_cast<long long>(text.size()))
+        << "readable report " << readable << " bytes at its peak, JSON report " << json << ", document " << text.size();
 }
 
 TEST(HostStrictness, AUserWhoCannotReachTheTreeIsPartOfTheSession) {

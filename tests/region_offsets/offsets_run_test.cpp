@@ -135,7 +135,7 @@ TEST_P(OffsetsRun, ARefusedSaveCancelsTheWholeTask) {
     for (const char* task : {"Offset Numbering", "Offset Location"}) {
         SCOPED_TRACE(task);
         ExpectCancelled(RunTask(Document(GetParam(), regions),
-                                {"--task", task, "--field1", "3", "--measures", "1-20", "--without", "FX_SaveEData"}));
+                                {"--task", task, "--field1", "3", "--measures", "1-20", "--fail", "FX_SaveEData"}));
     }
 }
 

@@ -585,7 +585,7 @@ TEST(RegionsRun, ARefusedWriteCancelsTheWholeTaskWithoutAClaimOfChange) {
         const char* task;
         std::vector<Region> regions;
         const char* measures;
-        const char* without;
+        const char* refused;  // every call of it
     } cases[] = {
         {"Create", split, "10-20", "FX_SaveEData"},        {"Create", split, "1-20", "FX_CreateEData"},
         {"Create", {}, "10-20", "FX_CreateEData"},         {"Join Adjacent", pair, "5-25", "FX_SaveEData"},
@@ -594,9 +594,9 @@ TEST(RegionsRun, ARefusedWriteCancelsTheWholeTaskWithoutAClaimOfChange) {
     };
     for (uint32_t version : kVersions)
         for (const auto& c : cases) {
-            SCOPED_TRACE(Hex(version) + " " + c.task + " without " + c.without);
+            SCOPED_TRACE(Hex(version) + " " + c.task + " refusing " + c.refused);
             const json doc = DocumentJson(version, 40, c.regions, {{2, 12, 1}, {5, 25, 2}});
-            const Session run = RunTask(doc, c.task, {"--measures", c.measures, "--without", c.without});
+            const Session run = RunTask(doc, c.task, {"--measures", c.measures, "--fail", c.refused});
             ExpectRefused(run);
             EXPECT_EQ(run.report["notices"], json::array());
         }
@@ -621,7 +621,7 @@ TEST(RegionsRun, TheReadableReportNamesWhatTheTaskChanged) {
           "      moved from region 3 to region 5\n"})
         EXPECT_NE(changes.find(line), std::string::npos) << line << "\nin\n" << changes;
     // A cancelled session changed nothing.
-    r = RunMnhost({"run", path, "--task", "Create", "--measures", "10-20", "--without", "FX_CreateEData"});
+    r = RunMnhost({"run", path, "--task", "Create", "--measures", "10-20", "--fail", "FX_CreateEData"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Outcome:    cancelled\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nChanges:    none\n"), std::string::npos) << r.out;
