@@ -80,6 +80,11 @@ const Layout& FCMeasureNumberRegion::CurrentLayout() {
     return kCurrentLayout;
 }
 
+uint32_t FCMeasureNumberRegion::GetTextLimit() {
+    // The 8-bit field holds its terminator too.
+    return CurrentLayout().kind == kCurrent ? kTextUnits : kNarrowField - 1;
+}
+
 FCMeasureNumberRegion::FCMeasureNumberRegion() {
     std::memset(bytes_, 0, sizeof bytes_);
     SetDataPointer(bytes_);
