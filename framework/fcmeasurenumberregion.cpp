@@ -190,11 +190,17 @@ namespace {
 
 // Cuts the text to at most n units, one fewer where the cut would part a surrogate pair: half
 // a character would be some other text to the host.
+// A field that stopped taking units between the two halves of a pair hands over the first
+// half alone at its end; it goes the same way.
 void CutText(FCString* text, uint32_t n) {
-    if (text->GetLength() <= n) return;
+    uint32_t length = text->GetLength();
     const uint16_t* units = text->GetBuffer();
-    if (n > 0 && units[n - 1] >= 0xD800 && units[n - 1] <= 0xDBFF && units[n] >= 0xDC00 && units[n] <= 0xDFFF) --n;
-    text->SetLength(n);
+    if (length > n) {
+        if (n > 0 && units[n - 1] >= 0xD800 && units[n - 1] <= 0xDBFF && units[n] >= 0xDC00 && units[n] <= 0xDFFF) --n;
+        length = n;
+    }
+    if (length > 0 && units[length - 1] >= 0xD800 && units[length - 1] <= 0xDBFF) --length;
+    if (length != text->GetLength()) text->SetLength(length);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ const std::vector<TaskLayout>& Layouts() {
          {{kPopup1, kStyles}},
          {{kPopup1, 1}}},
         {"Prefix/Suffix",
-         {{kLabel1, 0, 35, 10}, {kField1, 35, 65, kRow}, {kLabel2, 0, 35, 30}, {kField2, 35, 65, kRow}},
+         {{kLabel1, 0, 100, 10}, {kField1, 0, 100, kBelow}, {kLabel2, 0, 100, 40}, {kField2, 0, 100, kBelow}},
          {{kLabel1, "Prefix:"}, {kField1, ""}, {kLabel2, "Suffix:"}, {kField2, ""}},
          {},
          {}},
