@@ -102,6 +102,25 @@ TEST(RememberedNode, QuittingWithTheWindowOpenKeepsTheTaskAndGeometryOfThatMomen
     EXPECT_EQ(next.SelectedNode(), "Create");
 }
 
+TEST(RememberedNode, TheMainWindowTakingTheWindowAlongKeepsWhatItLastHad) {
+    // The owner's destruction destroys the task window before the plug-in terminates: what
+    // is saved then is what the window had, not what its dead handle answers.
+    WindowSession s;
+    ASSERT_TRUE(s.Open()) << s.error;
+    ASSERT_TRUE(s.Select("Find Overlap"));
+    ASSERT_TRUE(s.User().Resize(450, 330));
+    RECT r = s.WindowRect();
+    ASSERT_TRUE(s.User().CloseMainWindow());
+    EXPECT_EQ(s.User().Dialog(), nullptr);
+    s.run->Terminate();
+    auto saved = s.prefs.Map(kPrefsFile);
+    EXPECT_EQ(saved["ARDOMNUM_TASK"], "1024");
+    EXPECT_EQ(saved["ARDOMNUM_WINDOWX"], std::to_string(r.left));
+    EXPECT_EQ(saved["ARDOMNUM_WINDOWY"], std::to_string(r.top));
+    EXPECT_EQ(saved["ARDOMNUM_WINDOWWIDTH"], "450");
+    EXPECT_EQ(saved["ARDOMNUM_WINDOWHEIGHT"], "330");
+}
+
 // A value typed into a task's field, and what the settings hold after the step that follows.
 struct TypedValue {
     const char* task;
