@@ -307,23 +307,23 @@ namespace {
 
 // One task worked out by hand from the dialog resource, so that a reading of the placement
 // rule shared by the code and ExpectPlaced above cannot pass unnoticed. With "MS Sans Serif"
-// 8 pt (6 x 13 pixels a character) the area marker (150, 110, 100 x 2) and the tasks label
-// (10, 10, 130 x 8) give the area x 225 to 375, y 16 to 166 (the marker's top 179 less the
-// label's height 13). "Create": label 1 at 0 %, 55 % wide, at 10 % (y 16 + 15 = 31, 82
-// wide); field 1 at 55 % (x 225 + 82 = 307), 30 % wide (45), centred on the label's row
+// 8 pt (6 x 13 pixels a character) the area marker (144, 110, 110 x 2) and the tasks label
+// (10, 10, 130 x 8) give the area x 216 to 381, y 16 to 166 (the marker's top 179 less the
+// label's height 13). "Create": label 1 at 0 %, 55 % wide, at 10 % (y 16 + 15 = 31, 90
+// wide); field 1 at 55 % (x 216 + 90 = 306), 30 % wide (49), centred on the label's row
 // (31 + (13 - 20) / 2 = 28).
 TEST(TaskControls, CreatePlacesItsTwoControlsAtTheseClientPixels) {
     twtest::WindowSession s;
     ASSERT_TRUE(s.Open()) << s.error;
     ASSERT_TRUE(s.Select("Create"));
     RECT label = s.Rect(103), field = s.Rect(106);
-    EXPECT_EQ(label.left, 225);
+    EXPECT_EQ(label.left, 216);
     EXPECT_EQ(label.top, 31);
-    EXPECT_EQ(label.right - label.left, 82);
+    EXPECT_EQ(label.right - label.left, 90);
     EXPECT_EQ(label.bottom - label.top, 13);
-    EXPECT_EQ(field.left, 307);
+    EXPECT_EQ(field.left, 306);
     EXPECT_EQ(field.top, 28);
-    EXPECT_EQ(field.right - field.left, 45);
+    EXPECT_EQ(field.right - field.left, 49);
     EXPECT_EQ(field.bottom - field.top, 20);
 }
 
