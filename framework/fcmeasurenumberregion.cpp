@@ -80,6 +80,11 @@ const Layout& FCMeasureNumberRegion::CurrentLayout() {
     return kCurrentLayout;
 }
 
+uint32_t FCMeasureNumberRegion::GetTextLimit() {
+    // The 8-bit field holds its terminator too.
+    return CurrentLayout().kind == kCurrent ? kTextUnits : kNarrowField - 1;
+}
+
 FCMeasureNumberRegion::FCMeasureNumberRegion() {
     std::memset(bytes_, 0, sizeof bytes_);
     SetDataPointer(bytes_);
@@ -185,11 +190,17 @@ namespace {
 
 // Cuts the text to at most n units, one fewer where the cut would part a surrogate pair: half
 // a character would be some other text to the host.
+// A field that stopped taking units between the two halves of a pair hands over the first
+// half alone at its end; it goes the same way.
 void CutText(FCString* text, uint32_t n) {
-    if (text->GetLength() <= n) return;
+    uint32_t length = text->GetLength();
     const uint16_t* units = text->GetBuffer();
-    if (n > 0 && units[n - 1] >= 0xD800 && units[n - 1] <= 0xDBFF && units[n] >= 0xDC00 && units[n] <= 0xDFFF) --n;
-    text->SetLength(n);
+    if (length > n) {
+        if (n > 0 && units[n - 1] >= 0xD800 && units[n - 1] <= 0xDBFF && units[n] >= 0xDC00 && units[n] <= 0xDFFF) --n;
+        length = n;
+    }
+    if (length > 0 && units[length - 1] >= 0xD800 && units[length - 1] <= 0xDBFF) --length;
+    if (length != text->GetLength()) text->SetLength(length);
 }
 
 }  // namespace

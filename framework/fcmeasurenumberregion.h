@@ -42,6 +42,9 @@ public:
         int enclosureA, enclosureB;  // in the block; oldest: its one enclosure
     };
     static const Layout& CurrentLayout();
+    // How much of a prefix or suffix the host's record layout keeps, in units of its text
+    // form: UTF-16 units in the current layout, bytes of 8-bit text in the older ones.
+    static uint32_t GetTextLimit();
 
     FCMeasureNumberRegion();
     const char* ClassName() const override { return "FCMeasureNumberRegion"; }

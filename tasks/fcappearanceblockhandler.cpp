@@ -37,11 +37,11 @@ void FCAppearanceBlockHandler::DescribeControls(FCTaskControlInfos* placements) 
         placements->AddControlInfo(c.popup1, 0, 90, kBelow);
         break;
     case kTaskPrefixSuffix:
-        placements->AddControlInfo(c.label1, 0, 35, 10);
-        // The fields take the rest of the row: a text may be 24 characters long.
-        placements->AddControlInfo(c.field1, 35, 65, kRow);
-        placements->AddControlInfo(c.label2, 0, 35, 30);
-        placements->AddControlInfo(c.field2, 35, 65, kRow);
+        // Each field under its label, as wide as the area: a text may be 24 characters long.
+        placements->AddControlInfo(c.label1, 0, 100, 10);
+        placements->AddControlInfo(c.field1, 0, 100, kBelow);
+        placements->AddControlInfo(c.label2, 0, 100, 40);
+        placements->AddControlInfo(c.field2, 0, 100, kBelow);
         break;
     case kTaskDefaultFont:
         placements->AddControlInfo(c.label1, 0, 100, 10);
@@ -86,6 +86,9 @@ void FCAppearanceBlockHandler::ShowValues() {
         c.field1->SetText(&s.prefix);
         SetLabel(c.label2, "Suffix:");
         c.field2->SetText(&s.suffix);
+        // The fields stop taking characters where the region stops keeping them.
+        c.field1->SetTextLimit(FCMeasureNumberRegion::GetTextLimit());
+        c.field2->SetTextLimit(FCMeasureNumberRegion::GetTextLimit());
         break;
     case kTaskDefaultFont:
         SetLabel(c.label1, "Number Style Scope:");

@@ -11,7 +11,9 @@
 #include "ui/fccontrols.h"
 #include "ui/fcui.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -19,6 +21,38 @@ const int32_t kGroupOrder[kTaskGroupCount] = {kGroupRegions, kGroupManualEdits, 
                                               kGroupDiagnostics};
 
 bool IsTask(int32_t id) { return FindTaskIndex(id) >= 0; }
+
+// The task's controls as one reads the area: row by row from the top, each row from the
+// left; controls whose heights overlap share a row (a label centred on its field's row).
+std::vector<FCControl*> ReadingOrder(FCTaskControlInfos* placements) {
+    struct Placed {
+        FCControl* control;
+        int left, top, bottom;
+    };
+    std::vector<Placed> placed;
+    for (int32_t i = 0; i < placements->GetCount(); ++i) {
+        FCTaskControlInfo* info = placements->GetInfoAt(i);
+        FCControl* control = info != nullptr ? info->GetControl() : nullptr;
+        if (control == nullptr || control->GetItemHandle() == nullptr) continue;
+        RECT r;
+        if (!GetWindowRect(control->GetItemHandle(), &r)) continue;
+        placed.push_back(
+            Placed{control, static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.bottom)});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.top < b.top; });
+    std::vector<FCControl*> order;
+    for (size_t start = 0; start < placed.size();) {
+        size_t end = start + 1;
+        int bottom = placed[start].bottom;
+        while (end < placed.size() && placed[end].top < bottom) bottom = std::max(bottom, placed[end++].bottom);
+        std::stable_sort(placed.begin() + static_cast<std::ptrdiff_t>(start),
+                         placed.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](const Placed& a, const Placed& b) { return a.left < b.left; });
+        for (size_t i = start; i < end; ++i) order.push_back(placed[i].control);
+        start = end;
+    }
+    return order;
+}
 
 }  // namespace
 
@@ -150,6 +184,11 @@ void FCMeasureNumberWindow::ShowSelectedTask() {
     FCTreeNode* node = tree_->GetSelectedNode();
     if (node != nullptr && IsTask(node->GetIdentifier())) {
         int32_t taskId = node->GetIdentifier();
+        // The fields serve every task: each starts taking any text, and a task that keeps
+        // texts of a bounded length sets its own limits.
+        field1_->SetTextLimit(0);
+        field2_->SetTextLimit(0);
+        field3_->SetTextLimit(0);
         if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler{CreateHandler(taskId)}) {
             handler->ShowValues();
             handler.reset();
@@ -173,6 +212,10 @@ void FCMeasureNumberWindow::LayOutTaskControls(int32_t taskId) {
     if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler{CreateHandler(taskId)}) {
         handler->ControlChanged();
     }
+    PlaceTaskControls(taskId);
+}
+
+void FCMeasureNumberWindow::PlaceTaskControls(int32_t taskId) {
     int32_t row = FindTaskIndex(taskId);
     if (row < 0) return;
     if (GetWindowHandle() != nullptr) BeginDeferredLayout();
@@ -188,11 +231,26 @@ void FCMeasureNumberWindow::LayOutTaskControls(int32_t taskId) {
     }
     placements->PlaceAll();
     EndDeferredLayout();
+    OrderTaskControls(placements);
     label1_->Redraw();
     label2_->Redraw();
     label3_->Redraw();
     label4_->Redraw();
     RedrawAll();
+}
+
+void FCMeasureNumberWindow::OrderTaskControls(FCTaskControlInfos* placements) {
+    // The dialog's order of its items is the order in which Tab moves and in which a screen
+    // reader reads, and the static text right before a field is the label it announces. The
+    // task controls are items reused in other roles and places by every task: they go,
+    // right after the tree, in the order the task lays them out.
+    HWND after = tree_->GetItemHandle();
+    if (after == nullptr) return;
+    for (FCControl* control : ReadingOrder(placements)) {
+        HWND item = control->GetItemHandle();
+        SetWindowPos(item, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        after = item;
+    }
 }
 
 void FCMeasureNumberWindow::HideTaskControls() {
@@ -360,6 +418,16 @@ void FCMeasureNumberWindow::CloseWindow() {
     }
 }
 
+void FCMeasureNumberWindow::HandleDestroy() {
+    // Destroyed while open (the host's main window went and took it along): keep what
+    // closing it would have kept, while the window can still tell.
+    if (!IsClosed()) {
+        RememberWindowState();
+        currentTask_ = 0;
+    }
+    FCResourceWindow::HandleDestroy();
+}
+
 void FCMeasureNumberWindow::HandleActivate(bool active) {
     if (shadeOption_) {
         SetShade(!active);
@@ -380,12 +448,19 @@ void FCMeasureNumberWindow::HandleResize(int newWidth, int newHeight, int oldWid
     BeginDeferredLayout();
     apply_->MoveBy(dx, dy);
     close_->MoveBy(dx, dy);
-    tree_->ResizeBy(dx, dy);
+    // The extra width goes to the task controls, whose fields hold the longer texts; the
+    // tree only grows in height.
+    tree_->ResizeBy(0, dy);
     description_->MoveBy(0, dy);
     description_->ResizeBy(dx, 0);
-    for (int32_t i = 0; i < GetTaskControlCount(); ++i) GetTaskControl(i)->MoveBy(dx, 0);
-    areaMarker_->MoveBy(dx, 0);
+    areaMarker_->ResizeBy(dx, 0);
     EndDeferredLayout();
+    // The shown task's controls take their places in the area as it is now.
+    // (A group node shows none, though the task before it stays current.)
+    FCTreeNode* shown = tree_->GetSelectedNode();
+    if (shown != nullptr && shown->GetIdentifier() == currentTask_ && IsTask(currentTask_) &&
+        GetWindowHandle() != nullptr)
+        PlaceTaskControls(currentTask_);
     description_->Redraw();
     RedrawAll();
 }

@@ -43,6 +43,7 @@ public:
     bool HandleCommand(FCControl* control) override;
     void HandleActivate(bool active) override;
     void HandleResize(int newWidth, int newHeight, int oldWidth, int oldHeight) override;
+    void HandleDestroy() override;
 
     void SetHandlerFactory(FCGroupHandlerFactory factory) { handlerFactory_ = factory; }
     void CreateControls();
@@ -52,6 +53,10 @@ public:
     FCMeasureNumberTaskBlockHandler* CreateHandler(int32_t taskId);
     void ShowSelectedTask();
     void LayOutTaskControls(int32_t taskId);
+    // The placing part of the layout: the task's controls into the area as it is now.
+    void PlaceTaskControls(int32_t taskId);
+    // Puts the placed controls into the dialog's order of items as they are laid out.
+    void OrderTaskControls(FCTaskControlInfos* placements);
     void HideTaskControls();
     void EnableTaskControls();
     void SelectRememberedTask();

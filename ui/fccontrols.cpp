@@ -122,6 +122,11 @@ void FCControl::MoveTo(int left, int top) {
     SetWindowPos(GetItemHandle(), nullptr, left, top, 0, 0, kPosFlagsMove);
 }
 
+void FCCtrlEdit::SetTextLimit(uint32_t units) {
+    HWND item = GetItemHandle();
+    if (item != nullptr) SendMessageW(item, EM_LIMITTEXT, static_cast<WPARAM>(units), 0);
+}
+
 void FCControl::ResizeNow(int width, int height) {
     SetWindowPos(GetItemHandle(), nullptr, 0, 0, width, height, kPosFlagsResize);
 }

@@ -124,6 +124,9 @@ class FCCtrlEdit : public FCControl {
 public:
     explicit FCCtrlEdit(int id) : FCControl(id) {}
     const char* ClassName() const override { return "FCCtrlEdit"; }
+    // The field takes no more than that many units of what the user types or pastes (text
+    // set by the program is not held to it); 0: as much as a field can hold.
+    void SetTextLimit(uint32_t units);
 };
 
 // Filled with CB_RESETCONTENT and CB_ADDSTRING; its selection is value kind 0.

@@ -27,13 +27,13 @@ int32_t Within(int64_t value, int64_t low, int64_t high) {
 }
 
 // The stored geometry comes from a settings file that anybody may have edited, and the
-// screen it was stored on may be gone. A window put back where it was must be within
-// reach: its caption bar, close box included, inside the work area (the taskbar counts as
-// outside) of the monitor nearest to where it would be. A window wider than that work area
-// keeps its left edge in it. Computed wide, so that no stored value can overflow.
-void KeepCaptionInWorkArea(int32_t* left, int32_t* top, int64_t width, int64_t height) {
+// screen it was stored on may be gone or smaller. A window put back where it was must be
+// whole on a screen, as the system puts a restored window back: no larger than the work
+// area (the taskbar counts as outside) of the monitor nearest to where it would be, and
+// wholly inside it. Computed wide, so that no stored value can overflow.
+void KeepInWorkArea(int32_t* left, int32_t* top, int32_t* width, int32_t* height) {
     auto narrow = [](int64_t value) { return Within(value, INT32_MIN, INT32_MAX); };
-    RECT wanted = {*left, *top, narrow(int64_t{*left} + width), narrow(int64_t{*top} + height)};
+    RECT wanted = {*left, *top, narrow(int64_t{*left} + *width), narrow(int64_t{*top} + *height)};
     RECT work = {0, 0, 0, 0};
     MONITORINFO info;
     info.cbSize = sizeof info;
@@ -43,10 +43,10 @@ void KeepCaptionInWorkArea(int32_t* left, int32_t* top, int64_t width, int64_t h
     else if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
         return;
     if (work.right <= work.left || work.bottom <= work.top) return;
-    // The caption bar ends below the top frame and the caption.
-    int64_t captionBottom = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
-    *left = Within(*left, work.left, std::max<int64_t>(work.left, int64_t{work.right} - width));
-    *top = Within(*top, work.top, std::max<int64_t>(work.top, int64_t{work.bottom} - captionBottom));
+    *width = std::min<int32_t>(*width, work.right - work.left);
+    *height = std::min<int32_t>(*height, work.bottom - work.top);
+    *left = Within(*left, work.left, int64_t{work.right} - *width);
+    *top = Within(*top, work.top, int64_t{work.bottom} - *height);
 }
 
 }  // namespace
@@ -107,6 +107,11 @@ void FCResourceWindow::HandleActivate(bool) {}
 
 void FCResourceWindow::HandleResize(int, int, int, int) {}
 
+void FCResourceWindow::HandleDestroy() {
+    closed_ = true;
+    handle_ = nullptr;
+}
+
 bool FCResourceWindow::HandleNotify(unsigned id, NMHDR* header) {
     FCControl* control = FindControl(static_cast<int>(id & 0xFFFF));
     if (control == nullptr || header == nullptr) return false;
@@ -151,6 +156,9 @@ int32_t FCResourceWindow::Dispatch(HWND window, UINT message, WPARAM wParam, LPA
         return 0;
     case WM_CLOSE:
         HandleCancel();
+        return 0;
+    case WM_DESTROY:
+        if (window == handle_ && handle_ != nullptr) HandleDestroy();
         return 0;
     case WM_SHOWWINDOW:
         if (firstShowPending_ && geometryRestored_) RestoreGeometry();
@@ -313,8 +321,11 @@ bool FCResourceWindow::RestoreGeometry() {
     }
     int32_t left = storedLeft_;
     int32_t top = storedTop_;
-    KeepCaptionInWorkArea(&left, &top, width, height);
-    SetWindowPos(handle_, nullptr, left, top, width, height, flags);
+    int32_t keptWidth = width;
+    int32_t keptHeight = height;
+    KeepInWorkArea(&left, &top, &keptWidth, &keptHeight);
+    if (keptWidth != width || keptHeight != height) flags &= ~static_cast<UINT>(SWP_NOSIZE);
+    SetWindowPos(handle_, nullptr, left, top, keptWidth, keptHeight, flags);
     geometryRestored_ = true;
     if (wasShaded && unshaded) ApplyShade(true);
     return true;

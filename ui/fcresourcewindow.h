@@ -49,6 +49,9 @@ public:
     virtual void HandleActivate(bool active);
     virtual void HandleResize(int newWidth, int newHeight, int oldWidth, int oldHeight);
     virtual bool HandleNotify(unsigned id, NMHDR* header);
+    // The window is being destroyed, by anyone: its owner's destruction takes it along.
+    // Whatever is to be kept of it must be read now; afterwards the handle answers nothing.
+    virtual void HandleDestroy();
 
     // The dialog procedure handed to FX_Dialog; the fifth argument is the window object.
     static int32_t WINAPI DialogCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* self);

@@ -331,8 +331,10 @@ void HostRun::NoteStep(const std::string& step, int droppedItem, int droppedShow
     if (!user_) return;
     int notices = static_cast<int>(session_.notices.size() - std::min(noticesNoted_, session_.notices.size()));
     noticesNoted_ = session_.notices.size();
-    steps_.push_back(
-        StepRecord{step, user_->Focus(), user_->Popups(), user_->Fields(), droppedItem, droppedShown, notices});
+    RECT window{};
+    bool shown = user_->DialogRect(&window);
+    steps_.push_back(StepRecord{step, user_->Focus(), user_->Popups(), user_->Fields(), user_->Statics(),
+                                user_->TabOrder(), shown, window, droppedItem, droppedShown, notices});
 }
 
 void HostRun::Invoke() {
@@ -442,6 +444,12 @@ void HostRun::WriteReportJson(std::ostream& out) const {
             entry["focus"] = r.focus.focusItem;
         else
             entry["focus"] = r.focus.focusWindow;
+        auto rect = [](const RECT& q) { return nlohmann::ordered_json{q.left, q.top, q.right, q.bottom}; };
+        auto label = [](bool has, const std::string& text) {
+            return has ? nlohmann::ordered_json(text) : nlohmann::ordered_json(nullptr);
+        };
+        entry["window"] = r.windowShown ? rect(r.window) : nlohmann::ordered_json(nullptr);
+        entry["tabOrder"] = r.tabOrder;
         nlohmann::ordered_json popups = nlohmann::ordered_json::array();
         for (const User::PopupState& p : r.popups)
             popups.push_back(
@@ -450,12 +458,24 @@ void HostRun::WriteReportJson(std::ostream& out) const {
                  {"entryHeight", p.entryHeight},
                  {"listHeight", p.listHeight},
                  {"roomFor",
-                  p.entryHeight > 0 ? std::min(p.entries, std::max(0, p.listHeight - 2) / p.entryHeight) : 0}});
+                  p.entryHeight > 0 ? std::min(p.entries, std::max(0, p.listHeight - 2) / p.entryHeight) : 0},
+                 {"rect", rect(p.rect)},
+                 {"label", label(p.hasLabel, p.label)}});
         entry["popups"] = popups;
         nlohmann::ordered_json fields = nlohmann::ordered_json::array();
         for (const User::FieldState& f : r.fields)
-            fields.push_back({{"item", f.item}, {"width", f.width}, {"length", f.length}});
+            fields.push_back({{"item", f.item},
+                              {"width", f.width},
+                              {"length", f.length},
+                              {"visible", f.visible},
+                              {"limit", f.limit},
+                              {"rect", rect(f.rect)},
+                              {"label", label(f.hasLabel, f.label)}});
         entry["fields"] = fields;
+        nlohmann::ordered_json statics = nlohmann::ordered_json::array();
+        for (const User::StaticState& t : r.statics)
+            statics.push_back({{"item", t.item}, {"text", t.text}, {"rect", rect(t.rect)}});
+        entry["labels"] = statics;
         if (r.droppedItem != 0) entry["dropped"] = {{"item", r.droppedItem}, {"shows", r.droppedShown}};
         steps.push_back(entry);
     }
@@ -505,11 +525,22 @@ std::string HostRun::ReportText() const {
     for (const StepRecord& r : steps_) {
         out << "After " << r.step << ": " << r.focus.active << " active, focus on "
             << (r.focus.focusItem != 0 ? "item " + std::to_string(r.focus.focusItem) : r.focus.focusWindow);
+        if (r.windowShown)
+            out << "; window at (" << r.window.left << "," << r.window.top << ")-(" << r.window.right << ","
+                << r.window.bottom << ")";
+        if (!r.tabOrder.empty()) {
+            out << "; Tab goes";
+            for (size_t i = 0; i < r.tabOrder.size(); ++i) out << (i ? ", " : " ") << r.tabOrder[i];
+        }
+        auto labelled = [](bool has, const std::string& text) {
+            return has ? ", labelled \"" + text + "\"" : std::string(", with no label");
+        };
         for (const User::PopupState& p : r.popups)
             out << "; popup " << p.item << " has " << p.entries << " entries, its list " << std::max(0, p.listHeight)
-                << " px";
+                << " px" << labelled(p.hasLabel, p.label);
         for (const User::FieldState& f : r.fields)
-            out << "; field " << f.item << " " << f.width << " px wide, holding " << f.length << " units";
+            out << "; field " << f.item << " " << f.width << " px wide, holding " << f.length << " units, showing "
+                << f.visible << ", taking " << f.limit << labelled(f.hasLabel, f.label);
         if (r.droppedItem != 0) out << "; popup " << r.droppedItem << " open, showing " << r.droppedShown;
         out << "\n";
     }

@@ -110,6 +110,10 @@ private:
         User::FocusState focus;
         std::vector<User::PopupState> popups;
         std::vector<User::FieldState> fields;
+        std::vector<User::StaticState> statics;
+        std::vector<int> tabOrder;
+        bool windowShown;
+        RECT window;
         int droppedItem;
         int droppedShown;
         int notices;  // shown during the step

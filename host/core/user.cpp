@@ -176,7 +176,7 @@ void User::HearBeepsOf(HMODULE library) {
     }
 }
 #else
-void User::HearBeepsOf(HMODULE) {}                         // the beep hook of the window layer hears every beep
+void User::HearBeepsOf(HMODULE) {}  // the beep hook of the window layer hears every beep
 #endif
 
 int User::AnswerMessageBox(LPCWSTR text, LPCWSTR caption, UINT type) {
@@ -293,9 +293,11 @@ bool User::Type(int itemId, const std::string& text) {
     HWND item = Item(itemId, true);
     if (item == nullptr) return false;
     SetFocus(item);
-    // The field reports the new text to the dialog itself (EN_UPDATE, EN_CHANGE).
+    // The field reports the new text to the dialog itself (EN_UPDATE, EN_CHANGE). What it
+    // held is selected and typed over: as with keys, the field takes no more than its limit.
     std::u16string wide = Utf16FromUtf8(text);
-    if (IsWindow(item)) SetWindowTextW(item, reinterpret_cast<LPCWSTR>(wide.c_str()));
+    if (IsWindow(item)) SendMessageW(item, EM_SETSEL, 0, -1);
+    if (IsWindow(item)) SendMessageW(item, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
     Pump();
     return true;
 }
@@ -350,6 +352,61 @@ User::FocusState User::Focus() const {
     return state;
 }
 
+namespace {
+
+std::string ClassOf(HWND item) {
+    char className[16] = {};
+    GetClassNameA(item, className, sizeof className);
+    std::string lower(className);
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower;
+}
+
+std::u16string WindowText(HWND item) {
+    int length = GetWindowTextLengthW(item);
+    std::u16string text(static_cast<size_t>(length > 0 ? length : 0) + 1, u'\0');
+    int n = GetWindowTextW(item, reinterpret_cast<LPWSTR>(&text[0]), static_cast<int>(text.size()));
+    text.resize(static_cast<size_t>(n > 0 ? n : 0));
+    return text;
+}
+
+// The label a screen reader announces an item by: the static text right before it among
+// the dialog's visible items, in the dialog's order.
+bool LabelOf(HWND item, std::string* label) {
+    HWND before = GetWindow(item, GW_HWNDPREV);
+    while (before != nullptr && !IsWindowVisible(before)) before = GetWindow(before, GW_HWNDPREV);
+    if (before == nullptr || ClassOf(before) != "static") return false;
+    *label = Utf8FromUtf16(WindowText(before));
+    return true;
+}
+
+// How many of the field's characters it shows at once: those that fit, from the first, in
+// the rectangle it draws its text in.
+int VisibleUnits(HWND field, const std::u16string& text) {
+    RECT room{};
+    SendMessageW(field, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+    int width = static_cast<int>(room.right - room.left);
+    if (text.empty() || width <= 0) return 0;
+#if defined(_WIN32)
+    HDC dc = GetDC(field);
+    if (dc == nullptr) return 0;
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(field, WM_GETFONT, 0, 0)));
+    INT fit = 0;
+    SIZE size{};
+    GetTextExtentExPointW(dc, reinterpret_cast<LPCWSTR>(text.c_str()), static_cast<int>(text.size()), width, &fit,
+                          nullptr, &size);
+    SelectObject(dc, old);
+    ReleaseDC(field, dc);
+    return fit;
+#else
+    // The window layer draws no text: each unit counts as the dialog font's average width.
+    const int kAverageWidth = 6;
+    return std::min(static_cast<int>(text.size()), width / kAverageWidth);
+#endif
+}
+
+}  // namespace
+
 std::vector<User::PopupState> User::Popups() const {
     std::vector<PopupState> out;
     HWND dialog = Dialog();
@@ -362,9 +419,16 @@ std::vector<User::PopupState> User::Popups() const {
         if (lower != "combobox" || !IsWindowVisible(item)) continue;
         RECT dropped{};
         SendMessageW(item, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
-        out.push_back(PopupState{GetDlgCtrlID(item), static_cast<int>(SendMessageW(item, CB_GETCOUNT, 0, 0)),
-                                 static_cast<int>(SendMessageW(item, CB_GETITEMHEIGHT, 0, 0)),
-                                 static_cast<int>(dropped.bottom - dropped.top)});
+        PopupState state{GetDlgCtrlID(item),
+                         static_cast<int>(SendMessageW(item, CB_GETCOUNT, 0, 0)),
+                         static_cast<int>(SendMessageW(item, CB_GETITEMHEIGHT, 0, 0)),
+                         static_cast<int>(dropped.bottom - dropped.top),
+                         RECT{},
+                         false,
+                         std::string()};
+        GetWindowRect(item, &state.rect);
+        state.hasLabel = LabelOf(item, &state.label);
+        out.push_back(state);
     }
     return out;
 }
@@ -381,9 +445,48 @@ std::vector<User::FieldState> User::Fields() const {
         if (lower != "edit" || !IsWindowVisible(item)) continue;
         RECT r{};
         GetWindowRect(item, &r);
-        out.push_back(FieldState{GetDlgCtrlID(item), static_cast<int>(r.right - r.left), GetWindowTextLengthW(item)});
+        std::u16string text = WindowText(item);
+        FieldState state{GetDlgCtrlID(item),
+                         static_cast<int>(r.right - r.left),
+                         static_cast<int>(text.size()),
+                         VisibleUnits(item, text),
+                         static_cast<long long>(static_cast<unsigned long>(SendMessageW(item, EM_GETLIMITTEXT, 0, 0))),
+                         r,
+                         false,
+                         std::string()};
+        state.hasLabel = LabelOf(item, &state.label);
+        out.push_back(state);
     }
     return out;
+}
+
+std::vector<User::StaticState> User::Statics() const {
+    std::vector<StaticState> out;
+    HWND dialog = Dialog();
+    if (dialog == nullptr || !IsWindowVisible(dialog)) return out;
+    for (HWND item = GetWindow(dialog, GW_CHILD); item != nullptr; item = GetWindow(item, GW_HWNDNEXT)) {
+        if (ClassOf(item) != "static" || !IsWindowVisible(item)) continue;
+        StaticState state{GetDlgCtrlID(item), Utf8FromUtf16(WindowText(item)), RECT{}};
+        GetWindowRect(item, &state.rect);
+        out.push_back(state);
+    }
+    return out;
+}
+
+std::vector<int> User::TabOrder() const {
+    std::vector<int> out;
+    HWND dialog = Dialog();
+    if (dialog == nullptr || !IsWindowVisible(dialog)) return out;
+    for (HWND item = GetWindow(dialog, GW_CHILD); item != nullptr; item = GetWindow(item, GW_HWNDNEXT)) {
+        LONG_PTR style = GetWindowLongPtrW(item, GWL_STYLE);
+        if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) out.push_back(GetDlgCtrlID(item));
+    }
+    return out;
+}
+
+bool User::DialogRect(RECT* rect) const {
+    HWND dialog = Dialog();
+    return dialog != nullptr && IsWindowVisible(dialog) && GetWindowRect(dialog, rect);
 }
 
 bool User::DropPopup(int itemId, int* shown) {
@@ -487,6 +590,17 @@ bool User::ActivateOther() {
     if (side_.mainWindow == nullptr) return false;
     SetActiveWindow(side_.mainWindow);
     Pump();
+    return true;
+}
+
+bool User::CloseMainWindow() {
+    HWND main = side_.mainWindow;
+    if (main == nullptr || !IsWindow(main)) return false;
+    SendMessageW(main, WM_CLOSE, 0, 0);
+    Pump();
+    if (IsWindow(main)) return false;
+    side_.mainWindow = nullptr;
+    side_.documentWindow = nullptr;
     return true;
 }
 

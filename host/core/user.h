@@ -70,6 +70,9 @@ public:
     // Gives the activation to the host's main window, or back to the dialog.
     bool ActivateOther();
     bool ActivateDialog();
+    // Closes the host's main window, as the user quitting the notation program does: the
+    // windows it owns, the plug-in's dialog among them, go with it.
+    bool CloseMainWindow();
     // Drags the dialog's frame to that outer size; the window's tracking limits hold it.
     bool Resize(int width, int height);
     // Saves the dialog as the screen shows it, frame included, once the pending paints are
@@ -90,15 +93,35 @@ public:
         int entries;
         int entryHeight;  // of one entry of the list
         int listHeight;   // the dropped list's height, as the box was given it
+        RECT rect;        // on the screen
+        bool hasLabel;
+        std::string label;  // what a screen reader announces it by (UTF-8)
     };
     std::vector<PopupState> Popups() const;
     // The dialog's visible edit fields: how wide each is and how long the text it holds.
     struct FieldState {
         int item;
         int width;
-        int length;  // in UTF-16 units
+        int length;       // in UTF-16 units
+        int visible;      // of those, how many the field shows at once
+        long long limit;  // the units it takes from the user
+        RECT rect;        // on the screen
+        bool hasLabel;
+        std::string label;
     };
     std::vector<FieldState> Fields() const;
+    // The dialog's visible static texts, in the dialog's order of items.
+    struct StaticState {
+        int item;
+        std::string text;
+        RECT rect;
+    };
+    std::vector<StaticState> Statics() const;
+    // The items Tab moves through, in order: visible, enabled tab stops in the dialog's
+    // order of items.
+    std::vector<int> TabOrder() const;
+    // The dialog's rectangle on the screen; false when no dialog is open.
+    bool DialogRect(RECT* rect) const;
     // Opens the popup's list as a click on its arrow does; the entries the open list shows
     // whole. It stays open until CloseDroppedList (the next step of a script).
     bool DropPopup(int itemId, int* shown);

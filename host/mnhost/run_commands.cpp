@@ -267,9 +267,9 @@ std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) 
                 if (!ParseInteger(w[i + 1], &step.numbers[i])) return false;
             return true;
         };
-        static const char* const kPlain[] = {"invoke",    "no-selection", "apply",     "close",
-                                             "enter",     "escape",       "close-box", "activate",
-                                             "terminate", "unload",       "load",      "activate-other"};
+        static const char* const kPlain[] = {"invoke", "no-selection",   "apply",     "close",     "enter",
+                                             "escape", "close-box",      "activate",  "terminate", "unload",
+                                             "load",   "activate-other", "close-main"};
         bool plain = false;
         for (const char* p : kPlain) plain = plain || verb == p;
         if (plain && wants(0)) {
@@ -375,6 +375,8 @@ int RunScript(const RunArguments& a, const std::string& plugin) {
             ok = run->GetUser()->ClickCloseBox();
         } else if (verb == "activate-other") {
             ok = run->GetUser()->ActivateOther();
+        } else if (verb == "close-main") {
+            ok = run->GetUser()->CloseMainWindow();
         } else if (verb == "activate") {
             ok = run->GetUser()->ActivateDialog();
         } else if (verb == "resize") {

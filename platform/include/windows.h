@@ -346,6 +346,14 @@ typedef struct tagCREATESTRUCTW {
 #define SW_SHOW 5
 
 // SetWindowPos flags.
+// Edit field messages and the notice of a full field.
+#define EM_SETSEL 0x00B1
+#define EM_GETRECT 0x00B2
+#define EM_REPLACESEL 0x00C2
+#define EM_LIMITTEXT 0x00C5
+#define EM_SETLIMITTEXT EM_LIMITTEXT
+#define EM_GETLIMITTEXT 0x00D5
+#define EN_MAXTEXT 0x0501
 #define SWP_NOSIZE 0x0001
 #define SWP_NOMOVE 0x0002
 #define SWP_NOZORDER 0x0004
@@ -507,8 +515,13 @@ BOOL WINAPI DestroyWindow(HWND window);
 BOOL WINAPI IsWindow(HWND window);
 HWND WINAPI GetDlgItem(HWND dialog, int id);
 int WINAPI GetDlgCtrlID(HWND window);
+#define GW_HWNDFIRST 0
+#define GW_HWNDLAST 1
 #define GW_HWNDNEXT 2
+#define GW_HWNDPREV 3
 #define GW_CHILD 5
+#define HWND_TOP ((HWND)0)
+#define HWND_BOTTOM ((HWND)1)
 HWND WINAPI GetWindow(HWND window, UINT command);
 HWND WINAPI GetParent(HWND window);
 BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);

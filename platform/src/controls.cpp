@@ -27,6 +27,22 @@ constexpr int kComboFieldHeight = 15;
 constexpr int kComboEntryHeight = 13;
 constexpr int kComboListBorders = 2;  // the list's border, above and below
 
+// A field takes 30000 units until its limit is set, as the system's edit fields do; a
+// limit of 0 is the largest a single-line field can have.
+constexpr size_t kEditInitialLimit = 30000;
+constexpr size_t kEditLargestLimit = 0x7FFFFFFE;
+
+struct EditData : ControlData {
+    size_t limit = kEditInitialLimit;
+    size_t selStart = 0;
+    size_t selEnd = 0;
+};
+
+EditData* EditOf(Window* w) {
+    if (!w->data) w->data = std::make_unique<EditData>();
+    return static_cast<EditData*>(w->data.get());
+}
+
 ButtonData* ButtonOf(Window* w) {
     if (!w->data) w->data = std::make_unique<ButtonData>();
     return static_cast<ButtonData*>(w->data.get());
@@ -72,13 +88,71 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (w == nullptr) return 0;
     switch (message) {
     case WM_SETTEXT:
+        // Text set by the program is not held to the limit; only what the user enters is.
         w->text = FromWide(reinterpret_cast<LPCWSTR>(lParam));
+        EditOf(w)->selStart = EditOf(w)->selEnd = 0;
         // A single-line field reports text set by WM_SETTEXT as a change, as typing does.
         if (!(w->style & 0x0004L)) {  // ES_MULTILINE
             NotifyParentCommand(w, EN_UPDATE);
             if ((w = FromHandle(hwnd)) != nullptr) NotifyParentCommand(w, EN_CHANGE);
         }
         return TRUE;
+    case EM_LIMITTEXT:
+        EditOf(w)->limit = wParam == 0 ? kEditLargestLimit : std::min<size_t>(wParam, kEditLargestLimit);
+        return 0;
+    case EM_GETLIMITTEXT:
+        return static_cast<LRESULT>(EditOf(w)->limit);
+    case EM_SETSEL: {
+        // -1 as the start takes the selection away; an end of -1 (or past the text) is its end.
+        EditData* e = EditOf(w);
+        intptr_t start = static_cast<intptr_t>(wParam), end = static_cast<intptr_t>(lParam);
+        size_t n = w->text.size();
+        if (start < 0) {
+            e->selStart = e->selEnd = std::min(e->selEnd, n);
+            return 0;
+        }
+        e->selStart = std::min(static_cast<size_t>(start), n);
+        e->selEnd = end < 0 ? n : std::min(static_cast<size_t>(end), n);
+        if (e->selStart > e->selEnd) std::swap(e->selStart, e->selEnd);
+        return 0;
+    }
+    case EM_REPLACESEL: {
+        // What the user types or pastes: the field takes no more than its limit, and says so.
+        EditData* e = EditOf(w);
+        std::u16string typed = FromWide(reinterpret_cast<LPCWSTR>(lParam));
+        size_t start = std::min(e->selStart, w->text.size()), end = std::min(e->selEnd, w->text.size());
+        size_t kept = w->text.size() - (end - start);
+        size_t room = kept < e->limit ? e->limit - kept : 0;
+        bool full = typed.size() > room;
+        if (full) typed.resize(room);
+        w->text.replace(start, end - start, typed);
+        e->selStart = e->selEnd = start + typed.size();
+        if (full) {
+            NotifyParentCommand(w, EN_MAXTEXT);
+            if ((w = FromHandle(hwnd)) == nullptr) return 0;
+        }
+        if (!typed.empty() || end > start) {
+            NotifyParentCommand(w, EN_UPDATE);
+            if ((w = FromHandle(hwnd)) != nullptr) NotifyParentCommand(w, EN_CHANGE);
+        }
+        return 0;
+    }
+    case EM_GETRECT: {
+        // The text's rectangle: the field inside the border it draws itself, as a system edit
+        // field with the dialog's bitmap font has it (no margins beside the text).
+        RECT* r = reinterpret_cast<RECT*>(lParam);
+        if (r == nullptr) return 0;
+        *r = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+        if (w->style & WS_BORDER) {
+            r->left += 2;
+            r->right -= 2;
+            if (r->bottom - r->top >= 13 + 4) {
+                r->top += 2;
+                r->bottom -= 2;
+            }
+        }
+        return 0;
+    }
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_SETFOCUS:

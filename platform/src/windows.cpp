@@ -383,6 +383,26 @@ BOOL SetWindowPosImpl(Window* w, HWND after, int x, int y, int cx, int cy, UINT 
         w->rect.right = w->rect.left + std::max(0, pos.cx);
         w->rect.bottom = w->rect.top + std::max(0, pos.cy);
     }
+    // A child's place among its siblings is its Z-order: the dialog manager's tab order and
+    // what reads as the label before a field.
+    if (!(pos.flags & SWP_NOZORDER) && IsChild(w) && w->parent != nullptr && pos.hwndInsertAfter != hwnd) {
+        std::vector<Window*>& siblings = w->parent->children;
+        Window* anchor = pos.hwndInsertAfter == HWND_TOP || pos.hwndInsertAfter == HWND_BOTTOM
+                             ? nullptr
+                             : FromHandle(pos.hwndInsertAfter);
+        bool known = pos.hwndInsertAfter == HWND_TOP || pos.hwndInsertAfter == HWND_BOTTOM ||
+                     (anchor != nullptr && anchor->parent == w->parent &&
+                      std::find(siblings.begin(), siblings.end(), anchor) != siblings.end());
+        if (known) {
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), w), siblings.end());
+            if (pos.hwndInsertAfter == HWND_TOP)
+                siblings.insert(siblings.begin(), w);
+            else if (pos.hwndInsertAfter == HWND_BOTTOM)
+                siblings.push_back(w);
+            else
+                siblings.insert(std::find(siblings.begin(), siblings.end(), anchor) + 1, w);
+        }
+    }
     if (pos.flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
     if (pos.flags & SWP_HIDEWINDOW) {
         w->style &= ~WS_VISIBLE;
@@ -666,14 +686,31 @@ HWND WINAPI GetWindow(HWND window, UINT command) {
             if (!c->destroyed) return ToHandle(c);
         return nullptr;
     }
-    if (command == GW_HWNDNEXT && w->parent != nullptr && IsChild(w)) {
-        const std::vector<Window*>& siblings = w->parent->children;
-        auto at = std::find(siblings.begin(), siblings.end(), w);
-        if (at == siblings.end()) return nullptr;
+    if (w->parent == nullptr || !IsChild(w)) return nullptr;
+    // Siblings in the order of the parent's list, which is their Z-order, top first.
+    const std::vector<Window*>& siblings = w->parent->children;
+    auto at = std::find(siblings.begin(), siblings.end(), w);
+    if (at == siblings.end()) return nullptr;
+    switch (command) {
+    case GW_HWNDNEXT:
         for (++at; at != siblings.end(); ++at)
             if (!(*at)->destroyed) return ToHandle(*at);
+        return nullptr;
+    case GW_HWNDPREV:
+        while (at != siblings.begin())
+            if (!(*--at)->destroyed) return ToHandle(*at);
+        return nullptr;
+    case GW_HWNDFIRST:
+        for (Window* c : siblings)
+            if (!c->destroyed) return ToHandle(c);
+        return nullptr;
+    case GW_HWNDLAST:
+        for (auto it = siblings.rbegin(); it != siblings.rend(); ++it)
+            if (!(*it)->destroyed) return ToHandle(*it);
+        return nullptr;
+    default:
+        return nullptr;
     }
-    return nullptr;
 }
 
 int WINAPI GetDlgCtrlID(HWND window) {

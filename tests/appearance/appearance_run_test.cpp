@@ -241,7 +241,8 @@ TEST_P(AppearanceRun, PrefixAndSuffixAreTrimmedAndCutToWhatTheLayoutHolds) {
         {"spaces, tabs and line ends cut off at both ends", "  Bar ", "\t.\r\n", "Bar", "."},
         {"empty fields clear both texts", "", "", "", ""},
         {"inner spaces stay", " m. ", "", "m.", ""},
-        {"cut to the field", thirty, " " + thirty, thirty.substr(0, wide ? 24 : 23), thirty.substr(0, wide ? 24 : 23)},
+        // The fields take no more than is kept, a leading blank among it.
+        {"cut to the field", thirty, " " + thirty, thirty.substr(0, wide ? 24 : 23), thirty.substr(0, wide ? 23 : 22)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -11,7 +11,7 @@ namespace {
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
-TEST(WindowFrame, AWiderAndTallerFrameMovesTheButtonsAndTaskControlsAndStretchesTreeAndDescription) {
+TEST(WindowFrame, AWiderAndTallerFrameMovesTheButtonsAndGivesTheWidthToTheTaskControlsAndDescription) {
     WindowSession s;
     ASSERT_TRUE(s.Open()) << s.error;
     ASSERT_TRUE(s.Select("Font Size"));
@@ -29,9 +29,10 @@ TEST(WindowFrame, AWiderAndTallerFrameMovesTheButtonsAndTaskControlsAndStretches
         int dx, dy, dw, dh;
     };
     const Change changes[] = {
-        {kApply, 30, 20, 0, 0},       {kClose, 30, 20, 0, 0},     {kTasksLabel, 0, 0, 0, 0}, {kTree, 0, 0, 30, 20},
-        {kDescription, 0, 20, 30, 0}, {kAreaMarker, 30, 0, 0, 0}, {kLabel1, 30, 0, 0, 0},    {kField1, 30, 0, 0, 0},
-        {kLabel2, 30, 0, 0, 0},       {kPopup1, 30, 0, 0, 0},
+        // The area grows from 165 to 195 px; the task's controls keep their percentages of it.
+        {kApply, 30, 20, 0, 0},       {kClose, 30, 20, 0, 0},     {kTasksLabel, 0, 0, 0, 0}, {kTree, 0, 0, 0, 20},
+        {kDescription, 0, 20, 30, 0}, {kAreaMarker, 0, 0, 30, 0}, {kLabel1, 0, 0, 12, 0},    {kField1, 12, 0, 7, 0},
+        {kLabel2, 0, 0, 30, 0},       {kPopup1, 0, 0, 30, 0},
     };
     for (const Change& c : changes) {
         RECT was = before[c.item], now = s.Rect(c.item);

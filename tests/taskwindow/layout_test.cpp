@@ -2,6 +2,7 @@
 // and where they stand inside the task area that the invisible marker item spans.
 #include "tests/taskwindow/window_fixture.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ const std::vector<TaskLayout>& Layouts() {
          {{kPopup1, kStyles}},
          {{kPopup1, 1}}},
         {"Prefix/Suffix",
-         {{kLabel1, 0, 35, 10}, {kField1, 35, 65, kRow}, {kLabel2, 0, 35, 30}, {kField2, 35, 65, kRow}},
+         {{kLabel1, 0, 100, 10}, {kField1, 0, 100, kBelow}, {kLabel2, 0, 100, 40}, {kField2, 0, 100, kBelow}},
          {{kLabel1, "Prefix:"}, {kField1, ""}, {kLabel2, "Suffix:"}, {kField2, ""}},
          {},
          {}},
@@ -129,6 +130,80 @@ TEST(TaskControls, EachTaskShowsItsControlsLabelledAndPlaced) {
         for (const auto& p : layout.popups) EXPECT_EQ(s.Entries(p.first), p.second) << "popup " << p.first;
         for (const auto& p : layout.picked) EXPECT_EQ(s.Picked(p.first), p.second) << "popup " << p.first;
         ExpectPlaced(s, layout);
+    }
+}
+
+bool IsLabel(int item) { return item == kLabel1 || item == kLabel2 || item == kLabel3 || item == kLabel4; }
+
+// Tab moves and a screen reader reads in the dialog's order of items: in every task (whose
+// placements go in reading order) from the tree through the task's fields and popups to Apply
+// and Close, and each field and popup is announced by the label placed last before it, also
+// after other tasks reused the items in other roles and after a resize.
+TEST(TaskControls, TabOrderAndLabelsFollowTheLayoutInEveryTask) {
+    WindowSession s;
+    ASSERT_TRUE(s.Open()) << s.error;
+    auto check = [&](const TaskLayout& layout) {
+        std::vector<int> tabOrder = {kTree};
+        std::map<int, std::string> labelOf;
+        std::string label;
+        for (const Place& p : layout.places) {
+            if (IsLabel(p.item)) {
+                for (const auto& t : layout.texts)
+                    if (t.first == p.item) label = t.second;
+                continue;
+            }
+            tabOrder.push_back(p.item);
+            labelOf[p.item] = label;
+        }
+        tabOrder.push_back(kApply);
+        tabOrder.push_back(kClose);
+        EXPECT_EQ(s.User().TabOrder(), tabOrder);
+        for (const mnhost::User::FieldState& f : s.User().Fields()) {
+            EXPECT_TRUE(f.hasLabel) << "field " << f.item;
+            EXPECT_EQ(f.label, labelOf[f.item]) << "field " << f.item;
+        }
+        for (const mnhost::User::PopupState& p : s.User().Popups()) {
+            EXPECT_TRUE(p.hasLabel) << "popup " << p.item;
+            EXPECT_EQ(p.label, labelOf[p.item]) << "popup " << p.item;
+        }
+    };
+    for (const std::vector<TaskLayout>* pass : {&Layouts(), &Layouts()}) {
+        for (const TaskLayout& layout : *pass) {
+            SCOPED_TRACE(layout.task);
+            ASSERT_TRUE(s.Select(layout.task));
+            check(layout);
+        }
+        ASSERT_TRUE(s.User().Resize(450, 330));
+        SCOPED_TRACE("resized");
+        check(Layouts().back());
+    }
+}
+
+// The prefix and suffix fields take what the region keeps and no more from the user (a text
+// set by the program is not held to it), show that much whole, and grow with the window; the
+// fields of the other tasks take any text again.
+TEST(TaskControls, PrefixAndSuffixTakeWhatIsKeptAndShowItWhole) {
+    for (const char* version : {"0x12050000", "0x10000000"}) {
+        SCOPED_TRACE(version);
+        const size_t kept = std::string(version) == "0x12050000" ? 24 : 23;
+        WindowSession s(std::string("{\"hostVersion\": \"") + version + "\", " + (kDocument + 1));
+        ASSERT_TRUE(s.Open()) << s.error;
+        ASSERT_TRUE(s.Select("Prefix/Suffix"));
+        const std::string thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+        ASSERT_TRUE(s.run->TypeField(1, thirty));
+        ASSERT_TRUE(s.run->TypeField(2, thirty));
+        EXPECT_EQ(s.Text(kField1), thirty.substr(0, kept));
+        EXPECT_EQ(s.Text(kField2), thirty.substr(0, kept));
+        int narrow = 0;
+        for (const mnhost::User::FieldState& f : s.User().Fields()) {
+            EXPECT_EQ(f.limit, static_cast<long long>(kept)) << "field " << f.item;
+            EXPECT_GE(f.visible, static_cast<int>(kept)) << "field " << f.item;
+            narrow = f.width;
+        }
+        ASSERT_TRUE(s.User().Resize(470, 300));
+        for (const mnhost::User::FieldState& f : s.User().Fields()) EXPECT_GT(f.width, narrow) << "field " << f.item;
+        ASSERT_TRUE(s.Select("Font Size"));
+        for (const mnhost::User::FieldState& f : s.User().Fields()) EXPECT_GT(f.limit, 30000) << "field " << f.item;
     }
 }
 
@@ -232,23 +307,23 @@ namespace {
 
 // One task worked out by hand from the dialog resource, so that a reading of the placement
 // rule shared by the code and ExpectPlaced above cannot pass unnoticed. With "MS Sans Serif"
-// 8 pt (6 x 13 pixels a character) the area marker (150, 110, 100 x 2) and the tasks label
-// (10, 10, 130 x 8) give the area x 225 to 375, y 16 to 166 (the marker's top 179 less the
-// label's height 13). "Create": label 1 at 0 %, 55 % wide, at 10 % (y 16 + 15 = 31, 82
-// wide); field 1 at 55 % (x 225 + 82 = 307), 30 % wide (45), centred on the label's row
+// 8 pt (6 x 13 pixels a character) the area marker (144, 110, 110 x 2) and the tasks label
+// (10, 10, 130 x 8) give the area x 216 to 381, y 16 to 166 (the marker's top 179 less the
+// label's height 13). "Create": label 1 at 0 %, 55 % wide, at 10 % (y 16 + 15 = 31, 90
+// wide); field 1 at 55 % (x 216 + 90 = 306), 30 % wide (49), centred on the label's row
 // (31 + (13 - 20) / 2 = 28).
 TEST(TaskControls, CreatePlacesItsTwoControlsAtTheseClientPixels) {
     twtest::WindowSession s;
     ASSERT_TRUE(s.Open()) << s.error;
     ASSERT_TRUE(s.Select("Create"));
     RECT label = s.Rect(103), field = s.Rect(106);
-    EXPECT_EQ(label.left, 225);
+    EXPECT_EQ(label.left, 216);
     EXPECT_EQ(label.top, 31);
-    EXPECT_EQ(label.right - label.left, 82);
+    EXPECT_EQ(label.right - label.left, 90);
     EXPECT_EQ(label.bottom - label.top, 13);
-    EXPECT_EQ(field.left, 307);
+    EXPECT_EQ(field.left, 306);
     EXPECT_EQ(field.top, 28);
-    EXPECT_EQ(field.right - field.left, 45);
+    EXPECT_EQ(field.right - field.left, 49);
     EXPECT_EQ(field.bottom - field.top, 20);
 }
 

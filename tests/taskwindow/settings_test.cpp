@@ -102,6 +102,25 @@ TEST(RememberedNode, QuittingWithTheWindowOpenKeepsTheTaskAndGeometryOfThatMomen
     EXPECT_EQ(next.SelectedNode(), "Create");
 }
 
+TEST(RememberedNode, TheMainWindowTakingTheWindowAlongKeepsWhatItLastHad) {
+    // The owner's destruction destroys the task window before the plug-in terminates: what
+    // is saved then is what the window had, not what its dead handle answers.
+    WindowSession s;
+    ASSERT_TRUE(s.Open()) << s.error;
+    ASSERT_TRUE(s.Select("Find Overlap"));
+    ASSERT_TRUE(s.User().Resize(450, 330));
+    RECT r = s.WindowRect();
+    ASSERT_TRUE(s.User().CloseMainWindow());
+    EXPECT_EQ(s.User().Dialog(), nullptr);
+    s.run->Terminate();
+    auto saved = s.prefs.Map(kPrefsFile);
+    EXPECT_EQ(saved["ARDOMNUM_TASK"], "1024");
+    EXPECT_EQ(saved["ARDOMNUM_WINDOWX"], std::to_string(r.left));
+    EXPECT_EQ(saved["ARDOMNUM_WINDOWY"], std::to_string(r.top));
+    EXPECT_EQ(saved["ARDOMNUM_WINDOWWIDTH"], "450");
+    EXPECT_EQ(saved["ARDOMNUM_WINDOWHEIGHT"], "330");
+}
+
 // A value typed into a task's field, and what the settings hold after the step that follows.
 struct TypedValue {
     const char* task;
@@ -276,7 +295,7 @@ TEST(Geometry, AllFourKeysOrNone) {
         // caption bar (4 + 19 pixels below its top) in the work area above the 30-pixel
         // taskbar; the largest values stay within the tracking limits and overflow nothing.
         {"ARDOMNUM_WINDOWX=-5000\nARDOMNUM_WINDOWY=5000\nARDOMNUM_WINDOWWIDTH=420\nARDOMNUM_WINDOWHEIGHT=300\n", true,
-         RECT{0, 738 - 23, 420, 738 - 23 + 300}},
+         RECT{0, 738 - 300, 420, 738}},
         {"ARDOMNUM_WINDOWX=2147483647\nARDOMNUM_WINDOWY=-2147483648\nARDOMNUM_WINDOWWIDTH=2147483647\n"
          "ARDOMNUM_WINDOWHEIGHT=2147483647\n",
          true, RECT{1024 - 12 * w / 10, 0, 1024, std::max(8 * 719 / 10, h)}},
@@ -306,23 +325,23 @@ TEST(Geometry, AllFourKeysOrNone) {
 // A stored place is put back with the whole caption bar (4 + 19 pixels below the window's
 // top) in the work area of the monitor nearest to it; the primary monitor's taskbar (30
 // pixels) is outside. A place that is already within reach stays as it was.
-TEST(Geometry, TheCaptionComesBackInsideTheWorkAreaOfTheNearestMonitor) {
+TEST(Geometry, TheWindowComesBackWhollyInsideTheWorkAreaOfTheNearestMonitor) {
     struct Case {
         const char* screen;  // --screen, or "" for the default 1024 x 768
         int x, y;
         POINT expected;
     };
-    const int w = 440;
+    const int w = 440, h = 300;
     const Case cases[] = {
         {"", 140, 90, {140, 90}},
-        {"", 5000, 5000, {1024 - w, 738 - 23}},
-        {"", 1500, 900, {1024 - w, 738 - 23}},  // a monitor since unplugged
+        {"", 5000, 5000, {1024 - w, 738 - h}},
+        {"", 1500, 900, {1024 - w, 738 - h}},  // a monitor since unplugged
         {"", -3000, -3000, {0, 0}},
-        {"", 300, 730, {300, 738 - 23}},               // the caption behind the taskbar
+        {"", 300, 730, {300, 738 - h}},                // behind the taskbar
         {"1024x768,800x600", 1300, 200, {1300, 200}},  // on the second monitor: stays
-        {"1024x768,800x600", 1700, 590, {1824 - w, 600 - 23}},
+        {"1024x768,800x600", 1700, 590, {1824 - w, 600 - h}},
         {"1024x768,800x600", 1000, 100, {1024, 100}},  // mostly on the second: kept whole there
-        {"1600x1200", 1500, 900, {1600 - w, 900}},
+        {"1600x1200", 1500, 900, {1600 - w, 1170 - h}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + " " + std::to_string(c.x) + "," + std::to_string(c.y));
