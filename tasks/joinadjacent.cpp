@@ -199,7 +199,7 @@ bool FCRegionsBlockHandler::JoinAdjacent(FCMusicRegion* selection) {
     score.SwitchBack();
 
     FCMeasureNumberRegions regions;
-    regions.LoadAll();
+    if (!LoadRegionList(&regions)) return false;
     PairIndex pairs(s, e);
     pairs.Build(&regions);
     FiledNumbers numbers;
@@ -227,7 +227,7 @@ bool FCRegionsBlockHandler::JoinAdjacent(FCMusicRegion* selection) {
             pairs.Remove(yi);
             pairs.Extend(xi, x->GetEndMeasure());
         } else {
-            regions.LoadAll();
+            if (!LoadRegionList(&regions)) return false;
             pairs.Build(&regions);
         }
     }

@@ -89,7 +89,7 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
 
     {
         FCMeasureNumberRegions regions;
-        regions.LoadAll();
+        if (!LoadRegionList(&regions)) return false;
         bool overlapped = false;
         for (int32_t i = 0; i < regions.GetCount() && !overlapped; i++) {
             const FCMeasureNumberRegion* region = regions.GetItemAt(i);
@@ -115,7 +115,7 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
     for (bool split = true; split;) {
         split = false;
         FCMeasureNumberRegions regions;
-        regions.LoadAll();
+        if (!LoadRegionList(&regions)) return false;
         for (int32_t i = 0; i < regions.GetCount() && !split; i++) {
             FCMeasureNumberRegion* region = regions.GetItemAt(i);
             if (!RegionContains(region->GetStartMeasure(), region->GetEndMeasure(), s, e)) continue;
@@ -223,7 +223,7 @@ bool FCRegionsBlockHandler::InheritAdjacentSettings(FCMusicRegion* selection) {
     // One list for the whole run: a region changed at one boundary hands its new settings on
     // at the next, so a chain takes the settings of its first region.
     FCMeasureNumberRegions regions;
-    regions.LoadAll();
+    if (!LoadRegionList(&regions)) return false;
     // The boundaries m | m + 1 inside the selection, in measure order, with the regions that
     // end at m and those that start at m + 1, each in list order; taking settings over
     // changes no region's measures, so they are sorted once. The boundaries are visited as a
@@ -257,7 +257,7 @@ bool FCRegionsBlockHandler::DeleteRegions(FCMusicRegion* selection) {
     const int32_t s = selection->GetStartMeasure();
     const int32_t e = selection->GetEndMeasure();
     FCMeasureNumberRegions regions;
-    regions.LoadAll();
+    if (!LoadRegionList(&regions)) return false;
     FCMusicRegion wholeDocument;
     wholeDocument.LoadWholeDocument();
     bool deleted = false;
@@ -277,7 +277,7 @@ bool FCRegionsBlockHandler::DeleteRegions(FCMusicRegion* selection) {
 bool FCRegionsBlockHandler::CoverHoles(FCMusicRegion* selection) {
     if (selection == nullptr) return false;
     FCMeasureNumberRegions regions;
-    if (regions.LoadAll() == 0) return false;
+    if (!LoadRegionList(&regions) || regions.GetCount() == 0) return false;
     const int32_t s = selection->GetStartMeasure();
     const int32_t e = selection->GetEndMeasure();
     // The first region in list order that covers each measure, found by a sweep: the regions

@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(EveryLayout, DiagnosticsRun,
                          });
 
 // A host that lacks one of the functions the tasks rely on: the session still completes, and
-// the task does what it can without it.
+// the task does what it can without it. A host that refuses the selection fails the task.
 TEST(DiagnosticsRunWithout, MissingHostFunctions) {
     const std::string noSelection =
         "Please select a region of the document you want to process before using this task.";
@@ -303,6 +303,9 @@ TEST(DiagnosticsRunWithout, MissingHostFunctions) {
          {"Find Overlap"},
          1,
          json::array()},
+        // The host refuses the selection: a failed task, and the view stays where it was.
+        {"Find Hole", "--fail FX_SetCurERegion", "cancelled", asSelected, nullptr, json::array(), 0, json::array()},
+        {"Find Overlap", "--fail FX_SetCurERegion", "cancelled", asSelected, nullptr, json::array(), 0, json::array()},
         // The stretch is selected, but the score is not moved.
         {"Find Hole", "FX_ScrollTo", "ended", SelectionJson(11, 14, 2, 3), nullptr, {"Find Hole"}, 1, json::array()},
         {"Find Overlap",
@@ -315,13 +318,17 @@ TEST(DiagnosticsRunWithout, MissingHostFunctions) {
          json::array()},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.task) + " without " + c.without);
+        const std::string lever = c.without;
+        const bool refused = lever.rfind("--fail ", 0) == 0;
+        SCOPED_TRACE(std::string(c.task) + (refused ? " " : " without ") + lever);
         Session s = RunTask(Document(0x12050000u, {{1, 10}, {15, 25}, {20, 40}}),
-                            {"--task", c.task, "--measures", "1-40", "--slots", "2-3", "--without", c.without});
+                            {"--task", c.task, "--measures", "1-40", "--slots", "2-3", refused ? "--fail" : "--without",
+                             refused ? lever.substr(7) : lever});
         ASSERT_EQ(s.error, "");
         EXPECT_EQ(s.report["outcome"], c.outcome);
         EXPECT_EQ(s.report["undo"], c.undo);
-        EXPECT_EQ(s.report["beeps"], 0);
+        // A refused call fails the task, and a failed task beeps.
+        EXPECT_EQ(s.report["beeps"], refused ? 1 : 0);
         EXPECT_EQ(s.report["redraws"], c.redraws);
         EXPECT_EQ(s.report["selection"], c.selection);
         EXPECT_EQ(s.report["scrolledTo"], c.scrolledTo);

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -86,8 +87,10 @@ inline void TakeResult(mnhost::HostRun& run, Result* r) {
     r->complaints = s.hostComplaints;
 }
 
+// beforeLoad, when given, sees the host after it has made its offer and before the plug-in
+// is loaded (to put a probe in front of the host's functions, say).
 inline Result RunSession(const std::string& documentText, uint32_t hostVersion, const TaskCase& task,
-                         const Levers& levers = {}) {
+                         const Levers& levers = {}, const std::function<void(mnhost::HostRun&)>& beforeLoad = nullptr) {
     Result r;
     mnhost::Document document;
     if (!mnhost::ParseDocument(documentText, "document.json", &document, &r.error)) return r;
@@ -109,6 +112,7 @@ inline Result RunSession(const std::string& documentText, uint32_t hostVersion, 
     }
     const mnhost::Selection chosen = run.GetDocument().selection;
     r.before = mnhost::DocumentToJson(run.GetDocument());
+    if (beforeLoad) beforeLoad(run);
     if (!run.Load(&r.error)) return r;
     run.Invoke();
     const mnhost::TaskName* name = mnhost::FindTaskById(task.id);
