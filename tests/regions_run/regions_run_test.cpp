@@ -443,6 +443,34 @@ TEST(JoinRun, PairsAndChainsWhoseBoundariesLieInTheSelection) {
         }
 }
 
+TEST(JoinRun, ARegionThatCoversNoMeasureTakesPartInNoPair) {
+    // Region 7 starts at 11 and ends at 10: it numbers nothing.
+    const Region empty{7, 11, 10, 500};
+    struct Case {
+        const char* what;
+        std::vector<Region> regions;
+        std::vector<std::vector<int>> spans;  // empty: nothing changes
+    } cases[] = {
+        {"as the earlier region", {empty, {2, 11, 20, 11}}, {}},
+        {"as the later region", {{1, 1, 10, 1}, empty}, {}},
+        {"between a pair", {{1, 1, 10, 1}, empty, {2, 11, 20, 11}}, {{1, 1, 20, 1}, {7, 11, 10, 500}}},
+    };
+    for (uint32_t version : kVersions)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Hex(version) + " " + c.what);
+            const json doc = DocumentJson(version, 40, c.regions, {{2, 15, 2}, {5, 12, 7}});
+            const Session run = RunTask(doc, "Join Adjacent", {"--measures", "5-15"});
+            if (c.spans.empty()) {
+                ExpectRefused(run);
+                continue;
+            }
+            ExpectKept(run, "Join Adjacent");
+            EXPECT_EQ(Spans(run.report["document"]), c.spans);
+            const std::map<std::pair<int, int>, int> numbers{{{2, 15}, 1}, {{5, 12}, 7}};
+            EXPECT_EQ(SeparateRegions(run.report["document"]), numbers);
+        }
+}
+
 TEST(RegionsRun, CreateAndJoinWorkOnTheScoreAndGiveTheLinkedPartBack) {
     const json doc = DocumentJson(0x12050000u, 40, {{1, 1, 10, 1}, {2, 11, 30, 11}}, {{2, 15, 2}, {5, 25, 2}});
     const Session join = RunTask(doc, "Join Adjacent", {"--measures", "10-11", "--part", "1"});
