@@ -172,13 +172,12 @@ inline const std::vector<std::string>& ReadFunctions() {
 
 // The reads whose refusal cannot be told from an answer: a refused record load reads as a
 // record that does not exist (and the task then finds less to do); FX_FontNumToName answers
-// 0 for a number that names no font too; any number may be the current document's; no
-// window in front and no settings folder are answers as well; and FX_GetDlgItemVal answers
-// 0 for a popup with nothing picked and a box not checked (only a number field's 0 can be
-// checked against its text).
+// 0 for a number that names no font too; any number may be the current document's; and no
+// window in front and no settings folder are answers as well. (FX_GetDlgItemVal's 0 is no
+// answer for a popup the plug-in filled, and a number field's 0 is checked against its text.)
 inline bool IsIndistinguishableRead(const std::string& name) {
     for (const char* n : {"FX_LoadEData", "FX_NextEData", "FX_FontNumToName", "FX_GetCurrentEnigmaDocument",
-                          "FX_GetCurrentWindow", "FX_GetFinalePath", "FX_GetDlgItemVal"})
+                          "FX_GetCurrentWindow", "FX_GetFinalePath"})
         if (name == n) return true;
     return false;
 }
