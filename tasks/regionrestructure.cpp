@@ -111,6 +111,9 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
     rangeB.SetStartMeasure(static_cast<int16_t>(e + 1));
     score.SwitchBack();
 
+    // The identifiers the score's separate numbers carry, read at the first split.
+    std::set<int16_t> numberIDs;
+    bool numberIDsRead = false;
     bool result = false;
     for (bool split = true; split;) {
         split = false;
@@ -130,8 +133,15 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
             // Everything is checked before the first write: a piece whose numbering the record
             // cannot hold, or a split without identifiers to give, makes nothing at all.
             if (after >= 1 && !FCMeasureNumberRegion::StartNumberFits(next)) return false;
+            if (!numberIDsRead) {
+                score.SwitchTo();
+                const bool read = ReadSeparateNumberIDs(&numberIDs);
+                score.SwitchBack();
+                if (!read) return false;
+                numberIDsRead = true;
+            }
             int16_t newIDs[2];
-            if (!NewRegionIDs(&regions, (before >= 1 ? 1 : 0) + (after >= 1 ? 1 : 0), newIDs)) return false;
+            if (!NewRegionIDs(&regions, (before >= 1 ? 1 : 0) + (after >= 1 ? 1 : 0), newIDs, &numberIDs)) return false;
             const int16_t* newID = newIDs;
             if (before >= 1) {
                 // The old record keeps the measures before the selection and its numbering.
@@ -175,9 +185,16 @@ bool FCRegionsBlockHandler::CreateDefaultRegion(FCMusicRegion* selection, const 
     const int32_t e = LastNumberableMeasure(selection);
     // Measure 32767 alone: there is nothing a region could number.
     if (s > e) return false;
-    // Separate measure numbers name their region by this identifier: it must be new.
+    // Separate measure numbers name their region by this identifier: it must be new, also to
+    // the numbers of regions that are gone.
+    std::set<int16_t> numberIDs;
+    FCPart score(0);
+    score.SwitchTo();
+    const bool read = ReadSeparateNumberIDs(&numberIDs);
+    score.SwitchBack();
+    if (!read) return false;
     int16_t id = 0;
-    if (!NewRegionIDs(regions, 1, &id)) return false;
+    if (!NewRegionIDs(regions, 1, &id, &numberIDs)) return false;
     FCMusicRegion wholeDocument;
     wholeDocument.LoadWholeDocument();
     FCFontInfo font;
