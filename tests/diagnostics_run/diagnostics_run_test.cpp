@@ -273,7 +273,7 @@ TEST(DiagnosticsRunWithout, MissingHostFunctions) {
     const json asSelected = SelectionJson(1, 40, 2, 3);
     struct Case {
         const char* task;
-        const char* without;
+        const char* without;  // a function the host lacks, or "--fail NAME": one it refuses
         const char* outcome;
         json selection, scrolledTo, undo;
         int redraws;
