@@ -28,6 +28,15 @@ bool __FCBaseData::LoadRaw() {
     return false;
 }
 
+bool __FCBaseData::LoadNamedRecord() {
+    if (LoadRaw()) return true;
+    // The host has just named this record: a load that fails now was refused, it is not the
+    // end of the list. The walk still stops here, and what a task would build on the part
+    // of the list it saw is not what the document holds.
+    host::NoteReadRefused();
+    return false;
+}
+
 void __FCBaseData::CopyDataFrom(__FCBaseData* other) {
     data_ = DataPointer();
     if (other != nullptr && other != this) std::memcpy(data_, other->DataPointer(), DataSize());
@@ -55,7 +64,7 @@ bool __FCOther::Load(int16_t number) {
 
 bool __FCOther::LoadNext() {
     if (host::FX_NextEData(Tag(), KeyAddress(), nullptr, nullptr, Version()) == 0) return false;
-    return LoadRaw();
+    return LoadNamedRecord();
 }
 
 bool __FCOther::Reload() {
@@ -83,7 +92,7 @@ bool __FCPrefsBase::Load(int16_t number) {
 
 bool __FCPrefsBase::LoadNext() {
     if (host::FX_NextEData(Tag(), KeyAddress(), nullptr, nullptr, Version()) == 0) return false;
-    return LoadRaw();
+    return LoadNamedRecord();
 }
 
 bool __FCPrefsBase::Reload() {

@@ -33,6 +33,9 @@ public:
 
     // The one load step behind every load: by the current key, into the record bytes.
     bool LoadRaw();
+    // LoadRaw of a record that FX_NextEData has just named; a load that fails is noted as a
+    // refused read (host::NoteReadRefused).
+    bool LoadNamedRecord();
     bool IsLoaded() const { return loadedSize_ > 0; }
 
     uint32_t GetCustomTag() const { return customTag_; }

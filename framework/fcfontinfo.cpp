@@ -22,13 +22,15 @@ void FCFontInfo::SetName(const char* name) {
 
 void FCFontInfo::SetNameByFontID(int16_t number) {
     char buffer[kNameSize] = {};
-    if (host::FX_FontNumToName(number, buffer) != 0) {
+    const bool known = host::FX_FontNumToName(number, buffer) != 0;
+    if (known) {
         buffer[kNameSize - 1] = 0;  // whatever the host wrote, the name ends in the buffer
         SetName(buffer);
     } else {
         SetName(kDefaultName);
     }
     namedByNumber_ = true;
+    numberKnown_ = known;
     number_ = number;
 }
 
@@ -49,7 +51,10 @@ void FCFontInfo::ReadTriple(const uint8_t* triple) {
 }
 
 void FCFontInfo::WriteTriple(uint8_t* triple) const {
-    int16_t number = GetFontID();
+    // A number the host does not know is written back as it is, without asking for the
+    // number of the stand-in name: that would add the name to the document's fonts, and a
+    // refused look-up would stop a task that does not need its answer.
+    int16_t number = namedByNumber_ && !numberKnown_ ? number_ : GetFontID();
     if (namedByNumber_ && number != number_) number = number_;
     SetRecordWord(triple, 0, static_cast<uint16_t>(number));
     SetRecordWord(triple, 2, static_cast<uint16_t>(size_));

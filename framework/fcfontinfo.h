@@ -37,7 +37,8 @@ public:
     // number where the host answers another one: the host's 8-bit name may not hold the
     // font's real name (characters its code page lacks become "?"), may be shared by several
     // numbers, or the number may be unknown to it, and a change of size or effects must not
-    // move the text to some other font.
+    // move the text to some other font. A number the host has no name for is written back
+    // without a look-up.
     void ReadTriple(const uint8_t* triple);
     void WriteTriple(uint8_t* triple) const;
 
@@ -46,6 +47,7 @@ private:
     int16_t size_ = 12;
     int16_t effects_ = 0;
     bool namedByNumber_ = false;
+    bool numberKnown_ = false;  // the host had a name for number_
     int16_t number_ = 0;
 };
 

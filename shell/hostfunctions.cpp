@@ -246,7 +246,9 @@ int32_t FX_GetCurERegions(uint32_t* value, void* selection, void* wholeDocument)
 
 int32_t FX_SetCurERegion(const void* region) {
     auto f = Find<RegionFn>(kSetCurERegion);
-    return f ? f(region, kInterfaceVersion) : 0;
+    // A selection the host did not take is noted like a refused read: the task that made it
+    // has not done what it set out to do.
+    return f ? Refusable(f(region, kInterfaceVersion), 0) : 0;
 }
 
 int32_t FX_RedrawMusic(const void* region) {

@@ -79,8 +79,10 @@ bool Offers(const char* name);
 
 // Whether a read answered with its function's refusal since the last clearing: a false
 // FX_GetCurERegions, staff 0 from FX_SlotToInst, -1 from FX_FontNameToNum
-// or FX_GetCurrentPartID. A function the host does not offer is no refusal: without it a
-// task makes do. Record loads are not noted: a refused load reads as a missing record.
+// or FX_GetCurrentPartID; and a false FX_SetCurERegion, a selection the host did not take.
+// A function the host does not offer is no refusal: without it a task makes do. Record
+// loads are not noted here: a refused load reads as a missing record, but for one that
+// FX_NextEData has just named, which the record classes note.
 bool ReadRefused();
 // For a refusal that only the caller can see in the answer.
 void NoteReadRefused();

@@ -27,7 +27,7 @@ template <typename Change>
 bool ChangeCoveredRegions(const FCMusicRegion* selection, Change change) {
     if (selection == nullptr) return false;
     FCMeasureNumberRegions regions;
-    regions.LoadAll();
+    if (!LoadRegionList(&regions)) return false;
     const bool reaches = FCRegionsBlockHandler::SelectionReachesDocumentEnd(selection);
     bool changed = false;
     for (int32_t i = 0; i < regions.GetCount(); i++) {

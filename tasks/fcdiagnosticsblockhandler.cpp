@@ -41,7 +41,8 @@ bool FCDiagnosticsBlockHandler::CountRegions(FCMusicRegion* selection) {
     FCBrowserMeasures browser;
     const int32_t measureCount = browser.CountMeasures();
     FCMeasureNumberRegions regions;
-    regions.LoadAll();
+    // A report on measures or regions the host would not hand over would be wrong.
+    if (!LoadRegionList(&regions)) return false;
     FCUI* ui = GetUI();
     if (regions.GetCount() == 0) {
         if (ui) ui->ShowPlainBox("The selection contains no measure number regions.", kNoRegionsCaption);
@@ -132,7 +133,7 @@ bool FCDiagnosticsBlockHandler::FindFirstStretch(const FCMeasureNumberRegions* r
 
 bool FCDiagnosticsBlockHandler::FindHole(FCMusicRegion* selection) {
     FCMeasureNumberRegions regions;
-    regions.LoadAll();
+    if (!LoadRegionList(&regions)) return false;
     FCUI* ui = GetUI();
     if (regions.GetCount() == 0) {
         if (ui) ui->ShowPlainBox("The document contains no measure number regions.", kNoRegionsCaption);
@@ -144,13 +145,12 @@ bool FCDiagnosticsBlockHandler::FindHole(FCMusicRegion* selection) {
         if (ui) ui->ShowInfoBox(kNoHolesText, "No holes found");
         return false;
     }
-    SelectStretch(selection, first, last);
-    return true;
+    return SelectStretch(selection, first, last);
 }
 
 bool FCDiagnosticsBlockHandler::FindOverlap(FCMusicRegion* selection) {
     FCMeasureNumberRegions regions;
-    regions.LoadAll();
+    if (!LoadRegionList(&regions)) return false;
     FCUI* ui = GetUI();
     if (regions.GetCount() < 2) {
         if (ui)
@@ -165,15 +165,16 @@ bool FCDiagnosticsBlockHandler::FindOverlap(FCMusicRegion* selection) {
         if (ui) ui->ShowInfoBox(kNoOverlapsText, "No overlaps found");
         return false;
     }
-    SelectStretch(selection, first, last);
-    return true;
+    return SelectStretch(selection, first, last);
 }
 
-void FCDiagnosticsBlockHandler::SelectStretch(FCMusicRegion* selection, int32_t first, int32_t last) {
+bool FCDiagnosticsBlockHandler::SelectStretch(FCMusicRegion* selection, int32_t first, int32_t last) {
     selection->SetStartMeasure(static_cast<int16_t>(first));
     selection->SetEndMeasure(static_cast<int16_t>(last));
     // A selection read from another document must not land in the one now in front.
-    if (selection->GetDocumentID() == static_cast<int16_t>(host::FX_GetCurrentEnigmaDocument()))
-        host::FX_SetCurERegion(selection->GetStructure());
+    if (selection->GetDocumentID() == static_cast<int16_t>(host::FX_GetCurrentEnigmaDocument()) &&
+        !HandSelectionToHost(selection))
+        return false;
     ScrollToMeasure(selection->GetStartMeasure());
+    return true;
 }

@@ -32,8 +32,10 @@ public:
 
 private:
     // Narrows the selection to the stretch, hands it to the host when it still belongs to the
-    // current document, and scrolls the score to the stretch's first measure.
-    void SelectStretch(FCMusicRegion* selection, int32_t first, int32_t last);
+    // current document, and scrolls the score to the stretch's first measure. False, without
+    // scrolling, when the host refused the selection: the view would show a stretch that is
+    // not selected.
+    bool SelectStretch(FCMusicRegion* selection, int32_t first, int32_t last);
 };
 
 #endif

@@ -11,7 +11,9 @@
 #include "taskwindow/tasksettings.h"
 #include "ui/fccontrols.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 bool FCRegionsBlockHandler::Execute() {
@@ -133,10 +135,12 @@ int16_t FCRegionsBlockHandler::GetHighestRegionID(const FCMeasureNumberRegions* 
     return highest;
 }
 
-bool FCRegionsBlockHandler::NewRegionIDs(const FCMeasureNumberRegions* regions, int32_t count, int16_t* ids) {
+bool FCRegionsBlockHandler::NewRegionIDs(const FCMeasureNumberRegions* regions, int32_t count, int16_t* ids,
+                                         const std::set<int16_t>* alsoTaken) {
+    int32_t highest = GetHighestRegionID(regions);
+    if (alsoTaken != nullptr && !alsoTaken->empty()) highest = std::max<int32_t>(highest, *alsoTaken->rbegin());
     int32_t made = 0;
-    for (int32_t id = GetHighestRegionID(regions) + 1; id <= INT16_MAX && made < count; id++)
-        ids[made++] = static_cast<int16_t>(id);
+    for (int32_t id = highest + 1; id <= INT16_MAX && made < count; id++) ids[made++] = static_cast<int16_t>(id);
     if (made == count) return true;
     // The next identifier would wrap round to a negative one, which a later run would not see
     // as taken and would hand out again.
@@ -145,10 +149,20 @@ bool FCRegionsBlockHandler::NewRegionIDs(const FCMeasureNumberRegions* regions, 
         const int16_t id = regions->GetItemAt(i)->GetRegionID();
         if (id > 0) taken[static_cast<size_t>(id)] = true;
     }
+    if (alsoTaken != nullptr)
+        for (int16_t id : *alsoTaken)
+            if (id > 0) taken[static_cast<size_t>(id)] = true;
     for (int32_t i = 0; i < made; i++) taken[static_cast<size_t>(ids[i])] = true;
     for (int32_t id = 1; id <= INT16_MAX && made < count; id++)
         if (!taken[static_cast<size_t>(id)]) ids[made++] = static_cast<int16_t>(id);
     return made == count;
+}
+
+bool FCRegionsBlockHandler::ReadSeparateNumberIDs(std::set<int16_t>* ids) {
+    FCSeparateMeasureNumbers numbers;
+    numbers.LoadAll();
+    for (int32_t i = 0; i < numbers.GetCount(); i++) ids->insert(numbers.GetItemAt(i)->GetRegionID());
+    return !host::ReadRefused();
 }
 
 bool FCRegionsBlockHandler::MoveSeparateNumbers(const FCMusicRegion* range, int16_t fromID, int16_t toID) {

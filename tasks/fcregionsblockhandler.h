@@ -7,6 +7,7 @@
 #include "taskwindow/taskhandler.h"
 
 #include <cstdint>
+#include <set>
 
 class FCMusicRegion;
 class FCMeasureNumberRegions;
@@ -43,10 +44,16 @@ public:
     static bool SelectionReachesDocumentEnd(const FCMusicRegion* selection);
     // The largest region identifier of the list, never below 0; a new identifier is one more.
     static int16_t GetHighestRegionID(const FCMeasureNumberRegions* regions);
-    // Fills ids with count identifiers that no region of the list holds, all positive: the
-    // ones after the highest, and where those run out of 16 bits the lowest unused. False
-    // when there are not enough.
-    static bool NewRegionIDs(const FCMeasureNumberRegions* regions, int32_t count, int16_t* ids);
+    // Fills ids with count identifiers that no region of the list holds, nor any of
+    // alsoTaken, all positive: the ones after the highest, and where those run out of 16
+    // bits the lowest unused. False when there are not enough.
+    static bool NewRegionIDs(const FCMeasureNumberRegions* regions, int32_t count, int16_t* ids,
+                             const std::set<int16_t>* alsoTaken = nullptr);
+    // The region identifiers that the separate measure numbers of the whole document carry,
+    // into ids. A deleted region's numbers stay in the score: a new region given their
+    // identifier would adopt them. The caller makes the score the host's current part. False
+    // when the host refused a read on the way.
+    static bool ReadSeparateNumberIDs(std::set<int16_t>* ids);
     // Re-points the separate measure numbers of every cell of the range (staff slots and
     // measures, inclusive) that belong to region fromID to region toID. The caller makes the
     // score the host's current part. False, at once, when the host refuses a save.

@@ -112,6 +112,9 @@ public:
         for (int32_t i = 0; i < regions->GetCount(); i++) {
             first_[i] = regions->GetItemAt(i)->GetStartMeasure();
             last_[i] = regions->GetItemAt(i)->GetEndMeasure();
+            // A region that covers no measure takes part in no pair: it would hand its
+            // numbering to the measures of the one it absorbed, or lose its own to nothing.
+            if (last_[i] < first_[i]) continue;
             if (RegionStartsInside(first_[i], s_, e_)) startingAt_[first_[i]].insert(i);
             if (RegionEndsInside(last_[i], s_, e_)) endingAt_[last_[i]].insert(i);
         }
@@ -163,14 +166,12 @@ private:
         if (at->second.empty()) index->erase(at);
     }
 
-    // The first follower of region i in list order, or -1. A region that covers no measure
-    // does not follow itself: a pair is two regions.
+    // The first follower of region i in list order, or -1. Only regions that cover measures
+    // are filed, so a region never follows itself.
     int32_t FirstFollower(int32_t i) const {
         auto at = startingAt_.find(last_[i] + 1);
-        if (at == startingAt_.end()) return -1;
-        for (int32_t j : at->second)
-            if (j != i) return j;
-        return -1;
+        if (at == startingAt_.end() || at->second.empty()) return -1;
+        return *at->second.begin();
     }
 
     void Judge(int32_t i) {
@@ -199,7 +200,7 @@ bool FCRegionsBlockHandler::JoinAdjacent(FCMusicRegion* selection) {
     score.SwitchBack();
 
     FCMeasureNumberRegions regions;
-    regions.LoadAll();
+    if (!LoadRegionList(&regions)) return false;
     PairIndex pairs(s, e);
     pairs.Build(&regions);
     FiledNumbers numbers;
@@ -227,7 +228,7 @@ bool FCRegionsBlockHandler::JoinAdjacent(FCMusicRegion* selection) {
             pairs.Remove(yi);
             pairs.Extend(xi, x->GetEndMeasure());
         } else {
-            regions.LoadAll();
+            if (!LoadRegionList(&regions)) return false;
             pairs.Build(&regions);
         }
     }

@@ -1,5 +1,18 @@
 #include "tasks/regioncoverage.h"
 
+#include "shell/hostfunctions.h"
+
+bool HandSelectionToHost(const FCMusicRegion* selection) {
+    // The bridge notes the refusal.
+    host::FX_SetCurERegion(selection->GetStructure());
+    return !host::ReadRefused();
+}
+
+bool LoadRegionList(FCMeasureNumberRegions* regions) {
+    regions->LoadAll();
+    return !host::ReadRefused();
+}
+
 bool RegionCoversMeasure(int32_t first, int32_t last, int32_t m) { return first <= m && m <= last; }
 
 bool RegionStartsInside(int32_t first, int32_t s, int32_t e) { return s <= first && first <= e; }

@@ -28,6 +28,15 @@ bool RegionFollows(int32_t lastOfA, int32_t firstOfB);
 // How many measures the selection s .. e holds.
 int32_t SelectionMeasureCount(int32_t s, int32_t e);
 
+// Loads every region of the document into the list. False when a read of this task run was
+// refused, a record the host had just named that would not load among them: the list is
+// then not what the document holds, and the task must not act on it.
+bool LoadRegionList(FCMeasureNumberRegions* regions);
+
+// Hands the selection to the host as its new selection. False when the host refused it; a
+// host without the function is no refusal (the selection stays as it was, the task makes do).
+bool HandSelectionToHost(const FCMusicRegion* selection);
+
 // The same tests on a loaded region (its first measure and GetEndMeasure, the last one) and a
 // selection (its first and last measure).
 inline bool RegionCoversMeasure(const FCMeasureNumberRegion* region, int32_t m) {

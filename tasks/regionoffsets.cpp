@@ -60,7 +60,8 @@ bool FCRegionsBlockHandler::OffsetLocation(FCMusicRegion* selection) {
 namespace {
 
 // Puts the region's measures into the selection, from its first position, on the same staves.
-void SelectRegion(FCMusicRegion* selection, const FCMeasureNumberRegion* target) {
+// False when the host refused the selection.
+bool SelectRegion(FCMusicRegion* selection, const FCMeasureNumberRegion* target) {
     selection->SetStartMeasure(target->GetStartMeasure());
     selection->SetStartPosition(0);
     // A region that covers nothing gives an empty selection; read in 16 bits, one that ends
@@ -68,7 +69,8 @@ void SelectRegion(FCMusicRegion* selection, const FCMeasureNumberRegion* target)
     selection->SetEndMeasure(static_cast<int16_t>(std::max<int32_t>(target->GetEndMeasure(), INT16_MIN)));
     // A selection read from another document must not land in the one now in front.
     if (selection->GetDocumentID() == static_cast<int16_t>(host::FX_GetCurrentEnigmaDocument()))
-        host::FX_SetCurERegion(selection->GetStructure());
+        return HandSelectionToHost(selection);
+    return true;
 }
 
 }  // namespace
@@ -76,7 +78,7 @@ void SelectRegion(FCMusicRegion* selection, const FCMeasureNumberRegion* target)
 bool FCRegionsBlockHandler::SelectAdjacentRegion(FCMusicRegion* selection, bool forwards) {
     if (selection == nullptr) return false;
     FCMeasureNumberRegions regions;
-    regions.LoadAll();
+    if (!LoadRegionList(&regions)) return false;
     const int32_t count = regions.GetCount();
     if (count == 0) return false;
     const bool reaches = SelectionReachesDocumentEnd(selection);
@@ -95,13 +97,13 @@ bool FCRegionsBlockHandler::SelectAdjacentRegion(FCMusicRegion* selection, bool 
         if (last <= documentLast ? last == e : reaches) current = i;
     }
     if (current < 0) {
-        SelectRegion(selection, regions.GetItemAt(0));
+        // Nothing to bring into view when the host did not take the selection.
+        if (!SelectRegion(selection, regions.GetItemAt(0))) return false;
         ScrollToMeasure(selection->GetStartMeasure());
         return true;
     }
     int32_t target = forwards ? current + 1 : current - 1;
     if (target < 0) target = count - 1;
     if (target >= count) target = 0;
-    SelectRegion(selection, regions.GetItemAt(target));
-    return true;
+    return SelectRegion(selection, regions.GetItemAt(target));
 }

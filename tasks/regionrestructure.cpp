@@ -89,7 +89,7 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
 
     {
         FCMeasureNumberRegions regions;
-        regions.LoadAll();
+        if (!LoadRegionList(&regions)) return false;
         bool overlapped = false;
         for (int32_t i = 0; i < regions.GetCount() && !overlapped; i++) {
             const FCMeasureNumberRegion* region = regions.GetItemAt(i);
@@ -111,11 +111,14 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
     rangeB.SetStartMeasure(static_cast<int16_t>(e + 1));
     score.SwitchBack();
 
+    // The identifiers the score's separate numbers carry, read at the first split.
+    std::set<int16_t> numberIDs;
+    bool numberIDsRead = false;
     bool result = false;
     for (bool split = true; split;) {
         split = false;
         FCMeasureNumberRegions regions;
-        regions.LoadAll();
+        if (!LoadRegionList(&regions)) return false;
         for (int32_t i = 0; i < regions.GetCount() && !split; i++) {
             FCMeasureNumberRegion* region = regions.GetItemAt(i);
             if (!RegionContains(region->GetStartMeasure(), region->GetEndMeasure(), s, e)) continue;
@@ -130,8 +133,15 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
             // Everything is checked before the first write: a piece whose numbering the record
             // cannot hold, or a split without identifiers to give, makes nothing at all.
             if (after >= 1 && !FCMeasureNumberRegion::StartNumberFits(next)) return false;
+            if (!numberIDsRead) {
+                score.SwitchTo();
+                const bool read = ReadSeparateNumberIDs(&numberIDs);
+                score.SwitchBack();
+                if (!read) return false;
+                numberIDsRead = true;
+            }
             int16_t newIDs[2];
-            if (!NewRegionIDs(&regions, (before >= 1 ? 1 : 0) + (after >= 1 ? 1 : 0), newIDs)) return false;
+            if (!NewRegionIDs(&regions, (before >= 1 ? 1 : 0) + (after >= 1 ? 1 : 0), newIDs, &numberIDs)) return false;
             const int16_t* newID = newIDs;
             if (before >= 1) {
                 // The old record keeps the measures before the selection and its numbering.
@@ -175,9 +185,16 @@ bool FCRegionsBlockHandler::CreateDefaultRegion(FCMusicRegion* selection, const 
     const int32_t e = LastNumberableMeasure(selection);
     // Measure 32767 alone: there is nothing a region could number.
     if (s > e) return false;
-    // Separate measure numbers name their region by this identifier: it must be new.
+    // Separate measure numbers name their region by this identifier: it must be new, also to
+    // the numbers of regions that are gone.
+    std::set<int16_t> numberIDs;
+    FCPart score(0);
+    score.SwitchTo();
+    const bool read = ReadSeparateNumberIDs(&numberIDs);
+    score.SwitchBack();
+    if (!read) return false;
     int16_t id = 0;
-    if (!NewRegionIDs(regions, 1, &id)) return false;
+    if (!NewRegionIDs(regions, 1, &id, &numberIDs)) return false;
     FCMusicRegion wholeDocument;
     wholeDocument.LoadWholeDocument();
     FCFontInfo font;
@@ -223,7 +240,7 @@ bool FCRegionsBlockHandler::InheritAdjacentSettings(FCMusicRegion* selection) {
     // One list for the whole run: a region changed at one boundary hands its new settings on
     // at the next, so a chain takes the settings of its first region.
     FCMeasureNumberRegions regions;
-    regions.LoadAll();
+    if (!LoadRegionList(&regions)) return false;
     // The boundaries m | m + 1 inside the selection, in measure order, with the regions that
     // end at m and those that start at m + 1, each in list order; taking settings over
     // changes no region's measures, so they are sorted once. The boundaries are visited as a
@@ -257,7 +274,7 @@ bool FCRegionsBlockHandler::DeleteRegions(FCMusicRegion* selection) {
     const int32_t s = selection->GetStartMeasure();
     const int32_t e = selection->GetEndMeasure();
     FCMeasureNumberRegions regions;
-    regions.LoadAll();
+    if (!LoadRegionList(&regions)) return false;
     FCMusicRegion wholeDocument;
     wholeDocument.LoadWholeDocument();
     bool deleted = false;
@@ -277,7 +294,7 @@ bool FCRegionsBlockHandler::DeleteRegions(FCMusicRegion* selection) {
 bool FCRegionsBlockHandler::CoverHoles(FCMusicRegion* selection) {
     if (selection == nullptr) return false;
     FCMeasureNumberRegions regions;
-    if (regions.LoadAll() == 0) return false;
+    if (!LoadRegionList(&regions) || regions.GetCount() == 0) return false;
     const int32_t s = selection->GetStartMeasure();
     const int32_t e = selection->GetEndMeasure();
     // The first region in list order that covers each measure, found by a sweep: the regions

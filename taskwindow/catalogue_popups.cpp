@@ -23,5 +23,8 @@ int32_t ReadPopupValue(FCCtrlPopup* popup, const PopupValueList* list) {
     int32_t index =
         popup != nullptr ? host::FX_GetDlgItemVal(popup->GetOwnerHandle(), popup->GetID(), kDlgValuePopup) : 0;
     if (index >= 1 && index <= list->count) return list->entries[index - 1].value;
+    // A popup filled from the list always has an entry selected, from 1: any other answer
+    // is not what the popup shows, and the task must not run on it.
+    if (popup != nullptr) host::NoteReadRefused();
     return list->entries[0].value;
 }

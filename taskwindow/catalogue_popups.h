@@ -12,7 +12,8 @@ class FCCtrlPopup;
 // list holds) and selects the last entry whose value is the current value, else the first.
 void FillPopupList(FCCtrlPopup* popup, int32_t count, const PopupValueList* list, int32_t currentValue);
 // The value of the selected entry; the first entry's value when the selection lies outside
-// the list (nothing selected included), 0 for an empty list.
+// the list (nothing selected included), 0 for an empty list. An answer outside the list is
+// noted as a refused read (host::NoteReadRefused).
 int32_t ReadPopupValue(FCCtrlPopup* popup, const PopupValueList* list);
 
 #endif

@@ -320,6 +320,57 @@ INSTANTIATE_TEST_SUITE_P(Layouts, AppearanceRun,
                                     (info.param.part == 0 ? "_score" : "_part");
                          });
 
+// A popup read that answers outside the list the plug-in filled is a refused read: the task
+// does not run, the user hears a beep, and the setting stays what it was.
+TEST(AppearanceRunFault, APopupReadOutsideItsListStopsTheTask) {
+    const json doc = Document(Layout{0x12050000u, 0}, {{1, 10}, {11, 20}});
+    const TaskRun cases[] = {
+        {"Numbering Style", {"--popup1", "5"}},
+        {"Default Font", {"--popup1", "2"}},
+        {"Font Style", {"--popup1", "1", "--popup2", "1", "--popup3", "2"}},
+    };
+    for (const TaskRun& c : cases) {
+        SCOPED_TRACE(c.task);
+        std::vector<std::string> controls = c.controls;
+        controls.insert(controls.end(), {"--fail", "FX_GetDlgItemVal"});
+        const HostSession s = RunTask(doc, Args(c.task, "1-20", controls));
+        ASSERT_EQ(s.error, "");
+        EXPECT_EQ(s.report["outcome"], "not-run");
+        EXPECT_EQ(s.report["undo"], json::array());
+        EXPECT_EQ(s.report["beeps"], 1);
+        EXPECT_EQ(Records(s.Document()), Records(s.input));
+    }
+}
+
+// Font numbers the host has no name for are kept as they are, and the plug-in does not ask
+// for the number of the name it stands them in with: the document's font table gains
+// nothing, and a host that refuses every look-up still has the task done.
+TEST(AppearanceRunFault, UnknownFontNumbersAreKeptWithoutALookUp) {
+    for (uint32_t version : {0x0E000000u, 0x12050000u}) {
+        json doc = Document(Layout{version, 0}, {{1, 10}});
+        doc["fonts"] = {{"2", "Arial"}};
+        const json unknown = {{7, 12, 0}, {8, 10, 2}, {9, 9, 1}};
+        doc["regions"][0]["score"]["fonts"] = Oldest(version) ? json{{7, 12, 0}} : unknown;
+        if (!Oldest(version)) doc["regions"][0]["parts"]["fonts"] = unknown;
+        for (bool refused : {false, true}) {
+            SCOPED_TRACE(HexVersion(version) + (refused ? " every look-up refused" : ""));
+            std::vector<std::string> controls{"--field1", "14", "--popup1", "1"};
+            if (refused) controls.insert(controls.end(), {"--fail", "FX_FontNameToNum"});
+            const HostSession s = RunTask(doc, Args("Font Size", "1-10", controls));
+            ExpectEnded(s, "Font Size");
+            const json after = s.Document();
+            EXPECT_EQ(after["fonts"], s.input["fonts"]);
+            const json& score = after["regions"][0]["score"]["fonts"];
+            EXPECT_EQ(score[0], (json{7, 14, 0}));
+            if (!Oldest(version)) {
+                EXPECT_EQ(score[1], (json{8, 14, 2}));
+                EXPECT_EQ(score[2], (json{9, 9, 1}));
+                EXPECT_EQ(after["regions"][0]["parts"]["fonts"][0], (json{7, 14, 0}));
+            }
+        }
+    }
+}
+
 // A region saved twice, score side then parts side: the second save refused undoes the first,
 // and so does a refusal at the second region after the first was saved whole.
 TEST(AppearanceRunFault, ASaveRefusedHalfwayLeavesNoRegionChanged) {

@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(EveryLayout, DiagnosticsRun,
                          });
 
 // A host that lacks one of the functions the tasks rely on: the session still completes, and
-// the task does what it can without it.
+// the task does what it can without it. A host that refuses the selection fails the task.
 TEST(DiagnosticsRunWithout, MissingHostFunctions) {
     const json asSelected = SelectionJson(1, 40, 2, 3);
     auto lacks = [](const std::string& task, const std::string& function) {
@@ -276,7 +276,7 @@ TEST(DiagnosticsRunWithout, MissingHostFunctions) {
     };
     struct Case {
         const char* task;
-        const char* without;
+        const char* without;  // a function the host lacks, or "--fail NAME": one it refuses
         const char* outcome;
         json selection, scrolledTo, undo;
         int redraws;
@@ -294,6 +294,10 @@ TEST(DiagnosticsRunWithout, MissingHostFunctions) {
          lacks("Find Hole", "FX_SetCurERegion"), 1},
         {"Find Overlap", "FX_SetCurERegion", "not-run", asSelected, nullptr, json::array(), 0,
          lacks("Find Overlap", "FX_SetCurERegion"), 1},
+        // The host refuses the selection: a failed task, and the view stays where it was.
+        {"Find Hole", "--fail FX_SetCurERegion", "cancelled", asSelected, nullptr, json::array(), 0, json::array(), 1},
+        {"Find Overlap", "--fail FX_SetCurERegion", "cancelled", asSelected, nullptr, json::array(), 0, json::array(),
+         1},
         // The stretch is selected, but the score is not moved.
         {"Find Hole", "FX_ScrollTo", "ended", SelectionJson(11, 14, 2, 3), nullptr, {"Find Hole"}, 1, json::array(), 0},
         {"Find Overlap",
@@ -307,9 +311,12 @@ TEST(DiagnosticsRunWithout, MissingHostFunctions) {
          0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.task) + " without " + c.without);
+        const std::string lever = c.without;
+        const bool refused = lever.rfind("--fail ", 0) == 0;
+        SCOPED_TRACE(std::string(c.task) + (refused ? " " : " without ") + lever);
         Session s = RunTask(Document(0x12050000u, {{1, 10}, {15, 25}, {20, 40}}),
-                            {"--task", c.task, "--measures", "1-40", "--slots", "2-3", "--without", c.without});
+                            {"--task", c.task, "--measures", "1-40", "--slots", "2-3", refused ? "--fail" : "--without",
+                             refused ? lever.substr(7) : lever});
         ASSERT_EQ(s.error, "");
         EXPECT_EQ(s.report["outcome"], c.outcome);
         EXPECT_EQ(s.report["undo"], c.undo);

@@ -103,9 +103,11 @@ bool FCRegionsBlockHandler::JoinAdjacent(FCMusicRegion* selection) {
         // the first follower of a region is then found at once instead of by a walk through
         // the whole list.
         MeasureIndex startingAt;
+        // A region that covers no measure takes part in no pair, on either side.
         for (int32_t j = 0; j < regions.GetCount(); j++) {
             const int32_t first = regions.GetItemAt(j)->GetStartMeasure();
-            if (RegionStartsInside(first, s, e)) startingAt.emplace_back(first, j);
+            if (RegionStartsInside(first, s, e) && regions.GetItemAt(j)->GetEndMeasure() >= first)
+                startingAt.emplace_back(first, j);
         }
         Sort(&startingAt);
         FCMeasureNumberRegion* x = nullptr;
@@ -113,14 +115,11 @@ bool FCRegionsBlockHandler::JoinAdjacent(FCMusicRegion* selection) {
         for (int32_t i = 0; i < regions.GetCount() && y == nullptr; i++) {
             FCMeasureNumberRegion* candidate = regions.GetItemAt(i);
             if (!RegionEndsInside(candidate->GetEndMeasure(), s, e)) continue;
+            if (candidate->GetEndMeasure() < candidate->GetStartMeasure()) continue;
             const auto followers = FiledUnder(startingAt, candidate->GetEndMeasure() + 1);
-            for (auto follower = followers.first; follower != followers.second; ++follower) {
-                // A pair is two regions: a region that covers no measure does not follow itself.
-                if (follower->second == i) continue;
-                x = candidate;
-                y = regions.GetItemAt(follower->second);
-                break;
-            }
+            if (followers.first == followers.second) continue;
+            x = candidate;
+            y = regions.GetItemAt(followers.first->second);
         }
         if (y == nullptr) return joined;
         if (!MoveSeparateNumbersInScore(&score, &wholeDocument, y->GetRegionID(), x->GetRegionID())) return false;

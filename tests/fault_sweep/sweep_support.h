@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -86,8 +87,10 @@ inline void TakeResult(mnhost::HostRun& run, Result* r) {
     r->complaints = s.hostComplaints;
 }
 
+// beforeLoad, when given, sees the host after it has made its offer and before the plug-in
+// is loaded (to put a probe in front of the host's functions, say).
 inline Result RunSession(const std::string& documentText, uint32_t hostVersion, const TaskCase& task,
-                         const Levers& levers = {}) {
+                         const Levers& levers = {}, const std::function<void(mnhost::HostRun&)>& beforeLoad = nullptr) {
     Result r;
     mnhost::Document document;
     if (!mnhost::ParseDocument(documentText, "document.json", &document, &r.error)) return r;
@@ -109,6 +112,7 @@ inline Result RunSession(const std::string& documentText, uint32_t hostVersion, 
     }
     const mnhost::Selection chosen = run.GetDocument().selection;
     r.before = mnhost::DocumentToJson(run.GetDocument());
+    if (beforeLoad) beforeLoad(run);
     if (!run.Load(&r.error)) return r;
     run.Invoke();
     const mnhost::TaskName* name = mnhost::FindTaskById(task.id);
@@ -168,13 +172,12 @@ inline const std::vector<std::string>& ReadFunctions() {
 
 // The reads whose refusal cannot be told from an answer: a refused record load reads as a
 // record that does not exist (and the task then finds less to do); FX_FontNumToName answers
-// 0 for a number that names no font too; any number may be the current document's; no
-// window in front and no settings folder are answers as well; and FX_GetDlgItemVal answers
-// 0 for a popup with nothing picked and a box not checked (only a number field's 0 can be
-// checked against its text).
+// 0 for a number that names no font too; any number may be the current document's; and no
+// window in front and no settings folder are answers as well. (FX_GetDlgItemVal's 0 is no
+// answer for a popup the plug-in filled, and a number field's 0 is checked against its text.)
 inline bool IsIndistinguishableRead(const std::string& name) {
     for (const char* n : {"FX_LoadEData", "FX_NextEData", "FX_FontNumToName", "FX_GetCurrentEnigmaDocument",
-                          "FX_GetCurrentWindow", "FX_GetFinalePath", "FX_GetDlgItemVal"})
+                          "FX_GetCurrentWindow", "FX_GetFinalePath"})
         if (name == n) return true;
     return false;
 }

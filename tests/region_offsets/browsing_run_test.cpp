@@ -91,6 +91,29 @@ TEST_P(BrowsingRun, ADocumentWithoutRegionsSelectsNothing) {
     }
 }
 
+TEST_P(BrowsingRun, ASelectionTheHostRefusesFailsTheTaskWithoutScrolling) {
+    const std::vector<Region> listed = {{1, 10, 1}, {21, 30, 21}, {11, 20, 11}};
+    const struct {
+        const char* what;
+        std::string measures;
+        bool forwards;
+    } cases[] = {
+        {"next from a region", "1-10", true},
+        {"previous from a region", "1-10", false},
+        {"no region matches: the first, which would be scrolled to", "3-4", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HostSession s = RunTask(
+            WithStaves(Document(GetParam(), listed)),
+            {"--task", TaskOf(c.forwards), "--measures", c.measures, "--slots", "2-3", "--fail", "FX_SetCurERegion"});
+        ExpectCancelled(s);
+        EXPECT_EQ(s.report["selection"],
+                  (json{{"measures", {std::stoi(c.measures), std::stoi(c.measures.substr(2))}}, {"slots", {2, 3}}}));
+        EXPECT_TRUE(s.report["scrolledTo"].is_null());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, BrowsingRun, testing::ValuesIn(kLayouts),
                          [](const testing::TestParamInfo<uint32_t>& info) {
                              return "v" + HexVersion(info.param).substr(2);

@@ -266,6 +266,68 @@ TEST(CreateRun, NewIdentifiersNeverRepeatOneOfTheListNorGoNegative) {
     }
 }
 
+TEST(CreateRun, NewIdentifiersAvoidThoseOfSeparateNumbersWhoseRegionIsGone) {
+    // A deleted region's separate numbers stay in the score with its identifier: a new
+    // region that took it would adopt them, offsets and all.
+    struct Case {
+        const char* what;
+        std::vector<Region> regions;
+        std::vector<Separate> numbers;
+        const char* measures;
+        std::vector<std::vector<int>> spans;  // (id, first, last, start) in list order
+    } cases[] = {
+        {"a split",
+         {{1, 1, 999, 1}},
+         {{2, 30, 2}, {5, 35, 3}, {2, 12, 1}},
+         "10-20",
+         {{1, 1, 9, 1}, {4, 10, 20, 7}, {5, 21, 999, 21}}},
+        {"the default region", {{1, 30, 40, 1}}, {{2, 12, 2}, {5, 5, 3}}, "5-9", {{1, 30, 40, 1}, {4, 5, 9, 7}}},
+        // No identifier after the highest fits 16 bits: the lowest that neither a region nor a
+        // separate number carries.
+        {"past the largest identifier",
+         {{32767, 30, 40, 1}},
+         {{2, 12, 1}, {5, 5, 2}},
+         "5-9",
+         {{32767, 30, 40, 1}, {3, 5, 9, 7}}},
+    };
+    for (uint32_t version : kVersions)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Hex(version) + " " + c.what);
+            const json doc = DocumentJson(version, 40, c.regions, c.numbers);
+            const Session run = RunTask(doc, "Create", {"--measures", c.measures, "--field1", "7"});
+            ExpectKept(run, "Create");
+            EXPECT_EQ(Spans(run.report["document"]), c.spans);
+            // The numbers of the regions that are gone still name them, and only them.
+            std::map<std::pair<int, int>, int> gone;
+            for (const Separate& n : c.numbers)
+                if (n.measure > 20 || n.region != 1) gone[{n.staff, n.measure}] = n.region;
+            for (const auto& number : SeparateRegions(run.report["document"]))
+                if (gone.count(number.first)) {
+                    EXPECT_EQ(number.second, gone[number.first]);
+                }
+        }
+}
+
+// The issue as a user meets it: Delete, then Create in the same session.
+TEST(CreateRun, ARegionDeletedBeforeCreateDoesNotLendItsNumbersToTheNewOne) {
+    TempDir dir;
+    const std::string path = dir.File("doc.json");
+    const std::string script = dir.File("steps.txt");
+    std::ofstream(path)
+        << DocumentJson(0x12050000u, 40, {{1, 1, 999, 1}, {2, 5, 8, 100}}, {{2, 6, 2}, {5, 7, 2}}).dump();
+    std::ofstream(script) << "load\ninvoke\ntask Delete\nselect 5-8\napply\ntask Create\nselect 20-30\napply\n"
+                             "close\nterminate\n";
+    MnhostResult r = RunMnhost({"script", path, script, "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json report = json::parse(r.out, nullptr, false);
+    ASSERT_TRUE(report.is_object()) << r.out;
+    const json& after = report["document"];
+    // Region 2 is gone; its two numbers stay with its identifier, which no new region takes.
+    EXPECT_EQ(Spans(after), (std::vector<std::vector<int>>{{1, 1, 19, 1}, {3, 20, 30, 1}, {4, 31, 999, 31}}));
+    const std::map<std::pair<int, int>, int> numbers{{{2, 6}, 2}, {{5, 7}, 2}};
+    EXPECT_EQ(SeparateRegions(after), numbers);
+}
+
 TEST(CreateRun, APieceWhoseNumberWouldNotFitTheRecordMakesNothing) {
     for (uint32_t version : kVersions) {
         SCOPED_TRACE(Hex(version));
@@ -440,6 +502,34 @@ TEST(JoinRun, PairsAndChainsWhoseBoundariesLieInTheSelection) {
             EXPECT_EQ(numbers.at({2, 15}), survivor);
             EXPECT_EQ(numbers.at({5, 40}), survivor);
             EXPECT_EQ(numbers.at({2, 3}), 9);
+        }
+}
+
+TEST(JoinRun, ARegionThatCoversNoMeasureTakesPartInNoPair) {
+    // Region 7 starts at 11 and ends at 10: it numbers nothing.
+    const Region empty{7, 11, 10, 500};
+    struct Case {
+        const char* what;
+        std::vector<Region> regions;
+        std::vector<std::vector<int>> spans;  // empty: nothing changes
+    } cases[] = {
+        {"as the earlier region", {empty, {2, 11, 20, 11}}, {}},
+        {"as the later region", {{1, 1, 10, 1}, empty}, {}},
+        {"between a pair", {{1, 1, 10, 1}, empty, {2, 11, 20, 11}}, {{1, 1, 20, 1}, {7, 11, 10, 500}}},
+    };
+    for (uint32_t version : kVersions)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Hex(version) + " " + c.what);
+            const json doc = DocumentJson(version, 40, c.regions, {{2, 15, 2}, {5, 12, 7}});
+            const Session run = RunTask(doc, "Join Adjacent", {"--measures", "5-15"});
+            if (c.spans.empty()) {
+                ExpectRefused(run);
+                continue;
+            }
+            ExpectKept(run, "Join Adjacent");
+            EXPECT_EQ(Spans(run.report["document"]), c.spans);
+            const std::map<std::pair<int, int>, int> numbers{{{2, 15}, 1}, {{5, 12}, 7}};
+            EXPECT_EQ(SeparateRegions(run.report["document"]), numbers);
         }
 }
 
