@@ -8,6 +8,7 @@
 #include "taskwindow/taskhandler.h"
 #include "taskwindow/tasksettings.h"
 #include "ui/fccontrols.h"
+#include "ui/fctexts.h"
 #include "ui/fcui.h"
 
 #include <memory>
@@ -27,6 +28,8 @@ FCMeasureNumberWindow::FCMeasureNumberWindow(FCUI* ui) : FCResourceWindow(kTaskW
         for (auto& placements : placements_) placements = new FCTaskControlInfos;
         TaskWindowGeometry geometry;
         LoadTaskSettings(&geometry);
+        // The settings may name a language other than the display language.
+        ChooseTextLanguage(LanguageOfName(geometry.language));
         if (geometry.positionStored) SetStoredPosition(geometry.left, geometry.top);
         if (geometry.sizeStored) SetStoredSize(geometry.width, geometry.height);
     } catch (...) {
@@ -113,16 +116,18 @@ void FCMeasureNumberWindow::InitWindow() {
     SetClosed(false);
     RecordInitialSize();
 
+    ShowFixedTexts();
     tree_->ClearNodes(tree_->GetRoot());
     for (int32_t groupId : kGroupOrder) {
-        const TaskGroupEntry* group = FindTaskGroup(groupId);
-        FCString groupName(group->name);
+        FCString groupName;
+        LoadGroupName(groupId, &groupName);
         FCTreeNode* groupNode = tree_->AddNode(nullptr, &groupName);
         if (groupNode == nullptr) continue;
         groupNode->SetIdentifier(groupId);
         for (const TaskEntry& task : kTasks) {
             if (task.group != groupId) continue;
-            FCString taskName(task.name);
+            FCString taskName;
+            LoadTaskName(task.id, &taskName);
             FCTreeNode* taskNode = tree_->AddNode(groupNode, &taskName);
             if (taskNode != nullptr) taskNode->SetIdentifier(task.id);
         }
@@ -136,6 +141,22 @@ void FCMeasureNumberWindow::InitWindow() {
     if (screenHeight > GetMaxTrackHeight()) SetMaxTrackHeight(screenHeight);
     SetMaxTrackWidth(12 * GetMaxTrackWidth() / 10);
     RestoreGeometry();
+}
+
+// The window's own label and buttons, in the session's language. They belong to the window,
+// not to the host's dialog, so the window sets them itself.
+void FCMeasureNumberWindow::ShowFixedTexts() {
+    HWND handle = GetWindowHandle();
+    if (handle == nullptr) return;
+    const struct {
+        int id;
+        int32_t text;
+    } kFixed[] = {{101, kTextLabelTasks}, {IDOK, kTextButtonApply}, {IDCANCEL, kTextButtonClose}};
+    for (const auto& fixed : kFixed) {
+        FCString text;
+        if (!LoadText(fixed.text, &text)) continue;
+        SetDlgItemTextW(handle, fixed.id, reinterpret_cast<LPCWSTR>(text.GetBuffer()));
+    }
 }
 
 void FCMeasureNumberWindow::SelectRememberedTask() {
@@ -168,13 +189,14 @@ void FCMeasureNumberWindow::ShowSelectedTask() {
         } else {
             HideTaskControls();
         }
-        FCString text(FindTask(taskId)->description);
+        FCString text;
+        LoadTaskDescription(taskId, &text);
         description_->SetText(&text);
         currentTask_ = taskId;
         return;
     }
-    const char* groupText = node != nullptr ? GroupDescription(node->GetIdentifier()) : nullptr;
-    FCString text(groupText != nullptr ? groupText : "");
+    FCString text;
+    if (node != nullptr) LoadGroupDescription(node->GetIdentifier(), &text);
     description_->SetText(&text);
     HideTaskControls();
 }
@@ -266,7 +288,8 @@ void FCMeasureNumberWindow::ApplyTask() {
         return;
     }
     FCUndoBlock block;
-    FCString name(FindTask(taskId)->name);
+    FCString name;
+    LoadTaskName(taskId, &name);
     bool result = block.RunHandler(handler.get(), &name);
     if (result)
         RedrawScore();

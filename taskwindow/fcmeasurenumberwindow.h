@@ -52,6 +52,7 @@ public:
     void LayOutTaskControls(int32_t taskId);
     void HideTaskControls();
     void EnableTaskControls();
+    void ShowFixedTexts();
     void SelectRememberedTask();
     void ApplyTask();
     // Reads the task's controls into the settings; when the host refused one of the reads
