@@ -54,6 +54,26 @@ bool ParseRange(const std::string& text, int* first, int* last) {
     return number(text.substr(0, dash), first) && number(text.substr(dash + 1), last);
 }
 
+bool ApplyLanguage(const std::string& tag, std::string* error) {
+    // The display language: set here, and on Windows the system's, which the session must have.
+    unsigned languageId = 0x0409;
+    if (!tag.empty() && !ParseLanguage(tag, &languageId)) {
+        *error = "--language: '" + tag + "' is not a language tag this host knows (such as de-DE)";
+        return false;
+    }
+#if defined(_WIN32)
+    if (!tag.empty() && (GetUserDefaultUILanguage() & 0x3FF) != (languageId & 0x3FF)) {
+        char shown[8];
+        std::snprintf(shown, sizeof shown, "%04X", static_cast<unsigned>(GetUserDefaultUILanguage()));
+        *error = "--language: the display language here is " + std::string(shown) + ", not " + tag;
+        return false;
+    }
+#else
+    ArdoSetUILanguage(static_cast<LANGID>(languageId));
+#endif
+    return true;
+}
+
 bool ParseLanguage(const std::string& text, unsigned* languageId) {
     // The primary languages by their two letters, and the country each one's id names first.
     static const struct {
@@ -283,22 +303,7 @@ bool HostRun::Start(std::string* error) {
             return false;
         }
     }
-    // The display language: set here, and on Windows the system's, which the session must have.
-    unsigned languageId = 0x0409;
-    if (!options_.language.empty() && !ParseLanguage(options_.language, &languageId)) {
-        *error = "--language: '" + options_.language + "' is not a language tag this host knows (such as de-DE)";
-        return false;
-    }
-#if defined(_WIN32)
-    if (!options_.language.empty() && (GetUserDefaultUILanguage() & 0x3FF) != (languageId & 0x3FF)) {
-        char shown[8];
-        std::snprintf(shown, sizeof shown, "%04X", static_cast<unsigned>(GetUserDefaultUILanguage()));
-        *error = "--language: the display language here is " + std::string(shown) + ", not " + options_.language;
-        return false;
-    }
-#else
-    ArdoSetUILanguage(static_cast<LANGID>(languageId));
-#endif
+    if (!ApplyLanguage(options_.language, error)) return false;
     // Without --screen the session has the default screen, whatever an earlier one had.
     int sizes[4] = {1024, 768, 0, 0};
 #if !defined(_WIN32)

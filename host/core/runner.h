@@ -126,6 +126,9 @@ bool ParseScreen(const std::string& text, int sizes[4]);
 // A language tag ("de-DE", "ja-JP", "en"...) as the Windows language id the system reports;
 // false for a tag of no language this host knows.
 bool ParseLanguage(const std::string& text, unsigned* languageId);
+// Gives the process the display language of the tag (en-US for an empty one); on Windows the
+// system's must be that language. False, with the complaint, otherwise.
+bool ApplyLanguage(const std::string& tag, std::string* error);
 // Hexadecimal with 0x, or decimal.
 bool ParseHostVersion(const std::string& text, uint32_t* value);
 

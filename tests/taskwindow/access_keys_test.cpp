@@ -66,22 +66,27 @@ TEST(AccessKeys, TheKeysOfAText) {
     EXPECT_EQ(AccessKeys("\xE5\xB0\x8F(&M):"), std::vector<std::string>{"M"});
 }
 
-TEST(AccessKeys, EveryLabelAndButtonHasOneAndNoneClashInATasksView) {
-    WindowSession s;
-    ASSERT_TRUE(s.Open()) << s.error;
-    std::vector<std::string> faults;
-    int views = 0;
-    for (const mnhost::User::TreeEntry& e : s.User().TreeItems()) {
-        ASSERT_TRUE(s.Select(e.text));
-        ++views;
-        for (const std::string& f : ViewFaults(s, e.text)) faults.push_back(f);
+TEST(AccessKeys, EveryLabelAndButtonHasOneAndNoneClashInATasksViewInEveryLanguage) {
+    for (const char* language : {"en-US", "de-DE", "fr-FR", "es-ES", "it-IT", "ja-JP"}) {
+        SCOPED_TRACE(language);
+        mnhost::SessionOptions options;
+        options.language = language;
+        WindowSession s(kDocument, options);
+        ASSERT_TRUE(s.Open()) << s.error;
+        std::vector<std::string> faults;
+        int views = 0;
+        for (const mnhost::User::TreeEntry& e : s.User().TreeItems()) {
+            ASSERT_TRUE(s.User().SelectTreeItem(e.item));
+            ++views;
+            for (const std::string& f : ViewFaults(s, e.text)) faults.push_back(f);
+        }
+        EXPECT_EQ(views, 29);
+        EXPECT_TRUE(faults.empty()) << [&] {
+            std::string all;
+            for (const std::string& f : faults) all += f + "\n";
+            return all;
+        }();
     }
-    EXPECT_EQ(views, 29);
-    EXPECT_TRUE(faults.empty()) << [&] {
-        std::string all;
-        for (const std::string& f : faults) all += f + "\n";
-        return all;
-    }();
 }
 
 }  // namespace
