@@ -47,6 +47,10 @@ endif()
 set_target_properties(ardomeasurenumbers PROPERTIES PREFIX "" SUFFIX ".fxt"
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
+# The resource script on its own, for the test programs that link the plug-in's code in: they
+# carry it as the library does, and its string tables are found in them.
+add_library(ardo_resource_script OBJECT ${ARDO_RESOURCE_CPP})
+
 # The plug-in's entry points for tests that link its code directly.
 add_library(ardo_plugin_exports STATIC ${CMAKE_SOURCE_DIR}/shell/exports.cpp ${ARDO_RESOURCE_CPP})
 target_compile_options(ardo_plugin_exports PRIVATE ${ARDO_WARNINGS})

@@ -2,11 +2,12 @@
 
 #include "shell/hostversion.h"
 #include "shell/plugin.h"
+#include "framework/fcstring.h"
+#include "ui/fctexts.h"
 
 #include <cstring>
 
 const char kMenuItemText[] = "Ardo Measure Numbers...";
-const char kMenuItemDescription[] = "Tools for manipulating measure number regions and measure numbers.";
 const char kMenuItemShortTitle[] = "Measure Numbers";
 
 namespace {
@@ -26,14 +27,26 @@ void FillField8(char* field, const char* text) {
 
 // Only the text and its terminator are written; the rest of the field stays as the host
 // gave it.
-void FillField16(unsigned char* field, const char* text) {
-    size_t n = std::strlen(text);
+void FillField16(unsigned char* field, const uint16_t* text, size_t n) {
     if (n > kFieldUnits - 1) n = kFieldUnits - 1;
     for (size_t i = 0; i <= n; ++i) {
-        unsigned char byte = i < n ? static_cast<unsigned char>(text[i]) : 0;
-        field[2 * i] = byte;
-        field[2 * i + 1] = 0;
+        const uint16_t unit = i < n ? text[i] : 0;
+        field[2 * i] = static_cast<unsigned char>(unit & 0xFF);
+        field[2 * i + 1] = static_cast<unsigned char>(unit >> 8);
     }
+}
+
+void FillField16(unsigned char* field, const FCString& text) {
+    static const uint16_t kEmpty[1] = {0};
+    if (text.GetBuffer() == nullptr)
+        FillField16(field, kEmpty, 0);
+    else
+        FillField16(field, text.GetBuffer(), text.GetLength());
+}
+
+void FillField16(unsigned char* field, const char* text) {
+    FCString wide(text);
+    FillField16(field, wide);
 }
 
 }  // namespace
@@ -52,9 +65,13 @@ int32_t WINAPI FinaleExtensionInit(int32_t, uint32_t* flags) {
 
 int32_t WINAPI FinaleExtensionEnumerate(int32_t, int32_t index, void* record) {
     if (static_cast<int16_t>(index & 0xFFFF) >= 1 || record == nullptr) return 0;
+    // The host lists the plug-in before any settings are read: the display language.
+    ChooseTextLanguage(-1);
     char* bytes = static_cast<char*>(record);
     FillField8(bytes, kMenuItemText);
-    FillField8(bytes + 64, kMenuItemDescription);
+    FCString description;
+    LoadText(kTextMenuDescription, &description);
+    FillField8(bytes + 64, NarrowForHost(&description).c_str());
     FillField8(bytes + 128, kMenuItemShortTitle);
     std::memset(bytes + 192, 0, 4);
     return 1;
@@ -62,9 +79,12 @@ int32_t WINAPI FinaleExtensionEnumerate(int32_t, int32_t index, void* record) {
 
 int32_t WINAPI FinaleExtensionEnumerate_UTF16(int32_t, int32_t index, void* record) {
     if (static_cast<int16_t>(index & 0xFFFF) != 0 || record == nullptr) return 0;
+    ChooseTextLanguage(-1);
     unsigned char* bytes = static_cast<unsigned char*>(record);
     FillField16(bytes, kMenuItemText);
-    FillField16(bytes + 256, kMenuItemDescription);
+    FCString description;
+    LoadText(kTextMenuDescription, &description);
+    FillField16(bytes + 256, description);
     FillField16(bytes + 512, kMenuItemShortTitle);
     std::memset(bytes + 768, 0, 4);
     return 1;

@@ -24,7 +24,6 @@ ARDO_EXPORT int32_t WINAPI FinaleExtensionGetMenuStatus(int32_t unused);
 
 // The texts of the one menu item.
 extern const char kMenuItemText[];
-extern const char kMenuItemDescription[];
 extern const char kMenuItemShortTitle[];
 
 #endif

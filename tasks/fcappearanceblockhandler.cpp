@@ -12,14 +12,16 @@
 #include "tasks/fcregionsblockhandler.h"
 #include "tasks/regioncoverage.h"
 #include "ui/fccontrols.h"
+#include "ui/fctexts.h"
 
 namespace {
 
 constexpr int32_t kBelow = kPlaceBelowPrevious;
 constexpr int32_t kRow = kPlaceCentredOnPrevious;
 
-void SetLabel(FCCtrlStatic* label, const char* text) {
-    FCString string(text);
+void SetLabel(FCCtrlStatic* label, int32_t text) {
+    FCString string;
+    LoadText(text, &string);
     label->SetText(&string);
 }
 
@@ -78,41 +80,41 @@ void FCAppearanceBlockHandler::ShowValues() {
     TaskSettings& s = GetTaskSettings();
     switch (GetTaskID()) {
     case kTaskNumberingStyle:
-        SetLabel(c.label1, "Style:");
+        SetLabel(c.label1, kTextLabelStyle);
         ShowPopup(c.popup1, kNumberingStyleList, s.numberingStyle);
         break;
     case kTaskPrefixSuffix:
-        SetLabel(c.label1, "Prefix:");
+        SetLabel(c.label1, kTextLabelPrefix);
         c.field1->SetText(&s.prefix);
-        SetLabel(c.label2, "Suffix:");
+        SetLabel(c.label2, kTextLabelSuffix);
         c.field2->SetText(&s.suffix);
         // The fields stop taking characters where the region stops keeping them.
         c.field1->SetTextLimit(FCMeasureNumberRegion::GetTextLimit());
         c.field2->SetTextLimit(FCMeasureNumberRegion::GetTextLimit());
         break;
     case kTaskDefaultFont:
-        SetLabel(c.label1, "Number Style Scope:");
+        SetLabel(c.label1, kTextLabelScope);
         ShowPopup(c.popup1, kStyleScopeList, s.defaultFontStyleScope);
         break;
     case kTaskFontSize:
-        SetLabel(c.label1, "Font Size:");
+        SetLabel(c.label1, kTextLabelFontSize);
         c.field1->SetIntegerValue(s.fontSize);
-        SetLabel(c.label2, "Number Style Scope:");
+        SetLabel(c.label2, kTextLabelScope);
         ShowPopup(c.popup1, kStyleScopeList, s.fontSizeStyleScope);
         break;
     case kTaskRelativeFontSize:
-        SetLabel(c.label1, "Relative Font Size:");
+        SetLabel(c.label1, kTextLabelRelativeFontSize);
         c.field1->SetIntegerValue(s.relativeFontSize);
-        SetLabel(c.label2, "%");
-        SetLabel(c.label3, "Number Style Scope:");
+        SetLabel(c.label2, kTextLabelPercent);
+        SetLabel(c.label3, kTextLabelScope);
         ShowPopup(c.popup1, kStyleScopeList, s.relativeFontSizeStyleScope);
         break;
     case kTaskFontStyle:
-        SetLabel(c.label1, "Bold:");
+        SetLabel(c.label1, kTextLabelBold);
         ShowPopup(c.popup1, kYesNoList, s.fontStyleUseBold);
-        SetLabel(c.label2, "Italic:");
+        SetLabel(c.label2, kTextLabelItalic);
         ShowPopup(c.popup2, kYesNoList, s.fontStyleUseItalic);
-        SetLabel(c.label3, "Number Style Scope:");
+        SetLabel(c.label3, kTextLabelScope);
         ShowPopup(c.popup3, kStyleScopeList, s.fontStyleStyleScope);
         break;
     default:

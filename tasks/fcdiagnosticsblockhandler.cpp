@@ -7,6 +7,7 @@
 #include "shell/hostfunctions.h"
 #include "taskwindow/catalogue.h"
 #include "tasks/regioncoverage.h"
+#include "ui/fctexts.h"
 #include "ui/fcui.h"
 
 #include <algorithm>
@@ -14,10 +15,17 @@
 
 namespace {
 
-const char kNoRegionsCaption[] = "No measure number regions";
-const char kReportCaption[] = "Measure number region report";
-const char kNoHolesText[] = "No measure number region holes were found in the selected measures.";
-const char kNoOverlapsText[] = "No sections with measure number region overlaps were found in the selected measures.";
+void ShowNotice(FCUI* ui, bool info, int32_t text, int32_t caption) {
+    if (ui == nullptr) return;
+    FCString shownText;
+    FCString shownCaption;
+    LoadText(text, &shownText);
+    LoadText(caption, &shownCaption);
+    if (info)
+        ui->ShowInfoBox(&shownText, &shownCaption);
+    else
+        ui->ShowPlainBox(&shownText, &shownCaption);
+}
 
 }  // namespace
 
@@ -45,7 +53,7 @@ bool FCDiagnosticsBlockHandler::CountRegions(FCMusicRegion* selection) {
     if (!LoadRegionList(&regions)) return false;
     FCUI* ui = GetUI();
     if (regions.GetCount() == 0) {
-        if (ui) ui->ShowPlainBox("The selection contains no measure number regions.", kNoRegionsCaption);
+        ShowNotice(ui, false, kTextSelectionHasNoRegions, kTextNoRegionsCaption);
         return false;
     }
     const int32_t s = selection->GetStartMeasure();
@@ -65,21 +73,23 @@ bool FCDiagnosticsBlockHandler::CountRegions(FCMusicRegion* selection) {
             partial++;
     }
     if (full == 0 && partial == 0) {
-        if (ui) ui->ShowPlainBox("The selection contains no measure number regions.", kNoRegionsCaption);
+        ShowNotice(ui, false, kTextSelectionHasNoRegions, kTextNoRegionsCaption);
         return false;
     }
-    FCString report("The selection fully contains ");
-    report.AppendInteger(full);
-    report.AppendCString(" measure number region(s).");
+    FCString report;
+    LoadTextWithNumber(kTextFullyContains, full, &report);
     if (partial > 0) {
-        if (full == 0)
-            report.SetCString("The selection partially covers ");
-        else
-            report.AppendCString("\n\nThe selection also partially covers ");
-        report.AppendInteger(partial);
-        report.AppendCString(" measure number region(s).");
+        FCString also;
+        if (full == 0) {
+            LoadTextWithNumber(kTextPartiallyCovers, partial, &report);
+        } else {
+            LoadTextWithNumber(kTextAlsoPartiallyCovers, partial, &also);
+            report.AppendCString("\n\n");
+            report.AppendString(&also);
+        }
     }
-    FCString caption(kReportCaption);
+    FCString caption;
+    LoadText(kTextReportCaption, &caption);
     if (ui) ui->ShowPlainBox(&report, &caption);
     return false;
 }
@@ -136,13 +146,13 @@ bool FCDiagnosticsBlockHandler::FindHole(FCMusicRegion* selection) {
     if (!LoadRegionList(&regions)) return false;
     FCUI* ui = GetUI();
     if (regions.GetCount() == 0) {
-        if (ui) ui->ShowPlainBox("The document contains no measure number regions.", kNoRegionsCaption);
+        ShowNotice(ui, false, kTextDocumentHasNoRegions, kTextNoRegionsCaption);
         return false;
     }
     int32_t first = 0;
     int32_t last = 0;
     if (!FindFirstStretch(&regions, selection->GetStartMeasure(), selection->GetEndMeasure(), false, &first, &last)) {
-        if (ui) ui->ShowInfoBox(kNoHolesText, "No holes found");
+        ShowNotice(ui, true, kTextNoHoles, kTextNoHolesCaption);
         return false;
     }
     return SelectStretch(selection, first, last);
@@ -153,16 +163,13 @@ bool FCDiagnosticsBlockHandler::FindOverlap(FCMusicRegion* selection) {
     if (!LoadRegionList(&regions)) return false;
     FCUI* ui = GetUI();
     if (regions.GetCount() < 2) {
-        if (ui)
-            ui->ShowPlainBox(
-                "There are less than 2 regions in the document, which would never lead to region overlaps.",
-                "Too few number regions");
+        ShowNotice(ui, false, kTextTooFewRegions, kTextTooFewRegionsCaption);
         return false;
     }
     int32_t first = 0;
     int32_t last = 0;
     if (!FindFirstStretch(&regions, selection->GetStartMeasure(), selection->GetEndMeasure(), true, &first, &last)) {
-        if (ui) ui->ShowInfoBox(kNoOverlapsText, "No overlaps found");
+        ShowNotice(ui, true, kTextNoOverlaps, kTextNoOverlapsCaption);
         return false;
     }
     return SelectStretch(selection, first, last);

@@ -10,6 +10,7 @@
 #include "taskwindow/taskcontrolinfo.h"
 #include "taskwindow/tasksettings.h"
 #include "ui/fccontrols.h"
+#include "ui/fctexts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -67,9 +68,10 @@ void FCRegionsBlockHandler::DescribeControls(FCTaskControlInfos* placements) {
 namespace {
 
 // Shows one labelled integer field.
-void ShowLabelledInteger(const FCTaskControls& c, const char* label, int32_t value) {
+void ShowLabelledInteger(const FCTaskControls& c, int32_t label, int32_t value) {
     if (c.label1 != nullptr) {
-        FCString text(label);
+        FCString text;
+        LoadText(label, &text);
         c.label1->SetText(&text);
     }
     if (c.field1 != nullptr) c.field1->SetIntegerValue(value);
@@ -88,13 +90,13 @@ void FCRegionsBlockHandler::ShowValues() {
     TaskSettings& settings = GetTaskSettings();
     switch (GetTaskID()) {
     case kTaskCreate:
-        ShowLabelledInteger(Controls(), "Start number:", settings.createStartNumber);
+        ShowLabelledInteger(Controls(), kTextLabelStartNumber, settings.createStartNumber);
         break;
     case kTaskOffsetNumbering:
-        ShowLabelledInteger(Controls(), "+/- offset:", settings.numberingOffset);
+        ShowLabelledInteger(Controls(), kTextLabelNumberingOffset, settings.numberingOffset);
         break;
     case kTaskOffsetLocation:
-        ShowLabelledInteger(Controls(), "Location measure +/- offset:", settings.locationOffset);
+        ShowLabelledInteger(Controls(), kTextLabelLocationOffset, settings.locationOffset);
         break;
     default:
         break;

@@ -16,6 +16,7 @@
 #include "taskwindow/tasksettings.h"
 #include "tasks/regioncoverage.h"
 #include "ui/fcui.h"
+#include "ui/fctexts.h"
 
 #include <algorithm>
 #include <climits>
@@ -36,8 +37,6 @@ constexpr uint16_t kDefaultShowFlags = FCMeasureNumberRegion::kShowTop | 0x0100 
 constexpr uint16_t kDefaultOldestShowFlags = FCMeasureNumberRegion::kOldestShowTop | 0x8000 | 0x1000;
 constexpr int16_t kDefaultPosition = 44;
 constexpr int kDefaultEnclosureShape = 1;
-
-const char kCoverHoleCaption[] = "Cover Hole Info";
 
 // Re-points the separate measure numbers of the range with the score as the host's current
 // part, and switches back whatever the outcome.
@@ -335,21 +334,20 @@ bool FCRegionsBlockHandler::CoverHoles(FCMusicRegion* selection) {
     if (changed && !regions.SaveAll()) return false;
 
     FCString report;
-    if (changed) {
-        report.AppendInteger(covered);
-        report.AppendCString(" measure(s) in the selection have been covered with extended measure number regions.");
-    } else if (uncovered == 0) {
-        report.SetCString("No holes were found in the selected region.");
-    } else {
-        report.SetCString("No holes could be covered.");
-    }
+    if (changed)
+        LoadTextWithNumber(kTextHolesCovered, covered, &report);
+    else if (uncovered == 0)
+        LoadText(kTextNoHolesInSelection, &report);
+    else
+        LoadText(kTextNoHolesCovered, &report);
     if (uncovered > 0) {
+        FCString notCovered;
+        LoadTextWithNumber(kTextHolesNotCovered, uncovered, &notCovered);
         report.AppendCString("\n");
-        report.AppendInteger(uncovered);
-        report.AppendCString(
-            " measure(s) in the selection could not be covered, since a region to extend wasn't found.");
+        report.AppendString(&notCovered);
     }
-    FCString caption(kCoverHoleCaption);
+    FCString caption;
+    LoadText(kTextCoverHolesCaption, &caption);
     if (FCUI* ui = GetUI()) ui->ShowInfoBox(&report, &caption);
     return changed;
 }

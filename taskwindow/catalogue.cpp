@@ -1,96 +1,35 @@
 #include "taskwindow/catalogue.h"
 
+#include "framework/fcstring.h"
+#include "ui/fctexts.h"
+
 #include <cstddef>
 
-const TaskGroupEntry kTaskGroups[kTaskGroupCount] = {
-    {1, "Regions", "Tasks for handling measure number regions."},
-    {2, "Manual Edits", "Tasks for modifying the manually placed measure numbers."},
-    {3, "Positions", "Tasks for changing the positioning of the measure numbers."},
-    {4, "Appearance", "Tasks for changing the visual look of the measure numbers."},
-    {5, "Diagnostics", "Tasks for measure number diagnostics. These tasks don't change any data in the document."},
-};
+const TaskGroupEntry kTaskGroups[kTaskGroupCount] = {{1}, {2}, {3}, {4}, {5}};
 
 const TaskEntry kTasks[kTaskCount] = {
-    {1001, 1, "Create",
-     "Creates a new measure number region that covers the current selection, and splits the underlying region into "
-     "adjacent regions."},
-    {1002, 1, "Join Adjacent",
-     "Joins adjacent measure number regions within the selection into one long region.The settings for the earliest "
-     "region will be used."},
-    {1003, 1, "Inherit Adjacent Settings",
-     "Copies the visual appearance and positioning from the adjacent region.\nThe earliest region's settings will be "
-     "used."},
-    {1004, 1, "Delete",
-     "Deletes measure number regions that start and end within the current selection. Measure number regions that span "
-     "the whole document are not affected."},
-    {1005, 1, "Cover Holes",
-     "Covers measures that lacks measure numbering by extending a previous measure number region."},
-    {1006, 1, "Offset Numbering",
-     "Changes the relative numbering of the regions that are fully covered by the selection. The value can be both "
-     "negative and positive."},
-    {1007, 1, "Offset Location",
-     "Moves the regions location relatively in the document by a measure offset. Regions that are fully covered by the "
-     "selection are moved."},
-    {1008, 1, "Select Previous",
-     "Selects the previous measure number region in the document. The browsing order = measure number region list "
-     "order."},
-    {1009, 1, "Select Next",
-     "Selects the next measure number region in the document. The browsing order = measure number region list order."},
-    {1010, 2, "Remove Positioning",
-     "Resets manually positioned measure numbers in the selection to their default positions."},
-    {1011, 2, "Reset Defaults",
-     "Deletes all manual edits (forced to be shown/hidden or repositioned) in the selection, to revert to the "
-     "defaults."},
-    {1012, 2, "Align to Top",
-     "Aligns all manual edits in the selection to the highest position found.\nEach measure number region is treated "
-     "independently."},
-    {1013, 2, "Align to Bottom",
-     "Aligns all manual edits in the selection to the lowest position found.\nEach measure number region is treated "
-     "independently."},
-    {1014, 3, "Align All to Top",
-     "Aligns all numbers in the selection to the highest position found.\nEach measure number region is treated "
-     "independently."},
-    {1015, 3, "Align All to Bottom",
-     "Aligns all numbers in the selection to the lowest position found.\nEach measure number region is treated "
-     "independently."},
-    {1016, 4, "Numbering Style",
-     "Changes the numbering style for the measure number region(s) that are fully covered by the selection."},
-    {1017, 4, "Prefix/Suffix",
-     "Changes the prefix and suffix text for the measure number region(s) that are fully covered by the selection."},
-    {1018, 4, "Default Font",
-     "Copies the current default font for Measure Numbers to the region(s) within the selection."},
-    {1019, 4, "Font Size", "Sets the font size (in points) in the region(s) that are fully covered by the selection."},
-    {1020, 4, "Relative Font Size",
-     "Changes the font size relatively to the current size for measure number regions that are fully covered by the "
-     "selection."},
-    {1021, 4, "Font Style",
-     "Changes the font style for measure number regions that fully are covered by the selection."},
-    {1022, 5, "Count Regions",
-     "Reports the number of measure number regions that fully or partially covers the selected measures."},
-    {1023, 5, "Find Hole",
-     "Reports the number of measures in the selection that aren't covered by a measure number region."},
-    {1024, 5, "Find Overlap",
-     "Reports the number of measures in the selection that are covered by more than one measure number region at the "
-     "same time."},
+    {1001, 1}, {1002, 1}, {1003, 1}, {1004, 1}, {1005, 1}, {1006, 1}, {1007, 1}, {1008, 1},
+    {1009, 1}, {1010, 2}, {1011, 2}, {1012, 2}, {1013, 2}, {1014, 3}, {1015, 3}, {1016, 4},
+    {1017, 4}, {1018, 4}, {1019, 4}, {1020, 4}, {1021, 4}, {1022, 5}, {1023, 5}, {1024, 5},
 };
 
 namespace {
 
 const PopupEntry kNumberingStyleEntries[] = {
-    {0, "1, 2, 3, 4"},           {1, "a, b, c...aa, bb, cc"}, {2, "A, B, C...AA, BB, CC"},
-    {3, "a, b, c...aa, ab, ac"}, {4, "A, B, C...AA, AB, AC"},
+    {0, kTextNumberingStyle + 0}, {1, kTextNumberingStyle + 1}, {2, kTextNumberingStyle + 2},
+    {3, kTextNumberingStyle + 3}, {4, kTextNumberingStyle + 4},
 };
 
 const PopupEntry kStyleScopeEntries[] = {
-    {0, "Score and Linked Parts"},
-    {1, "Score"},
-    {2, "Linked Parts"},
+    {0, kTextScopeScoreAndParts},
+    {1, kTextScopeScore},
+    {2, kTextScopeParts},
 };
 
 const PopupEntry kYesNoEntries[] = {
-    {0, "No"},
-    {1, "Yes"},
-    {2, "Don't Affect"},
+    {0, kTextNo},
+    {1, kTextYes},
+    {2, kTextDontAffect},
 };
 
 template <typename T, size_t N>
@@ -126,7 +65,22 @@ const TaskGroupEntry* FindTaskGroup(int32_t groupId) {
     return nullptr;
 }
 
-const char* GroupDescription(int32_t groupId) {
-    const TaskGroupEntry* group = FindTaskGroup(groupId);
-    return group == nullptr ? nullptr : group->description;
+bool LoadGroupName(int32_t groupId, FCString* out) {
+    if (FindTaskGroup(groupId) == nullptr) return false;
+    return LoadText(kTextGroupName + groupId - 1, out);
+}
+
+bool LoadGroupDescription(int32_t groupId, FCString* out) {
+    if (FindTaskGroup(groupId) == nullptr) return false;
+    return LoadText(kTextGroupDescription + groupId - 1, out);
+}
+
+bool LoadTaskName(int32_t taskId, FCString* out) {
+    const int32_t row = FindTaskIndex(taskId);
+    return row >= 0 && LoadText(kTextTaskName + row, out);
+}
+
+bool LoadTaskDescription(int32_t taskId, FCString* out) {
+    const int32_t row = FindTaskIndex(taskId);
+    return row >= 0 && LoadText(kTextTaskDescription + row, out);
 }

@@ -1,11 +1,14 @@
 // The fixed vocabulary of the task window: five task groups, the 24 tasks with their ids,
-// names and descriptions, and the value lists behind the appearance tasks' popups.
+// and the value lists behind the appearance tasks' popups. Their names, descriptions and
+// entries are texts of the string tables (ui/fctexts.h).
 // The order of the tables matters: the tree lists a group's tasks in table order, and a
 // task's row is its slot in the window's array of control layouts.
 #ifndef ARDO_TASKWINDOW_CATALOGUE_H
 #define ARDO_TASKWINDOW_CATALOGUE_H
 
 #include <cstdint>
+
+class FCString;
 
 // Group ids (1 to 5) and task ids (1001 to 1024) never overlap, so one tree node id names
 // either a group or a task.
@@ -49,21 +52,18 @@ constexpr int32_t kTaskCount = 24;
 
 struct TaskGroupEntry {
     int32_t id;
-    const char* name;  // the tree's label for the group
-    const char* description;
 };
 
 struct TaskEntry {
     int32_t id;
     int32_t group;
-    const char* name;  // also the name of the host's undo block
-    const char* description;
 };
 
-// One entry of a popup's value list: the value the task works with and the text shown.
+// One entry of a popup's value list: the value the task works with and the number of the
+// text shown.
 struct PopupEntry {
     int32_t value;
-    const char* text;
+    int32_t text;
 };
 
 struct PopupValueList {
@@ -89,7 +89,12 @@ int32_t GroupOfTask(int32_t taskId);
 const TaskEntry* FindTask(int32_t taskId);
 // The group's catalogue entry, or null for an id that is not a group.
 const TaskGroupEntry* FindTaskGroup(int32_t groupId);
-// The group's description, or null for an id that is not a group.
-const char* GroupDescription(int32_t groupId);
+// In the session's language: the tree's label of a group, its description, a task's name
+// (also the name of the host's undo block) and its description. False, with an empty text,
+// for an id that is not one.
+bool LoadGroupName(int32_t groupId, FCString* out);
+bool LoadGroupDescription(int32_t groupId, FCString* out);
+bool LoadTaskName(int32_t taskId, FCString* out);
+bool LoadTaskDescription(int32_t taskId, FCString* out);
 
 #endif

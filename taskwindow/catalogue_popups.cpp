@@ -3,6 +3,17 @@
 #include "framework/fcstring.h"
 #include "shell/hostfunctions.h"
 #include "ui/fccontrols.h"
+#include "ui/fctexts.h"
+
+namespace {
+
+const uint16_t kNoText[1] = {0};
+
+LPCWSTR WideOf(const FCString& text) {
+    return reinterpret_cast<LPCWSTR>(text.GetBuffer() != nullptr ? text.GetBuffer() : kNoText);
+}
+
+}  // namespace
 
 void FillPopupList(FCCtrlPopup* popup, int32_t count, const PopupValueList* list, int32_t currentValue) {
     if (popup == nullptr || list == nullptr) return;
@@ -11,8 +22,9 @@ void FillPopupList(FCCtrlPopup* popup, int32_t count, const PopupValueList* list
     if (count > list->count) count = list->count;
     int32_t selected = 0;
     for (int32_t i = 0; i < count; ++i) {
-        FCString text(list->entries[i].text);
-        SendDlgItemMessageA(owner, popup->GetID(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetCString()));
+        FCString text;
+        LoadText(list->entries[i].text, &text);
+        SendDlgItemMessageW(owner, popup->GetID(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideOf(text)));
         if (list->entries[i].value == currentValue) selected = i;
     }
     host::FX_SetDlgItemVal(owner, popup->GetID(), kDlgValuePopup, selected + 1);

@@ -9,6 +9,7 @@
 #include "taskwindow/taskneeds.h"
 #include "taskwindow/tasksettings.h"
 #include "ui/fccontrols.h"
+#include "ui/fctexts.h"
 #include "ui/fcui.h"
 
 #include <algorithm>
@@ -61,6 +62,8 @@ FCMeasureNumberWindow::FCMeasureNumberWindow(FCUI* ui) : FCResourceWindow(kTaskW
     for (auto& placements : placements_) placements = std::make_unique<FCTaskControlInfos>();
     TaskWindowGeometry geometry;
     LoadTaskSettings(&geometry);
+    // The settings may name a language other than the display language.
+    ChooseTextLanguage(LanguageOfName(geometry.language));
     if (geometry.positionStored) SetStoredPosition(geometry.left, geometry.top);
     if (geometry.sizeStored) SetStoredSize(geometry.width, geometry.height);
 }
@@ -136,16 +139,18 @@ void FCMeasureNumberWindow::InitWindow() {
     SetClosed(false);
     RecordInitialSize();
 
+    ShowFixedTexts();
     tree_->ClearNodes(tree_->GetRoot());
     for (int32_t groupId : kGroupOrder) {
-        const TaskGroupEntry* group = FindTaskGroup(groupId);
-        FCString groupName(group->name);
+        FCString groupName;
+        LoadGroupName(groupId, &groupName);
         FCTreeNode* groupNode = tree_->AddNode(nullptr, &groupName);
         if (groupNode == nullptr) continue;
         groupNode->SetIdentifier(groupId);
         for (const TaskEntry& task : kTasks) {
             if (task.group != groupId) continue;
-            FCString taskName(task.name);
+            FCString taskName;
+            LoadTaskName(task.id, &taskName);
             FCTreeNode* taskNode = tree_->AddNode(groupNode, &taskName);
             if (taskNode != nullptr) taskNode->SetIdentifier(task.id);
         }
@@ -159,6 +164,22 @@ void FCMeasureNumberWindow::InitWindow() {
     if (screenHeight > GetMaxTrackHeight()) SetMaxTrackHeight(screenHeight);
     SetMaxTrackWidth(12 * GetMaxTrackWidth() / 10);
     RestoreGeometry();
+}
+
+// The window's own label and buttons, in the session's language. They belong to the window,
+// not to the host's dialog, so the window sets them itself.
+void FCMeasureNumberWindow::ShowFixedTexts() {
+    HWND handle = GetWindowHandle();
+    if (handle == nullptr) return;
+    const struct {
+        int id;
+        int32_t text;
+    } kFixed[] = {{101, kTextLabelTasks}, {IDOK, kTextButtonApply}, {IDCANCEL, kTextButtonClose}};
+    for (const auto& fixed : kFixed) {
+        FCString text;
+        if (!LoadText(fixed.text, &text)) continue;
+        SetDlgItemTextW(handle, fixed.id, reinterpret_cast<LPCWSTR>(text.GetBuffer()));
+    }
 }
 
 void FCMeasureNumberWindow::SelectRememberedTask() {
@@ -196,13 +217,14 @@ void FCMeasureNumberWindow::ShowSelectedTask() {
         } else {
             HideTaskControls();
         }
-        FCString text(FindTask(taskId)->description);
+        FCString text;
+        LoadTaskDescription(taskId, &text);
         description_->SetText(&text);
         currentTask_ = taskId;
         return;
     }
-    const char* groupText = node != nullptr ? GroupDescription(node->GetIdentifier()) : nullptr;
-    FCString text(groupText != nullptr ? groupText : "");
+    FCString text;
+    if (node != nullptr) LoadGroupDescription(node->GetIdentifier(), &text);
     description_->SetText(&text);
     HideTaskControls();
 }
@@ -329,7 +351,8 @@ void FCMeasureNumberWindow::ApplyTask() {
     }
     FCUndoBlock block;
     block.SetBlockRequired(TaskWritesScore(taskId));
-    FCString name(FindTask(taskId)->name);
+    FCString name;
+    LoadTaskName(taskId, &name);
     bool result = block.RunHandler(handler.get(), &name);
     if (result) {
         RedrawScore();
@@ -342,42 +365,34 @@ void FCMeasureNumberWindow::ApplyTask() {
 }
 
 void FCMeasureNumberWindow::ShowHostLacks(int32_t taskId, const FCString& missing) {
-    FCString text("\"");
-    text.AppendCString(FindTask(taskId)->name);
-    text.AppendCString("\" cannot run: the host does not offer ");
-    text.AppendString(&missing);
-    text.AppendCString(". The score was not changed.");
-    FCString caption("Host function missing");
+    FCString task, text, caption;
+    LoadTaskName(taskId, &task);
+    const FCString* values[] = {&task, &missing};
+    LoadTextWith(kTextHostLacks, values, 2, &text);
+    LoadText(kTextHostLacksCaption, &caption);
     ui_->ShowErrorBox(&text, &caption);
 }
 
 void FCMeasureNumberWindow::ShowScoreNotChanged(int32_t taskId, bool startRefused) {
-    FCString text;
-    if (startRefused) {
-        text.SetCString("The host did not open an undo step for \"");
-        text.AppendCString(FindTask(taskId)->name);
-        text.AppendCString("\", so the task did not run. The score was not changed.");
-    } else {
-        text.SetCString("The host did not keep the changes of \"");
-        text.AppendCString(FindTask(taskId)->name);
-        text.AppendCString("\" as an undo step, and they were taken back. The score was not changed.");
-    }
-    FCString caption("Score not changed");
+    FCString task, text, caption;
+    LoadTaskName(taskId, &task);
+    const FCString* values[] = {&task};
+    LoadTextWith(startRefused ? kTextBlockNotOpened : kTextBlockNotKept, values, 1, &text);
+    LoadText(kTextScoreNotChangedCaption, &caption);
     ui_->ShowErrorBox(&text, &caption);
 }
 
 void FCMeasureNumberWindow::ShowNotANumber(int32_t taskId) {
-    const char* label = "";
-    int32_t minimum = 0, maximum = 0;
-    TaskNumberField(taskId, &label, &minimum, &maximum);
-    FCString text("Type a whole number from ");
-    text.AppendInteger(minimum);
-    text.AppendCString(" to ");
-    text.AppendInteger(maximum);
-    text.AppendCString(" under \"");
-    text.AppendCString(label);
-    text.AppendCString("\".");
-    FCString caption("Not a whole number");
+    int32_t labelText = 0, minimum = 0, maximum = 0;
+    TaskNumberField(taskId, &labelText, &minimum, &maximum);
+    FCString label, lowest, highest, text, caption;
+    LoadText(labelText, &label);
+    PlainLabel(&label);
+    lowest.SetInteger(minimum);
+    highest.SetInteger(maximum);
+    const FCString* values[] = {&lowest, &highest, &label};
+    LoadTextWith(kTextNotANumber, values, 3, &text);
+    LoadText(kTextNotANumberCaption, &caption);
     ui_->ShowErrorBox(&text, &caption);
 }
 

@@ -59,6 +59,7 @@ public:
     void OrderTaskControls(FCTaskControlInfos* placements);
     void HideTaskControls();
     void EnableTaskControls();
+    void ShowFixedTexts();
     void SelectRememberedTask();
     void ApplyTask();
     // Reads the task's controls into the settings: all read, a read the host refused, or a

@@ -3,6 +3,9 @@
 #include "framework/fcstring.h"
 #include "shell/hostfunctions.h"
 #include "shell/hostversion.h"
+#include "ui/fctexts.h"
+
+#include <string>
 
 void FCMeasureNumberTaskBlockHandler::DescribeControls(FCTaskControlInfos*) {}
 
@@ -22,7 +25,13 @@ bool FCUndoBlock::RunHandler(__FCUndoBlockHandler* handler, const FCString* name
     if (undoName.GetLength() > 63) undoName.SetLength(63);
     int32_t started = 0;
     if (!HostVersionFrom(host_version::kUtf16Strings)) {
-        started = host::FX_StartFinaleEdit(undoName.GetCString());
+        // 63 bytes at most, cut where a character of the code page ends.
+        std::string bytes = NarrowForHost(&undoName);
+        while (bytes.size() > 63) {
+            undoName.SetLength(undoName.GetLength() - 1);
+            bytes = NarrowForHost(&undoName);
+        }
+        started = host::FX_StartFinaleEdit(bytes.c_str());
     } else {
         uint16_t units[64];
         undoName.GetUTF16(units);

@@ -5,6 +5,7 @@
 #include "shell/hostversion.h"
 #include "taskwindow/catalogue.h"
 #include "taskwindow/tasksettings.h"
+#include "ui/fctexts.h"
 
 namespace {
 
@@ -97,18 +98,18 @@ bool MissingHostFunctions(int32_t taskId, FCString* missing) {
     return any;
 }
 
-bool TaskNumberField(int32_t taskId, const char** label, int32_t* minimum, int32_t* maximum) {
+bool TaskNumberField(int32_t taskId, int32_t* label, int32_t* minimum, int32_t* maximum) {
     struct Field {
         int32_t task;
-        const char* label;
+        int32_t label;
         int32_t minimum, maximum;
     };
     static const Field kFields[] = {
-        {kTaskCreate, "Start number", kStartNumberMin, kStartNumberMax},
-        {kTaskOffsetNumbering, "+/- offset", kNumberingOffsetMin, kNumberingOffsetMax},
-        {kTaskOffsetLocation, "Location measure +/- offset", kLocationOffsetMin, kLocationOffsetMax},
-        {kTaskFontSize, "Font Size", kFontSizeMin, kFontSizeMax},
-        {kTaskRelativeFontSize, "Relative Font Size", kRelativeFontSizeMin, kRelativeFontSizeMax},
+        {kTaskCreate, kTextLabelStartNumber, kStartNumberMin, kStartNumberMax},
+        {kTaskOffsetNumbering, kTextLabelNumberingOffset, kNumberingOffsetMin, kNumberingOffsetMax},
+        {kTaskOffsetLocation, kTextLabelLocationOffset, kLocationOffsetMin, kLocationOffsetMax},
+        {kTaskFontSize, kTextLabelFontSize, kFontSizeMin, kFontSizeMax},
+        {kTaskRelativeFontSize, kTextLabelRelativeFontSize, kRelativeFontSizeMin, kRelativeFontSizeMax},
     };
     for (const Field& f : kFields) {
         if (f.task != taskId) continue;

@@ -17,8 +17,8 @@ bool TaskWritesScore(int32_t taskId);
 // score held nothing), or could not keep or undo what it wrote.
 bool MissingHostFunctions(int32_t taskId, FCString* missing);
 
-// The task's number field as its label names it, with the range it takes; false for a task
+// The task's number field: the text number of the label that names it, and the range it takes; false for a task
 // without one.
-bool TaskNumberField(int32_t taskId, const char** label, int32_t* minimum, int32_t* maximum);
+bool TaskNumberField(int32_t taskId, int32_t* label, int32_t* minimum, int32_t* maximum);
 
 #endif

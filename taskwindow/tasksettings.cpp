@@ -13,6 +13,7 @@ const char kKeyWindowY[] = "ARDOMNUM_WINDOWY";
 const char kKeyWindowWidth[] = "ARDOMNUM_WINDOWWIDTH";
 const char kKeyWindowHeight[] = "ARDOMNUM_WINDOWHEIGHT";
 const char kKeyTask[] = "ARDOMNUM_TASK";
+const char kKeyLanguage[] = "ARDOMNUM_LANGUAGE";
 const char kKeyCreateStartNumber[] = "ARDOMNUM_CREATE_STARTNUMBER";
 const char kKeyNumberingOffset[] = "ARDOMNUM_NUMBERINGOFFSET";
 const char kKeyPrefix[] = "ARDOMNUM_PREFIX";
@@ -181,6 +182,18 @@ TaskSettings& GetTaskSettings() { return gSettings; }
 bool LoadTaskSettings(TaskWindowGeometry* geometry) {
     std::unique_ptr<FCSettingsPairs> pairs(ReadSettingsFile(true));
     if (pairs == nullptr) return false;
+
+    // The language is the user's to write; the plug-in reads it and never writes it.
+    if (geometry != nullptr) {
+        FCSettingsPair* language = pairs->FindPair(kKeyLanguage);
+        FCString value;
+        if (language != nullptr) value.SetString(language->GetValue());
+        if (value.GetLength() < sizeof(geometry->language))
+            for (uint32_t i = 0; i <= value.GetLength() && i < sizeof(geometry->language); ++i)
+                geometry->language[i] = i < value.GetLength() && value.GetBuffer()[i] < 0x80
+                                            ? static_cast<char>(value.GetBuffer()[i])
+                                            : '\0';
+    }
 
     // The geometry is taken whole or not at all: all four keys present, each a number.
     const char* const geometryKeys[] = {kKeyWindowX, kKeyWindowY, kKeyWindowWidth, kKeyWindowHeight};

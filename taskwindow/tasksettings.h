@@ -72,6 +72,8 @@ struct TaskWindowGeometry {
     bool sizeStored = false;
     int32_t width = 0;
     int32_t height = 0;
+    // ARDOMNUM_LANGUAGE as the file has it ("" without the key or for a longer value).
+    char language[8] = {};
 };
 
 // The one set of task settings of the process, at its defaults from library load on.

@@ -1,5 +1,7 @@
 #include "ui/fccontrols.h"
 
+#include "ui/fctexts.h"
+
 #include "shell/hostfunctions.h"
 #include "shell/hostversion.h"
 #include "ui/fcresourcewindow.h"
@@ -62,7 +64,8 @@ void FCControl::SetText(const FCString* text) {
     }
     FCString narrow;
     if (text != nullptr) narrow.SetString(text);
-    host::FX_SetDlgString(GetOwnerHandle(), id_, narrow.GetCString());
+    const std::string bytes = NarrowForHost(&narrow);
+    host::FX_SetDlgString(GetOwnerHandle(), id_, bytes.c_str());
 }
 
 // What the buffer holds before the host writes into it: no typed text begins with an unpaired

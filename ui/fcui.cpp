@@ -2,6 +2,7 @@
 
 #include "framework/fcstring.h"
 #include "ui/fcresourcewindow.h"
+#include "ui/fctexts.h"
 
 namespace {
 
@@ -14,11 +15,11 @@ LPCWSTR WideOf(const FCString& text) {
 
 }  // namespace
 
-void FCUI::ShowBox(const FCString* text, const FCString* caption, UINT type, const char* defaultCaption) {
+void FCUI::ShowBox(const FCString* text, const FCString* caption, UINT type, int32_t defaultCaption) {
     if (text == nullptr) return;
     FCString shownCaption;
     if (caption != nullptr) shownCaption.SetString(caption);
-    if (defaultCaption != nullptr && shownCaption.GetLength() == 0) shownCaption.SetCString(defaultCaption);
+    if (defaultCaption >= 0 && shownCaption.GetLength() == 0) LoadText(defaultCaption, &shownCaption);
     FCString shownText;
     shownText.SetString(text);
     // The box takes the activation from the task window; that must not shade it.
@@ -38,13 +39,13 @@ void FCUI::ShowBox(const FCString* text, const FCString* caption, UINT type, con
 }
 
 void FCUI::ShowErrorBox(const FCString* text, const FCString* caption) {
-    ShowBox(text, caption, MB_OK | MB_ICONERROR, "Error");
+    ShowBox(text, caption, MB_OK | MB_ICONERROR, kTextErrorCaption);
 }
 
-void FCUI::ShowPlainBox(const FCString* text, const FCString* caption) { ShowBox(text, caption, MB_OK, nullptr); }
+void FCUI::ShowPlainBox(const FCString* text, const FCString* caption) { ShowBox(text, caption, MB_OK, -1); }
 
 void FCUI::ShowInfoBox(const FCString* text, const FCString* caption) {
-    ShowBox(text, caption, MB_OK | MB_ICONINFORMATION, "Information");
+    ShowBox(text, caption, MB_OK | MB_ICONINFORMATION, kTextInformationCaption);
 }
 
 void FCUI::ShowErrorBox(const char* text, const char* caption) {
@@ -69,7 +70,9 @@ void FCUI::ShowInfoBox(const char* text, const char* caption) {
 }
 
 void FCUI::AlertNoRegionSelected() {
-    FCString text("Please select a region of the document you want to process before using this task.");
-    FCString caption("No region selected");
+    FCString text;
+    FCString caption;
+    LoadText(kTextNoSelection, &text);
+    LoadText(kTextNoSelectionCaption, &caption);
     ShowErrorBox(&text, &caption);
 }

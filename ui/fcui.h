@@ -32,7 +32,7 @@ public:
     void AlertNoRegionSelected();
 
 private:
-    void ShowBox(const FCString* text, const FCString* caption, UINT type, const char* defaultCaption);
+    void ShowBox(const FCString* text, const FCString* caption, UINT type, int32_t defaultCaption);
 
     HWND parent_;
 };

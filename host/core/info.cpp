@@ -1,16 +1,19 @@
 #include "host/core/info.h"
 
+#include "host/core/codepage.h"
 #include "host/core/plugin.h"
 #include "host/core/session.h"
+#include "host/core/user.h"
 
 #include <cstring>
 
 namespace mnhost {
 
+// An 8-bit field is in the host's code page.
 std::string ReadField8(const unsigned char* field, size_t size) {
     size_t n = 0;
     while (n < size && field[n] != 0) n++;
-    return std::string(reinterpret_cast<const char*>(field), n);
+    return Utf8FromUtf16(FromCodePage(reinterpret_cast<const char*>(field), n, kDefaultCodePage));
 }
 
 std::string ReadField16(const unsigned char* field, size_t units) {

@@ -14,6 +14,7 @@
 #endif
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <utility>
 #include <cstdio>
@@ -51,6 +52,50 @@ bool ParseRange(const std::string& text, int* first, int* last) {
         return true;
     }
     return number(text.substr(0, dash), first) && number(text.substr(dash + 1), last);
+}
+
+bool ApplyLanguage(const std::string& tag, std::string* error) {
+    // The display language: set here, and on Windows the system's, which the session must have.
+    unsigned languageId = 0x0409;
+    if (!tag.empty() && !ParseLanguage(tag, &languageId)) {
+        *error = "--language: '" + tag + "' is not a language tag this host knows (such as de-DE)";
+        return false;
+    }
+#if defined(_WIN32)
+    if (!tag.empty() && (GetUserDefaultUILanguage() & 0x3FF) != (languageId & 0x3FF)) {
+        char shown[8];
+        std::snprintf(shown, sizeof shown, "%04X", static_cast<unsigned>(GetUserDefaultUILanguage()));
+        *error = "--language: the display language here is " + std::string(shown) + ", not " + tag;
+        return false;
+    }
+#else
+    ArdoSetUILanguage(static_cast<LANGID>(languageId));
+#endif
+    return true;
+}
+
+bool ParseLanguage(const std::string& text, unsigned* languageId) {
+    // The primary languages by their two letters, and the country each one's id names first.
+    static const struct {
+        const char* code;
+        unsigned primary;
+    } kPrimary[] = {{"en", 0x09}, {"de", 0x07}, {"fr", 0x0C}, {"es", 0x0A}, {"it", 0x10}, {"ja", 0x11},
+                    {"nl", 0x13}, {"pt", 0x16}, {"ru", 0x19}, {"pl", 0x15}, {"sv", 0x1D}, {"zh", 0x04},
+                    {"ko", 0x12}, {"cs", 0x05}, {"da", 0x06}, {"fi", 0x0B}, {"el", 0x08}, {"tr", 0x1F}};
+    std::string code = text.substr(0, text.find_first_of("-_"));
+    for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string rest = code.size() < text.size() ? text.substr(code.size() + 1) : "";
+    if (rest.size() != 0 && rest.size() != 2) return false;
+    for (char c : rest)
+        if (!std::isalpha(static_cast<unsigned char>(c))) return false;
+    for (const auto& p : kPrimary) {
+        if (code != p.code) continue;
+        unsigned sub = 1;
+        if (p.primary == 0x0A && (rest == "ES" || rest == "es")) sub = 3;  // Spain's modern sort
+        *languageId = (sub << 10) | p.primary;
+        return true;
+    }
+    return false;
 }
 
 bool ParseScreen(const std::string& text, int sizes[4]) {
@@ -258,6 +303,7 @@ bool HostRun::Start(std::string* error) {
             return false;
         }
     }
+    if (!ApplyLanguage(options_.language, error)) return false;
     // Without --screen the session has the default screen, whatever an earlier one had.
     int sizes[4] = {1024, 768, 0, 0};
 #if !defined(_WIN32)
@@ -392,7 +438,18 @@ void HostRun::ClearSelection() { document_.selection = Selection(); }
 
 bool HostRun::SelectTask(const TaskName& task) {
     lastTask_ = &task;
-    return user_->SelectTreeNode(task.name);
+    if (user_->SelectTreeNode(task.name)) return true;
+    // A window in another language: the node where the task stands in the tree, its group's
+    // place among the groups and its own among the group's tasks.
+    int child = -1;
+    if (task.id != task.group) {
+        child = 0;
+        for (int id = 1001; id < task.id; ++id) {
+            const TaskName* other = FindTaskById(id);
+            if (other != nullptr && other->group == task.group) ++child;
+        }
+    }
+    return user_->SelectTreeNodeAt(task.group - 1, child);
 }
 
 bool HostRun::TypeField(int field, const std::string& text) { return user_->Type(FieldItem(field), text); }

@@ -32,6 +32,7 @@ struct SessionOptions {
     std::vector<std::string> fail;  // NAME or NAME:N, as given on the command line
     int codePage = 1252;            // the ANSI code page of the host's 8-bit texts
     std::string screen;             // --screen WxH[,WxH]: the monitors; empty for the default 1024x768
+    std::string language;           // --language xx-YY: the display language; empty for en-US
 };
 
 // A monitor of the screen, in screen coordinates.
@@ -130,6 +131,12 @@ int PopupItem(int popup);
 bool ParseRange(const std::string& text, int* first, int* last);
 // "WxH" or "WxH,WxH" (a second monitor to the right of the first); false when it is not that.
 bool ParseScreen(const std::string& text, int sizes[4]);
+// A language tag ("de-DE", "ja-JP", "en"...) as the Windows language id the system reports;
+// false for a tag of no language this host knows.
+bool ParseLanguage(const std::string& text, unsigned* languageId);
+// Gives the process the display language of the tag (en-US for an empty one); on Windows the
+// system's must be that language. False, with the complaint, otherwise.
+bool ApplyLanguage(const std::string& tag, std::string* error);
 // Hexadecimal with 0x, or decimal.
 bool ParseHostVersion(const std::string& text, uint32_t* value);
 

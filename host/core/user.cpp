@@ -274,6 +274,21 @@ bool User::SelectTreeNode(const std::string& text) {
     return false;
 }
 
+bool User::SelectTreeNodeAt(int top, int child) {
+    int tops = -1;
+    int children = -1;
+    for (const TreeEntry& e : TreeItems()) {
+        if (e.depth == 0) {
+            ++tops;
+            children = -1;
+            if (tops == top && child < 0) return SelectTreeItem(e.item);
+        } else if (e.depth == 1 && tops == top && ++children == child) {
+            return SelectTreeItem(e.item);
+        }
+    }
+    return false;
+}
+
 bool User::SelectTreeItem(HTREEITEM item) {
     HWND tree = Tree();
     if (tree == nullptr || item == nullptr || !DialogUsable() || !IsWindowVisible(tree) || !IsWindowEnabled(tree))

@@ -43,6 +43,8 @@ public:
     };
     // The dialog's tree view items, depth first in display order.
     std::vector<TreeEntry> TreeItems() const;
+    // The child-th node below the top-th top-level node (the top-level node itself for -1).
+    bool SelectTreeNodeAt(int top, int child);
     // Clicks the first tree item (depth first) with that text.
     bool SelectTreeNode(const std::string& text);
     bool SelectTreeItem(HTREEITEM item);

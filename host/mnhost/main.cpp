@@ -53,8 +53,13 @@ std::string Hex(uint32_t value) {
     return text;
 }
 
-int RunInfo(const std::string& plugin, const std::string& versionText, bool json) {
+int RunInfo(const std::string& plugin, const std::string& versionText, const std::string& language, bool json) {
     uint32_t version = mnhost::kDefaultHostVersion;
+    std::string languageError;
+    if (!mnhost::ApplyLanguage(language, &languageError)) {
+        std::cerr << mnhost::ErrorLine(languageError);
+        return 2;
+    }
     if (!versionText.empty() && !mnhost::ParseHostVersion(versionText, &version)) {
         std::cerr << mnhost::ErrorLine("--host-version: '" + versionText + "' is not a version (0x... or decimal)");
         return 2;
@@ -119,6 +124,8 @@ int main(int argc, char** argv) {
     bool infoJson = false;
     info->add_option("--host-version", infoVersion, "the host version announced (0x... or decimal)");
     info->add_flag("--json", infoJson, "print JSON");
+    std::string infoLanguage;
+    info->add_option("--language", infoLanguage, "xx-YY: the display language the system reports (default en-US)");
 
     CLI::App* show = app.add_subcommand("show", "print a document: regions, separate numbers, selection, numbers");
     std::string showDocument;
@@ -135,7 +142,7 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     try {
-        if (*info) return RunInfo(plugin, infoVersion, infoJson);
+        if (*info) return RunInfo(plugin, infoVersion, infoLanguage, infoJson);
         int status = runCommands();
         if (status >= 0) return status;
         if (*show) {

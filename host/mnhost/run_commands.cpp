@@ -38,6 +38,7 @@ struct RunArguments {
     bool json = false;
     std::string script;
     std::string screen;
+    std::string language;
 };
 
 int BadInput(const std::string& message) {
@@ -79,6 +80,7 @@ int Prepare(const RunArguments& a, const std::string& plugin, std::unique_ptr<mn
     options.textLengths = a.textLengths;
     options.fail = a.fail;
     options.screen = a.screen;
+    options.language = a.language;
     *run = std::make_unique<mnhost::HostRun>(std::move(document), options);
     if (!(*run)->Start(&error)) return BadInput(error);
     return 0;
@@ -421,6 +423,9 @@ void AddCommonOptions(CLI::App* command, RunArguments* a) {
     command->add_option("--screen", a->screen,
                         "WxH[,WxH]: the monitors, a second one to the right of the first (default 1024x768); "
                         "on Windows the screen the session must run on");
+    command->add_option("--language", a->language,
+                        "xx-YY: the display language the system reports (default en-US); on Windows the "
+                        "display language the session must run in");
 }
 
 }  // namespace

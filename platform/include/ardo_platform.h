@@ -30,6 +30,10 @@ void ArdoSetBeepHook(ArdoBeepHook hook, void* context);
 // offers (IsValidCodePage).
 void ArdoSetAnsiCodePage(UINT codePage);
 
+// The user's display language (GetUserDefaultUILanguage), 0x0409 (English, United States)
+// until a host sets another.
+void ArdoSetUILanguage(LANGID language);
+
 // The screen: a primary monitor of that size at the origin, with a 30-pixel taskbar along
 // its bottom, and a second one of the second size to its right, tops level (0 x 0: none).
 // Set before any window is made. FALSE, changing nothing, for sizes that make no screen.

@@ -492,6 +492,15 @@ HMODULE WINAPI LoadLibraryA(LPCSTR path);
 BOOL WINAPI FreeLibrary(HMODULE module);
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD error);
+#define GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT 0x2
+#define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS 0x4
+BOOL WINAPI GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module);
+
+// String resources and the user's display language.
+typedef WORD LANGID;
+#define PRIMARYLANGID(lgid) ((WORD)(lgid)&0x3FF)
+int WINAPI LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int room);
+LANGID WINAPI GetUserDefaultUILanguage(void);
 
 // Code pages.
 #define CP_ACP 0

@@ -95,6 +95,37 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
     return nullptr;
 }
 
+// Only the form a library uses to find itself: the module that holds an address. A library
+// the loader gave out answers its handle; code of the program itself (a test that links the
+// plug-in's code in) answers the program.
+BOOL WINAPI GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module) {
+    if (module == nullptr) return FALSE;
+    *module = nullptr;
+    Dl_info info{};
+    if ((flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) == 0 || name == nullptr ||
+        dladdr(reinterpret_cast<const void*>(name), &info) == 0 || info.dli_fname == nullptr) {
+        lastError = 126;
+        return FALSE;
+    }
+    void* handle = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) handle = dlopen(nullptr, RTLD_NOW);
+    if (handle == nullptr) {
+        lastError = 126;
+        return FALSE;
+    }
+    auto it = LoadedLibraries().find(handle);
+    if (it == LoadedLibraries().end()) {
+        // The program, or a library loaded by other means: known from now on, as it is there.
+        LoadedLibraries()[handle]++;
+    } else if ((flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) != 0) {
+        dlclose(handle);  // the loader's count stays where it was
+    } else {
+        it->second++;
+    }
+    *module = reinterpret_cast<HMODULE>(handle);
+    return TRUE;
+}
+
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
     if (module == nullptr || name == nullptr) {
         lastError = 127;  // ERROR_PROC_NOT_FOUND

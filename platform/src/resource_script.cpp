@@ -194,10 +194,14 @@ class Parser {
 public:
     explicit Parser(const std::string& s) : lex_(s) {}
 
-    bool Run(std::vector<DialogTemplate>* out, std::string* error) {
+    bool Run(std::vector<DialogTemplate>* out, std::map<int, std::u16string>* strings, std::string* error) {
         error_ = error;
         if (!Advance()) return false;
         while (cur_.kind != Kind::End) {
+            if (IsWord("STRINGTABLE")) {
+                if (!Advance() || !StringTable(strings)) return false;
+                continue;
+            }
             DialogTemplate d;
             if (cur_.kind == Kind::Number) {
                 d.id = static_cast<int>(cur_.value & 0xFFFF);
@@ -382,6 +386,31 @@ private:
         return Advance();
     }
 
+    bool StringTable(std::map<int, std::u16string>* strings) {
+        while (!IsWord("BEGIN") && !IsPunct("{")) {
+            if (cur_.kind == Kind::End) return Fail("BEGIN expected");
+            if (IsWord("CHARACTERISTICS") || IsWord("VERSION")) {
+                int ignored;
+                if (!Advance() || !Int(&ignored)) return false;
+            } else {
+                return Fail("unsupported string table statement \"" + cur_.text + "\"");
+            }
+        }
+        if (!Advance()) return false;
+        while (!IsWord("END") && !IsPunct("}")) {
+            if (cur_.kind == Kind::End) return Fail("END expected");
+            int id;
+            if (!Int(&id)) return false;
+            if (IsPunct(",") && !Advance()) return false;
+            std::u16string text;
+            if (!Text(&text)) return false;
+            if (id < 0 || id > 0xFFFF) return Fail("a string id out of range");
+            if (strings->count(id)) return Fail("string " + std::to_string(id) + " given twice");
+            (*strings)[id] = std::move(text);
+        }
+        return Advance();
+    }
+
     bool Control(DialogTemplate* d) {
         DialogItemTemplate item;
         if (cur_.kind == Kind::String) {
@@ -437,9 +466,22 @@ bool ParseResourceScript(const std::string& script, std::vector<DialogTemplate>*
     if (error == nullptr) error = &ignored;
     error->clear();
     std::vector<DialogTemplate> parsed;
+    std::map<int, std::u16string> strings;
     Parser parser(script);
-    if (!parser.Run(&parsed, error)) return false;
+    if (!parser.Run(&parsed, &strings, error)) return false;
     *dialogs = std::move(parsed);
+    return true;
+}
+
+bool ParseStringTables(const std::string& script, std::map<int, std::u16string>* strings, std::string* error) {
+    std::string ignored;
+    if (error == nullptr) error = &ignored;
+    error->clear();
+    std::vector<DialogTemplate> dialogs;
+    std::map<int, std::u16string> parsed;
+    Parser parser(script);
+    if (!parser.Run(&dialogs, &parsed, error)) return false;
+    *strings = std::move(parsed);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct DialogTemplate {
 // statements, // and /* */ comments, and skips preprocessor lines. False with "line N: ..."
 // on anything else.
 bool ParseResourceScript(const std::string& script, std::vector<DialogTemplate>* dialogs, std::string* error);
+
+// Every STRINGTABLE of the script, id to text ("id, text" or "id text" per line). An id given
+// twice fails, as the resource compiler refuses it.
+bool ParseStringTables(const std::string& script, std::map<int, std::u16string>* strings, std::string* error);
 
 }  // namespace ardo
 

@@ -2,6 +2,9 @@
 // descriptions, undo block names), so the texts are checked in full.
 #include "taskwindow/catalogue.h"
 
+#include "framework/fcstring.h"
+#include "ui/fctexts.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +12,30 @@
 #include <vector>
 
 namespace {
+
+// The text as the plug-in's tables give it, 8-bit (all of the English texts are ASCII).
+std::string Ascii(const FCString& text) {
+    std::string out;
+    for (uint32_t i = 0; i < text.GetLength(); ++i) out.push_back(static_cast<char>(text.GetBuffer()[i]));
+    return out;
+}
+
+std::string GroupName(int32_t id) {
+    FCString text;
+    return LoadGroupName(id, &text) ? Ascii(text) : "(none)";
+}
+std::string GroupDescription(int32_t id) {
+    FCString text;
+    return LoadGroupDescription(id, &text) ? Ascii(text) : "(none)";
+}
+std::string TaskName(int32_t id) {
+    FCString text;
+    return LoadTaskName(id, &text) ? Ascii(text) : "(none)";
+}
+std::string TaskDescription(int32_t id) {
+    FCString text;
+    return LoadTaskDescription(id, &text) ? Ascii(text) : "(none)";
+}
 
 struct ExpectedGroup {
     int32_t id;
@@ -35,9 +62,8 @@ TEST(Catalogue, GroupsInOrderWithExactTexts) {
     for (int32_t i = 0; i < kTaskGroupCount; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(kTaskGroups[i].id, expected[i].id);
-        EXPECT_STREQ(kTaskGroups[i].name, expected[i].name);
-        EXPECT_STREQ(kTaskGroups[i].description, expected[i].description);
-        EXPECT_STREQ(GroupDescription(expected[i].id), expected[i].description);
+        EXPECT_EQ(GroupName(expected[i].id), expected[i].name);
+        EXPECT_EQ(GroupDescription(expected[i].id), expected[i].description);
         EXPECT_EQ(FindTaskGroup(expected[i].id), &kTaskGroups[i]);
     }
 }
@@ -114,8 +140,8 @@ TEST(Catalogue, TasksInOrderWithExactTextsAndLookups) {
         SCOPED_TRACE(expected[row].name);
         EXPECT_EQ(kTasks[row].id, expected[row].id);
         EXPECT_EQ(kTasks[row].group, expected[row].group);
-        EXPECT_STREQ(kTasks[row].name, expected[row].name);
-        EXPECT_STREQ(kTasks[row].description, expected[row].description);
+        EXPECT_EQ(TaskName(expected[row].id), expected[row].name);
+        EXPECT_EQ(TaskDescription(expected[row].id), expected[row].description);
         EXPECT_EQ(FindTaskIndex(expected[row].id), row);
         EXPECT_EQ(GroupOfTask(expected[row].id), expected[row].group);
         EXPECT_EQ(FindTask(expected[row].id), &kTasks[row]);
@@ -127,12 +153,12 @@ TEST(Catalogue, DescriptionsKeepTheirLineFeedsAndTheMissingSpace) {
     // sentences together without a space.
     int withLineFeed = 0;
     for (const TaskEntry& task : kTasks)
-        if (std::strchr(task.description, '\n') != nullptr) withLineFeed++;
+        if (TaskDescription(task.id).find('\n') != std::string::npos) withLineFeed++;
     EXPECT_EQ(withLineFeed, 5);  // 1003 and the four alignment tasks
-    const std::string inherit = FindTask(kTaskInheritAdjacentSettings)->description;
+    const std::string inherit = TaskDescription(kTaskInheritAdjacentSettings);
     EXPECT_NE(inherit.find("region.\nThe earliest"), std::string::npos);
     EXPECT_EQ(inherit.find("\\n"), std::string::npos);
-    const std::string join = FindTask(kTaskJoinAdjacent)->description;
+    const std::string join = TaskDescription(kTaskJoinAdjacent);
     EXPECT_NE(join.find("region.The settings"), std::string::npos);
 }
 
@@ -154,14 +180,19 @@ TEST(Catalogue, IdsThatAreNotTasksOrGroups) {
     }
     for (int32_t id : {0, 6, -1, 1001, 1024}) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(GroupDescription(id), nullptr);
+        EXPECT_EQ(GroupDescription(id), "(none)");
+        EXPECT_EQ(GroupName(id), "(none)");
         EXPECT_EQ(FindTaskGroup(id), nullptr);
     }
 }
 
 std::vector<std::pair<int32_t, std::string>> Entries(const PopupValueList& list) {
     std::vector<std::pair<int32_t, std::string>> entries;
-    for (int32_t i = 0; i < list.count; ++i) entries.emplace_back(list.entries[i].value, list.entries[i].text);
+    for (int32_t i = 0; i < list.count; ++i) {
+        FCString text;
+        LoadText(list.entries[i].text, &text);
+        entries.emplace_back(list.entries[i].value, Ascii(text));
+    }
     return entries;
 }
 

@@ -38,8 +38,8 @@ const Expected kItems[] = {
     {115, "Edit", u"", 0x50810080, {210, 57, 368, 77}},
     {116, "Static", u"", 0x40820000, {216, 179, 381, 182}},
     {119, "Static", u"Description", 0x50020000, {15, 182, 210, 255}},
-    {1, "Button", u"Apply", 0x50010001, {225, 228, 285, 251}},
-    {2, "Button", u"Close", 0x50010000, {300, 228, 360, 251}},
+    {1, "Button", u"&Apply", 0x50010001, {225, 228, 285, 251}},
+    {2, "Button", u"&Close", 0x50010000, {300, 228, 360, 251}},
 };
 
 class PluginDialog : public ::testing::Test {

@@ -11,7 +11,7 @@ namespace {
 // each record as it was, although every cell of both slots holds a record of the region.
 TEST(ManualEdits, LastSlotBeforeTheFirstVisitsNoCell) {
     for (int32_t task = kTaskRemovePositioning; task <= kTaskAlignAllToBottom; task++) {
-        SCOPED_TRACE(FindTask(task)->name);
+        SCOPED_TRACE(task);
         DocSpec spec;
         spec.measures = 4;
         spec.staves = 2;

@@ -311,11 +311,11 @@ protected:
 
 TEST_F(RegionsControls, ShowAndReadTheStartNumberAndTheOffsetsWithinTheirRanges) {
     TaskSettings& s = GetTaskSettings();
-    ShowThenRead(kTaskCreate, "Start number:", &s.createStartNumber, 7,
+    ShowThenRead(kTaskCreate, "Start &number:", &s.createStartNumber, 7,
                  {{"42", 42}, {"0", 1}, {"-5", 1}, {"10000", 10000}, {"10001", 10000}});
-    ShowThenRead(kTaskOffsetNumbering, "+/- offset:", &s.numberingOffset, -3,
+    ShowThenRead(kTaskOffsetNumbering, "+/- &offset:", &s.numberingOffset, -3,
                  {{"5", 5}, {"250", 100}, {"-250", -100}, {"-100", -100}});
-    ShowThenRead(kTaskOffsetLocation, "Location measure +/- offset:", &s.locationOffset, 2,
+    ShowThenRead(kTaskOffsetLocation, "Location measure +/- &offset:", &s.locationOffset, 2,
                  {{"-2", -2}, {"101", 100}, {"-101", -100}});
     // Each task read only its own setting.
     EXPECT_EQ(s.createStartNumber, 10000);

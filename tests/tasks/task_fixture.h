@@ -97,7 +97,8 @@ struct TaskHost {
     // Runs the handler inside an undo block named after the task, as Apply does.
     bool RunInBlock(__FCUndoBlockHandler* handler, int32_t task) {
         FCUndoBlock block;
-        FCString name(FindTask(task)->name);
+        FCString name;
+        LoadTaskName(task, &name);
         return block.RunHandler(handler, &name);
     }
 

@@ -34,37 +34,37 @@ const std::vector<TaskLayout>& Layouts() {
     static const std::vector<TaskLayout> layouts = {
         {"Create",
          {{kLabel1, 0, 55, 10}, {kField1, 55, 30, kRow}},
-         {{kLabel1, "Start number:"}, {kField1, "1"}},
+         {{kLabel1, "Start &number:"}, {kField1, "1"}},
          {},
          {}},
         {"Offset Numbering",
          {{kLabel1, 0, 45, 10}, {kField1, 45, 25, kRow}},
-         {{kLabel1, "+/- offset:"}, {kField1, "0"}},
+         {{kLabel1, "+/- &offset:"}, {kField1, "0"}},
          {},
          {}},
         {"Offset Location",
          {{kLabel1, 0, 90, 10}, {kField1, 0, 25, kBelow}},
-         {{kLabel1, "Location measure +/- offset:"}, {kField1, "0"}},
+         {{kLabel1, "Location measure +/- &offset:"}, {kField1, "0"}},
          {},
          {}},
         {"Numbering Style",
          {{kLabel1, 0, 90, 10}, {kPopup1, 0, 90, kBelow}},
-         {{kLabel1, "Style:"}},
+         {{kLabel1, "&Style:"}},
          {{kPopup1, kStyles}},
          {{kPopup1, 1}}},
         {"Prefix/Suffix",
          {{kLabel1, 0, 100, 10}, {kField1, 0, 100, kBelow}, {kLabel2, 0, 100, 40}, {kField2, 0, 100, kBelow}},
-         {{kLabel1, "Prefix:"}, {kField1, ""}, {kLabel2, "Suffix:"}, {kField2, ""}},
+         {{kLabel1, "&Prefix:"}, {kField1, ""}, {kLabel2, "&Suffix:"}, {kField2, ""}},
          {},
          {}},
         {"Default Font",
          {{kLabel1, 0, 100, 10}, {kPopup1, 0, 100, kBelow}},
-         {{kLabel1, "Number Style Scope:"}},
+         {{kLabel1, "Number Style &Scope:"}},
          {{kPopup1, kScopes}},
          {{kPopup1, 1}}},
         {"Font Size",
          {{kLabel1, 0, 40, 10}, {kField1, 40, 25, kRow}, {kLabel2, 0, 100, 40}, {kPopup1, 0, 100, kBelow}},
-         {{kLabel1, "Font Size:"}, {kField1, "12"}, {kLabel2, "Number Style Scope:"}},
+         {{kLabel1, "&Font Size:"}, {kField1, "12"}, {kLabel2, "Number Style &Scope:"}},
          {{kPopup1, kScopes}},
          {{kPopup1, 1}}},
         {"Relative Font Size",
@@ -73,7 +73,7 @@ const std::vector<TaskLayout>& Layouts() {
           {kLabel2, 28, 15, kRow},
           {kLabel3, 0, 100, 50},
           {kPopup1, 0, 100, kBelow}},
-         {{kLabel1, "Relative Font Size:"}, {kField1, "100"}, {kLabel2, "%"}, {kLabel3, "Number Style Scope:"}},
+         {{kLabel1, "&Relative Font Size:"}, {kField1, "100"}, {kLabel2, "%"}, {kLabel3, "Number Style &Scope:"}},
          {{kPopup1, kScopes}},
          {{kPopup1, 1}}},
         {"Font Style",
@@ -83,7 +83,7 @@ const std::vector<TaskLayout>& Layouts() {
           {kPopup2, 40, 60, kRow},
           {kLabel3, 0, 100, 70},
           {kPopup3, 0, 100, kBelow}},
-         {{kLabel1, "Bold:"}, {kLabel2, "Italic:"}, {kLabel3, "Number Style Scope:"}},
+         {{kLabel1, "&Bold:"}, {kLabel2, "&Italic:"}, {kLabel3, "Number Style &Scope:"}},
          {{kPopup1, kYesNo}, {kPopup2, kYesNo}, {kPopup3, kScopes}},
          {{kPopup1, 3}, {kPopup2, 3}, {kPopup3, 1}}},
     };
@@ -242,10 +242,10 @@ TEST(TaskControls, AHostBelowVersion0x11000000GetsTheSameTextsThroughTheEightBit
     WindowSession s(std::string("{\"hostVersion\": \"0x10000000\", ") + (kDocument + 1));
     ASSERT_TRUE(s.Open()) << s.error;
     ASSERT_TRUE(s.Select("Relative Font Size"));
-    EXPECT_EQ(s.Text(kLabel1), "Relative Font Size:");
+    EXPECT_EQ(s.Text(kLabel1), "&Relative Font Size:");
     EXPECT_EQ(s.Text(kField1), "100");
     ASSERT_TRUE(s.Select("Prefix/Suffix"));
-    EXPECT_EQ(s.Text(kLabel2), "Suffix:");
+    EXPECT_EQ(s.Text(kLabel2), "&Suffix:");
     ASSERT_TRUE(s.run->TypeField(1, " No. "));
     ASSERT_TRUE(s.Select("Create"));
     ASSERT_TRUE(s.Select("Prefix/Suffix"));

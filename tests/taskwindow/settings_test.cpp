@@ -59,7 +59,7 @@ TEST(RememberedNode, ReopeningSelectsTheTaskThatWasSelectedAtClosing) {
     EXPECT_EQ(s.SelectedNode(), "Font Style");
     EXPECT_EQ(ParentOfSelected(s), "Appearance");
     EXPECT_EQ(s.ShownTaskControls(), (std::vector<int>{kLabel1, kPopup1, kLabel2, kPopup2, kLabel3, kPopup3}));
-    EXPECT_EQ(s.Text(kLabel1), "Bold:");
+    EXPECT_EQ(s.Text(kLabel1), "&Bold:");
     EXPECT_EQ(s.Session().CallsTo("FX_Dialog"), 2);
 }
 

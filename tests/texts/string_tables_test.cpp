@@ -1,0 +1,144 @@
+// The string tables of the resource script: every text in every language, none left over,
+// each translation with the English text's "%1" and access key; and the language a session
+// speaks, through the real mnhost: the display language, the settings key that overrides
+// it, and an 8-bit host's code page, which must hold the language or the session is English.
+#include "framework/fcstring.h"
+#include "platform/src/resource_script.h"
+#include "tests/support/mnhost_session.h"
+#include "ui/fctexts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+namespace {
+
+using nlohmann::json;
+
+std::u16string Units(const FCString& text) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text.GetBuffer()), text.GetLength());
+}
+
+size_t Count(const std::u16string& text, const std::u16string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::u16string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+TEST(StringTables, EveryLanguageHoldsEveryTextAndNothingElse) {
+    std::ifstream in(std::string(ARDO_SOURCE_DIR) + "/resources/ardomeasurenumbers.rc", std::ios::binary);
+    const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::map<int, std::u16string> strings;
+    std::string error;
+    ASSERT_TRUE(ardo::ParseStringTables(script, &strings, &error)) << error;
+    std::set<int> expected;
+    for (int32_t language = 0; language < kLanguageCount; ++language)
+        for (int32_t i = 0; i < kAllTextCount; ++i)
+            expected.insert(kTextTableBase + kTextTableStride * language + kAllTexts[i]);
+    for (const auto& [id, text] : strings) EXPECT_TRUE(expected.count(id)) << "string " << id << " is no text";
+    for (int id : expected) EXPECT_TRUE(strings.count(id)) << "string " << id << " is missing";
+
+    for (int32_t i = 0; i < kAllTextCount; ++i) {
+        FCString english;
+        ASSERT_TRUE(LoadTextIn(kLanguageEnglish, kAllTexts[i], &english)) << kAllTexts[i];
+        for (int32_t language = 1; language < kLanguageCount; ++language) {
+            SCOPED_TRACE("language " + std::to_string(language) + ", text " + std::to_string(kAllTexts[i]));
+            FCString text;
+            ASSERT_TRUE(LoadTextIn(language, kAllTexts[i], &text));
+            EXPECT_GT(text.GetLength(), 0u);
+            EXPECT_EQ(Count(Units(text), u"%1"), Count(Units(english), u"%1"));
+            EXPECT_EQ(Count(Units(text), u"&"), Count(Units(english), u"&"));
+        }
+    }
+}
+
+TEST(StringTables, FilledNumbersAndTextsOutsideTheTables) {
+    FCString text;
+    ASSERT_TRUE(LoadTextWithNumber(kTextHolesCovered, 12, &text));
+    EXPECT_EQ(Units(text), u"12 measure(s) in the selection have been covered with extended measure number regions.");
+    EXPECT_FALSE(LoadTextIn(kLanguageEnglish, 999, &text));
+    EXPECT_EQ(text.GetLength(), 0u);
+    EXPECT_FALSE(LoadTextIn(kLanguageCount, kTextErrorCaption, &text));
+    for (const char* name : {"en", "de", "FR", "es", "it", "ja"}) EXPECT_GE(LanguageOfName(name), 0) << name;
+    for (const char* name : {"", "e", "english", "de-DE", "pt"}) EXPECT_EQ(LanguageOfName(name), -1) << name;
+}
+
+json Document() {
+    std::ifstream in(std::string(ARDO_SOURCE_DIR) + "/examples/cleanup.json");
+    return json::parse(in);
+}
+
+struct LanguageCase {
+    const char* display;
+    std::string key;  // ARDOMNUM_LANGUAGE, or empty for none
+    const char* version;
+    int codePage;
+    const char* undo;  // the undo step of Cover Holes
+    const char* caption;
+};
+
+TEST(SessionLanguage, TheDisplayLanguageTheKeyAndTheCodePage) {
+    const LanguageCase cases[] = {
+        {"en-US", "", "0x12050000", 1252, "Cover Holes", "Cover Hole Info"},
+        {"de-DE", "", "0x12050000", 1252, "Lücken schließen", "Lücken schließen"},
+        {"de-AT", "", "0x12050000", 1252, "Lücken schließen", "Lücken schließen"},
+        {"fr-CA", "", "0x12050000", 1252, "Combler les trous", "Combler les trous"},
+        {"es-MX", "", "0x12050000", 1252, "Cubrir huecos", "Cubrir huecos"},
+        {"it-IT", "", "0x12050000", 1252, "Copri i vuoti", "Copri i vuoti"},
+        {"ja-JP", "", "0x12050000", 1252, "空白を埋める", "空白を埋める"},
+        {"nl-NL", "", "0x12050000", 1252, "Cover Holes", "Cover Hole Info"},
+        {"de-DE", "en", "0x12050000", 1252, "Cover Holes", "Cover Hole Info"},
+        {"en-US", "ja", "0x12050000", 1252, "空白を埋める", "空白を埋める"},
+        {"en-US", "IT", "0x12050000", 1252, "Copri i vuoti", "Copri i vuoti"},
+        {"fr-FR", "xx", "0x12050000", 1252, "Combler les trous", "Combler les trous"},
+        // An 8-bit host: its code page must hold the language.
+        {"ja-JP", "", "0x10000000", 1252, "Cover Holes", "Cover Hole Info"},
+        {"ja-JP", "", "0x10000000", 932, "空白を埋める", "空白を埋める"},
+        {"de-DE", "", "0x10000000", 1252, "Lücken schließen", "Lücken schließen"},
+        {"de-DE", "", "0x10000000", 1251, "Cover Holes", "Cover Hole Info"},
+        {"en-US", "ja", "0x10000000", 1250, "Cover Holes", "Cover Hole Info"},
+    };
+    for (const LanguageCase& c : cases) {
+        SCOPED_TRACE(std::string(c.display) + " key '" + c.key + "' " + c.version + " code page " +
+                     std::to_string(c.codePage));
+        SessionFolder prefs;
+        ASSERT_TRUE(prefs.Ok());
+        const std::string other = "OTHER_WRITER=\xC3\xA9t\xC3\xA9\r\n";
+        if (!c.key.empty())
+            std::ofstream(prefs.File("ardopluginprefs.txt")) << other << "ARDOMNUM_LANGUAGE=" << c.key << "\r\n";
+        HostSession s =
+            RunTask(Document(), {"--task", "Cover Holes", "--language", c.display, "--host-version", c.version,
+                                 "--codepage", std::to_string(c.codePage), "--prefs", prefs.Path()});
+        ASSERT_TRUE(s.error.empty()) << s.error;
+        EXPECT_EQ(s.report["undo"], json::array({c.undo}));
+        ASSERT_EQ(s.report["notices"].size(), 1u);
+        EXPECT_EQ(s.report["notices"][0]["caption"], c.caption);
+        if (!c.key.empty()) {
+            std::ifstream in(prefs.File("ardopluginprefs.txt"), std::ios::binary);
+            const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            // Read, never written: the key and the other writer's line stay, once each.
+            EXPECT_NE(written.find("OTHER_WRITER=\xC3\xA9t\xC3\xA9"), std::string::npos) << written;
+            const size_t key = written.find("ARDOMNUM_LANGUAGE=" + c.key);
+            EXPECT_NE(key, std::string::npos) << written;
+            EXPECT_EQ(written.find("ARDOMNUM_LANGUAGE", key + 1), std::string::npos) << written;
+        }
+    }
+}
+
+TEST(SessionLanguage, TheHostListsThePlugInInTheDisplayLanguage) {
+    MnhostResult de = RunMnhost({"info", "--language", "de-DE", "--json"});
+    ASSERT_EQ(de.status, 0) << de.err;
+    EXPECT_EQ(json::parse(de.out)["description"], "Werkzeuge für Taktnummernbereiche und Taktnummern.");
+    MnhostResult old = RunMnhost({"info", "--language", "de-DE", "--host-version", "0x10000000", "--json"});
+    ASSERT_EQ(old.status, 0) << old.err;
+    EXPECT_EQ(json::parse(old.out)["description"], "Werkzeuge für Taktnummernbereiche und Taktnummern.");
+    MnhostResult bad = RunMnhost({"info", "--language", "german"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--language"), std::string::npos);
+}
+
+}  // namespace
