@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -538,6 +539,35 @@ std::vector<User::TextState> User::Texts() const {
     std::vector<TextState> out;
     HWND dialog = Dialog();
     if (dialog == nullptr || !IsWindowVisible(dialog)) return out;
+    // The tree's names, each indented by its depth (and one step more for the lines at the
+    // root), with a margin on each side of its text, as the tree draws them when shown.
+    HWND tree = Tree();
+    if (tree != nullptr && IsWindowVisible(tree)) {
+        RECT client{};
+        GetClientRect(tree, &client);
+#if defined(_WIN32)
+        const int indent = static_cast<int>(SendMessageW(tree, TVM_GETINDENT, 0, 0));
+#else
+        const int indent = 19;
+#endif
+        const int rootStep = (GetWindowLongPtrW(tree, GWL_STYLE) & TVS_LINESATROOT) ? 1 : 0;
+        for (const TreeEntry& e : TreeItems()) {
+            const std::u16string text = Utf16FromUtf8(e.text);
+            Extent need = TextExtent(tree, text, TextKind::kEntry, false, 0);
+            int right = indent * (e.depth + rootStep) + need.cx + 4;
+#if defined(_WIN32)
+            // A name the tree shows has its own rectangle (scrolled sideways, if it is).
+            RECT shown{};
+            HTREEITEM asked = e.item;
+            std::memcpy(&shown, &asked, sizeof asked);
+            if (SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&shown)))
+                right = static_cast<int>(shown.right);
+#endif
+            out.push_back(TextState{GetDlgCtrlID(tree), "name", e.text, right, need.cy,
+                                    static_cast<int>(client.right - client.left),
+                                    static_cast<int>(client.bottom - client.top)});
+        }
+    }
     for (HWND item = GetWindow(dialog, GW_CHILD); item != nullptr; item = GetWindow(item, GW_HWNDNEXT)) {
         if (!IsWindowVisible(item)) continue;
         const std::string kind = ClassOf(item);
