@@ -26,7 +26,11 @@ FCMeasureNumberWindow::FCMeasureNumberWindow(FCUI* ui) : FCResourceWindow(kTaskW
     try {
         for (auto& placements : placements_) placements = new FCTaskControlInfos;
         TaskWindowGeometry geometry;
-        LoadTaskSettings(&geometry);
+        SettingsTrouble trouble;
+        LoadTaskSettings(&geometry, &trouble);
+        // A file that cannot be read would otherwise leave the user wondering why nothing
+        // of the last session came back.
+        NoticeUnreadableSettings(ui_, trouble, false);
         if (geometry.positionStored) SetStoredPosition(geometry.left, geometry.top);
         if (geometry.sizeStored) SetStoredSize(geometry.width, geometry.height);
     } catch (...) {
