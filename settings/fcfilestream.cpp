@@ -29,6 +29,7 @@ const char kPrefsFileName[] = "ardopluginprefs.txt";
 const char kOptionsFileName[] = "ardopluginoptions.txt";
 
 void (*gSettingsBeforeCheck)() = nullptr;
+void (*gSettingsBeforeReplace)() = nullptr;
 void (*gSettingsLockBusy)() = nullptr;
 
 namespace {

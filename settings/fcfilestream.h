@@ -145,9 +145,11 @@ public:
 
 // Observers of a rewrite's steps, for tests that need a second writer at a known moment
 // without waiting on a clock: called after the temporary file is written and before the
-// check that precedes its replacement, and when the writers' lock is found held by another.
-// Null (nothing called) unless a test sets them.
+// check that precedes its replacement, after that check right before the replacement, and
+// when the writers' lock is found held by another. Null (nothing called) unless a test sets
+// them.
 extern void (*gSettingsBeforeCheck)();
+extern void (*gSettingsBeforeReplace)();
 extern void (*gSettingsLockBusy)();
 
 // A stream for the preferences file (true) or the options file (false) in the folder the

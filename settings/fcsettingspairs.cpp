@@ -223,6 +223,10 @@ PrefsRewrite RewritePrefsFile(FCTextFileStream* stream, const std::function<void
     // Whatever else of ours writes this file waits until this rewrite is in place, and this
     // one for it: they never lose each other's keys.
     stream->LockForRewrite();
+    struct Unlocking {
+        FCTextFileStream* stream;
+        ~Unlocking() { stream->Unlock(); }
+    } unlocking{stream};
     for (int attempt = 1;; ++attempt) {
         bool unreadable = false;
         std::unique_ptr<FCSettingsPairs> pairs(ReadSettingsStream(stream, &unreadable));
@@ -245,6 +249,7 @@ PrefsRewrite RewritePrefsFile(FCTextFileStream* stream, const std::function<void
             stream->Close();
             continue;
         }
+        if (gSettingsBeforeReplace != nullptr) gSettingsBeforeReplace();
         return stream->PutInPlace() ? PrefsRewrite::kWritten : PrefsRewrite::kNotWritten;
     }
 }
