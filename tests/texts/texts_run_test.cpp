@@ -154,6 +154,35 @@ TEST(TextsThroughEightBitDialogs, TheCodePageDecidesWhatArrives) {
     }
 }
 
+// An 8-bit field holds 23 bytes and the terminator: in a double-byte code page the cut falls
+// between characters, never after a lead byte.
+TEST(TextsThroughEightBitDialogs, TheCutFallsOnACharacterOfTheCodePage) {
+    const std::string kTwelve = "第一小節第一小節第一小節";  // 24 bytes in 932
+    struct Case {
+        const char* what;
+        const char* codePage;
+        std::string typed;
+        std::string stored;  // the record's bytes, read by the document as Latin-1
+    } cases[] = {
+        {"twelve double-byte characters: eleven are kept", "932", kTwelve,
+         "\xC2\x91\xC3\xA6\xC2\x88\xC3\xAA\xC2\x8F\xC2\xAC\xC2\x90\xC3\x9F\xC2\x91\xC3\xA6\xC2\x88\xC3\xAA\xC2\x8F\xC2"
+         "\xAC"
+         "\xC2\x90\xC3\x9F\xC2\x91\xC3\xA6\xC2\x88\xC3\xAA\xC2\x8F\xC2\xAC"},
+        {"a single-byte katakana first: 23 bytes, all kept", "932", "ｱ" + kTwelve.substr(3),
+         "\xC2\xB1\xC2\x88\xC3\xAA\xC2\x8F\xC2\xAC\xC2\x90\xC3\x9F\xC2\x91\xC3\xA6\xC2\x88\xC3\xAA\xC2\x8F\xC2\xAC"
+         "\xC2\x90\xC3\x9F\xC2\x91\xC3\xA6\xC2\x88\xC3\xAA\xC2\x8F\xC2\xAC\xC2\x90\xC3\x9F"},
+        {"a single-byte code page cuts at 23", "1252", std::string(24, 'x'), std::string(23, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HostSession s =
+            RunHostSession(TextDocument(0x10000000u), ReopenScript(c.typed, ""), {"--codepage", c.codePage});
+        ASSERT_EQ(s.error, "");
+        EXPECT_EQ(s.Document()["regions"][0]["prefix"], c.stored);
+        EXPECT_EQ(s.Document()["regions"][1]["prefix"], c.stored);
+    }
+}
+
 // --- The settings file's form ----------------------------------------------------------
 
 const char kTypeOnce[] = R"(load
