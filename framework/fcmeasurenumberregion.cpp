@@ -195,16 +195,21 @@ void CutText(FCString* text, uint32_t n) {
 }
 
 // Cuts 8-bit text, one byte a unit, to at most n bytes, fewer where the cut would part a
-// character of the host's code page: a lead byte without its second byte would be some other
-// text to the host, and would take the terminator after it as its second byte.
+// character of the host's code page (a lead byte without its second byte would be some other
+// text to the host, and would take the terminator after it as its second byte) or, in a text
+// that came in wider units, a surrogate pair.
 void CutBytes(FCString* text, uint32_t n) {
     const uint32_t length = text->GetLength();
     if (length <= n) return;
     const uint16_t* units = text->GetBuffer();
     uint32_t kept = 0;
     while (kept < length) {
-        const uint32_t size =
-            kept + 1 < length && IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(units[kept] & 0xFF)) ? 2 : 1;
+        const uint16_t unit = units[kept];
+        const bool pair =
+            kept + 1 < length &&
+            ((unit >= 0xD800 && unit <= 0xDBFF && units[kept + 1] >= 0xDC00 && units[kept + 1] <= 0xDFFF) ||
+             (unit <= 0xFF && IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(unit))));
+        const uint32_t size = pair ? 2 : 1;
         if (kept + size > n) break;
         kept += size;
     }
