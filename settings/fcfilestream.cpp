@@ -69,7 +69,7 @@ SystemPath RandomTag() {
         bits ^= (static_cast<uint64_t>(device()) << 32) ^ device();
     } catch (...) {}
     char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
+    (void)std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
     return SystemPath(text, text + 16);
 }
 
@@ -109,9 +109,9 @@ bool ModeOf(const SystemPath& path, unsigned* mode) {
 
 void RemoveFile(const SystemPath& path) {
 #if defined(_WIN32)
-    _wremove(path.c_str());
+    (void)_wremove(path.c_str());
 #else
-    std::remove(path.c_str());
+    (void)std::remove(path.c_str());
 #endif
 }
 
@@ -360,7 +360,7 @@ SystemPath FCFileStream::WriteTarget(const SystemPath& path) {
         ssize_t n = readlink(target.c_str(), &named[0], named.size());
         if (n <= 0 || static_cast<size_t>(n) >= named.size()) return SystemPath();
         named.resize(static_cast<size_t>(n));
-        target = named[0] == '/' ? named : FolderOf(target) + named;
+        target = named[0] == '/' ? named : FolderOf(target).append(named);
     }
 #else
     // A link (or a link of the file system below) reads as the file it names, but replacing
@@ -413,7 +413,8 @@ bool FCFileStream::Open(bool forWriting) {
     SystemPath name = slash == SystemPath::npos ? target : target.substr(slash + 1);
     const SystemPath dot(1, '.'), suffix = {'.', 't', 'm', 'p'};
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        SystemPath temporary = folder + name + dot + RandomTag() + suffix;
+        SystemPath temporary = folder;
+        temporary.append(name).append(dot).append(RandomTag()).append(suffix);
         int fd = CreateExclusive(temporary, keepMode, mode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
@@ -492,7 +493,7 @@ bool FCFileStream::CompleteWriting() {
 bool FCFileStream::PutInPlace() {
     if (!writing_ || !completed_) return false;
     const bool ok = ::PutInPlace(temporary_, target_);
-    if (file_ != nullptr) std::fclose(file_);  // what it held is on the disk already
+    if (file_ != nullptr) (void)std::fclose(file_);  // what it held is on the disk already
     file_ = nullptr;
     writing_ = false;
     completed_ = false;
@@ -503,7 +504,7 @@ bool FCFileStream::PutInPlace() {
 }
 
 void FCFileStream::AbandonWriting() {
-    if (file_ != nullptr) std::fclose(file_);
+    if (file_ != nullptr) (void)std::fclose(file_);  // the temporary file is removed whatever the close says
     file_ = nullptr;
     writing_ = false;
     completed_ = false;
@@ -518,7 +519,7 @@ void FCFileStream::Close() {
         return;
     }
     if (file_ == nullptr) return;
-    std::fclose(file_);
+    (void)std::fclose(file_);  // a stream that was only read has nothing to lose
     file_ = nullptr;
 }
 
@@ -529,7 +530,7 @@ bool FCFileStream::StillAsRead() {
     FILE* file = OpenRegularFile(path, &missing);
     if (file == nullptr) return missing && readMissing_;
     if (readMissing_ || readFailed_) {
-        std::fclose(file);
+        (void)std::fclose(file);
         return false;
     }
     // Compared piece by piece: the file is read once more, but never held twice in memory.
@@ -543,7 +544,7 @@ bool FCFileStream::StillAsRead() {
         at += n;
     }
     same = same && !std::ferror(file) && at == bytesRead_.size();
-    std::fclose(file);
+    (void)std::fclose(file);
     return same;
 }
 

@@ -237,7 +237,7 @@ PrefsRewrite RewritePrefsFile(FCTextFileStream* stream, const std::function<void
             if (!stream->IsMissing()) return PrefsRewrite::kUnreadable;
             FCString path;
             if (!stream->DisplayPath(&path)) return PrefsRewrite::kNoFolder;
-            pairs.reset(new FCSettingsPairs());
+            pairs = std::make_unique<FCSettingsPairs>();
         }
         apply(pairs.get());
         if (!pairs->WriteTo(stream)) return PrefsRewrite::kNotWritten;
@@ -259,7 +259,7 @@ FCSettingsPair* FindOptionsSetting(const char* key) {
     if (pairs == nullptr) return nullptr;
     std::unique_ptr<FCSettingsPair> copy;
     if (FCSettingsPair* pair = pairs->FindPair(key)) {
-        copy.reset(new FCSettingsPair(pair->GetKey(), pair->GetValue()));
+        copy = std::make_unique<FCSettingsPair>(pair->GetKey(), pair->GetValue());
         // The copy keeps the value exactly, even one that SetPair left untrimmed.
         copy->SetValue(pair->GetValue());
     }

@@ -1,8 +1,10 @@
 // The alignment of separate measure numbers: Align to Top and Align to Bottom (within each
 // region and each staff of the selection, every number takes the highest or the lowest
 // vertical offset among them), and Align All to Top and Align All to Bottom, which first give
-// every selected measure a number with offsets 0 on each staff where a region has one, since
-// a number without a manual edit sits where an edit with offsets 0 would put it.
+// every selected measure that a region numbers a number with offsets 0 on each staff where the
+// region has one, since a number without a manual edit sits where an edit with offsets 0 would
+// put it. A region's separate number in a measure the region does not number is never shown,
+// so none is made there: over a whole score that would be every region in every measure.
 //
 // Both visit the regions of the document in list order and, for each region, every staff of
 // the selection. Loading a staff's cells from the host for every region would cost regions
@@ -89,15 +91,20 @@ public:
     }
     Number& At(const Place& place) { return cells_[place.cell][place.index]; }
 
-    // Gives every cell that holds no number of the region one with everything but the region
-    // identifier 0, and flags its measure. False at the first write the host refuses.
-    bool FillIn(int16_t regionId) {
+    // Gives every cell of the measures first .. last (the region's) that holds no number of
+    // the region one with everything but the region identifier 0, and flags its measure. False
+    // at the first write the host refuses.
+    bool FillIn(int16_t regionId, int32_t firstMeasure, int32_t lastMeasure) {
+        const int32_t from = std::max<int32_t>(0, firstMeasure - first_);
+        const int32_t to = std::min<int32_t>(static_cast<int32_t>(cells_.size()) - 1, lastMeasure - first_);
+        if (from > to) return true;
         std::vector<Place> had;
         had.swap(byRegion_[regionId]);
         std::vector<Place>& now = byRegion_[regionId];
-        now.reserve(had.size() + cells_.size());
+        now.reserve(had.size() + static_cast<size_t>(to - from + 1));
         size_t next = 0;
-        for (int32_t c = 0; c < static_cast<int32_t>(cells_.size()); c++) {
+        for (; next < had.size() && had[next].cell < from; next++) now.push_back(had[next]);
+        for (int32_t c = from; c <= to; c++) {
             bool holds = false;
             for (; next < had.size() && had[next].cell == c; next++) {
                 now.push_back(had[next]);
@@ -127,6 +134,7 @@ public:
                 ReadOn(c, regionId, &now);
             }
         }
+        for (; next < had.size(); next++) now.push_back(had[next]);
         return true;
     }
 
@@ -180,7 +188,7 @@ public:
     StaffNumbers& Of(int32_t staff) {
         std::unique_ptr<StaffNumbers>& numbers = staves_[staff];
         if (!numbers)
-            numbers.reset(new StaffNumbers(staff, selection_->GetStartMeasure(), selection_->GetEndMeasure()));
+            numbers = std::make_unique<StaffNumbers>(staff, selection_->GetStartMeasure(), selection_->GetEndMeasure());
         return *numbers;
     }
 
@@ -261,14 +269,14 @@ bool FCPositionsBlockHandler::AlignAllNumbers(const FCMusicRegion* selection, bo
                 std::unique_ptr<FCStaff>& staff = staves[staffNumber];
                 if (!staff) {
                     // A staff that does not load keeps zero bytes: no flag, so it takes part.
-                    staff.reset(new FCStaff());
+                    staff = std::make_unique<FCStaff>();
                     staff->Load(static_cast<int16_t>(staffNumber));
                 }
                 if (!StaffTakesPart(*staff, slot, selection, region, partSettings)) continue;
                 StaffNumbers& cells = numbers.Of(staffNumber);
                 // Nothing is made on a staff where the region has no edit in the selection.
                 if (cells.Of(regionId).empty()) continue;
-                if (!cells.FillIn(regionId)) return false;
+                if (!cells.FillIn(regionId, region->GetStartMeasure(), region->GetEndMeasure())) return false;
             }
         }
     }

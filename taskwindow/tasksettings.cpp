@@ -35,8 +35,9 @@ const char kKeyWindowShade[] = "ARDOMEASURENUMBERS_WINDOWSHADE";
 
 namespace {
 
-// Constructed when the library loads, with the defaults; destroyed when it unloads.
-TaskSettings gSettings;
+// Constructed when the library loads, with the defaults; destroyed when it unloads. Its two
+// empty texts are the library's only allocations before the host calls in.
+TaskSettings gSettings;  // NOLINT(cert-err58-cpp)
 // A settings file that cannot be read is said once in a session, not at every turn.
 bool gUnreadableNoticed = false;
 
@@ -216,7 +217,15 @@ struct LoadedText {
     bool loaded = false;  // from the exact form
     FCString text;
 };
-LoadedText gLoadedPrefix, gLoadedSuffix;
+// Made at their first use, not when the library loads.
+LoadedText& LoadedPrefix() {
+    static LoadedText text;
+    return text;
+}
+LoadedText& LoadedSuffix() {
+    static LoadedText text;
+    return text;
+}
 
 // Whether the first pair is a byte form of the exact text: as a UTF-16 host writes it, or
 // in the code page the third pair names, as an 8-bit host writes it.
@@ -322,8 +331,8 @@ bool LoadTaskSettings(TaskWindowGeometry* geometry, SettingsTrouble* trouble) {
     }
 
     LoadIntegers(*pairs, kLeadingIntegers, CountOf(kLeadingIntegers));
-    LoadText(*pairs, kKeyPrefix, &gSettings.prefix, &gLoadedPrefix);
-    LoadText(*pairs, kKeySuffix, &gSettings.suffix, &gLoadedSuffix);
+    LoadText(*pairs, kKeyPrefix, &gSettings.prefix, &LoadedPrefix());
+    LoadText(*pairs, kKeySuffix, &gSettings.suffix, &LoadedSuffix());
     LoadIntegers(*pairs, kTrailingIntegers, CountOf(kTrailingIntegers));
     return true;
 }
@@ -337,8 +346,8 @@ bool SaveTaskSettings(const TaskWindowGeometry& geometry, SettingsTrouble* troub
         pairs->SetPair(kKeyWindowWidth, geometry.sizeStored ? geometry.width : -1);
         pairs->SetPair(kKeyWindowHeight, geometry.sizeStored ? geometry.height : -1);
         SetIntegers(pairs, kLeadingIntegers, CountOf(kLeadingIntegers));
-        SetText(pairs, kKeyPrefix, &gSettings.prefix, gLoadedPrefix);
-        SetText(pairs, kKeySuffix, &gSettings.suffix, gLoadedSuffix);
+        SetText(pairs, kKeyPrefix, &gSettings.prefix, LoadedPrefix());
+        SetText(pairs, kKeySuffix, &gSettings.suffix, LoadedSuffix());
         SetIntegers(pairs, kTrailingIntegers, CountOf(kTrailingIntegers));
     });
     if (result == PrefsRewrite::kUnreadable && trouble != nullptr) {
@@ -378,7 +387,7 @@ void CopyTaskSettings(const TaskSettings& from, TaskSettings* to) {
 }
 
 void ResetTaskSettings() {
-    for (LoadedText* loaded : {&gLoadedPrefix, &gLoadedSuffix}) {
+    for (LoadedText* loaded : {&LoadedPrefix(), &LoadedSuffix()}) {
         loaded->loaded = false;
         loaded->text.SetCString("");
     }

@@ -5,7 +5,9 @@
 // a process of its own, and prints one table: per task the host calls by function, the time
 // of the session and of the task, the task's time inside the host's functions and its own
 // time (the rest), the peak memory the session added, and the task's time at half and at
-// double size.
+// double size. Align All to Top and Bottom also run over a whole orchestral score with its
+// measures, its staves and its regions doubled one at a time, to show how their host calls
+// grow with each.
 #include "host/bench/probe.h"
 #include "host/core/document.h"
 #include "host/core/runner.h"
@@ -42,6 +44,9 @@ struct DocKind {
     int regions;
     int separateNumbers;
     int stretch;  // measures of the stretch in the middle
+    // 0: the separate numbers spread at random over the cells; N: one on every staff of every
+    // N-th measure instead.
+    int numberEvery = 0;
 };
 
 // One document as generated: a kind at a scale.
@@ -49,6 +54,7 @@ struct DocSize {
     const DocKind* kind;
     int scale;  // -1 half, 0 base, 1 double
     int measures;
+    int staves;
     int regions;
     int separateNumbers;
     std::string path;
@@ -82,7 +88,7 @@ private:
 // spread over the score, each with the id of the region that numbers its measure.
 nlohmann::ordered_json MakeDocument(const DocSize& size) {
     using nlohmann::ordered_json;
-    const int n = size.measures, r = size.regions, staves = size.kind->staves;
+    const int n = size.measures, r = size.regions, staves = size.staves;
     ordered_json doc;
     doc["hostVersion"] = "0x12050000";
     doc["document"] = 1;
@@ -122,9 +128,12 @@ nlohmann::ordered_json MakeDocument(const DocSize& size) {
     doc["regions"] = regions;
     Sequence random(12345u + static_cast<uint32_t>(n));
     ordered_json separate = ordered_json::array();
-    for (int k = 0; k < size.separateNumbers; ++k) {
-        const int measure = 1 + static_cast<int>(random.Next(static_cast<uint32_t>(n)));
-        const int staff = 1 + static_cast<int>(random.Next(static_cast<uint32_t>(staves)));
+    const int every = size.kind->numberEvery;
+    const int count = every > 0 ? n / every * staves : size.separateNumbers;
+    for (int k = 0; k < count; ++k) {
+        const int measure =
+            every > 0 ? (k / staves + 1) * every : 1 + static_cast<int>(random.Next(static_cast<uint32_t>(n)));
+        const int staff = every > 0 ? k % staves + 1 : 1 + static_cast<int>(random.Next(static_cast<uint32_t>(staves)));
         const int region = static_cast<int>(std::upper_bound(firsts.begin(), firsts.end(), measure) - firsts.begin());
         separate.push_back({{"staff", staff},
                             {"measure", measure},
@@ -157,6 +166,10 @@ struct RunResult {
         uint64_t total = 0;
         for (const auto& c : calls) total += c.second.calls;
         return total;
+    }
+    uint64_t CallsTo(const std::string& name) const {
+        auto it = calls.find(name);
+        return it == calls.end() ? 0 : it->second.calls;
     }
 };
 
@@ -354,17 +367,44 @@ RunResult RunForked(const mnhost::Document& document, const std::string& plugin,
 }
 
 // The writes that Align All to Top and Bottom must make whatever their algorithm, since they
-// are its result: every selected measure on a staff where a region has a separate number in
-// the selection gets one of the region (a creation and a measure flag), and then every number
-// of the region there is saved aligned. The other tasks write what the score holds.
+// are its result: every selected measure that a region numbers, on a staff where the region
+// has a separate number in the selection, gets one of the region (a creation and a measure
+// flag), and then every number of the region there is saved aligned. The other tasks write
+// what the score holds.
 uint64_t PrescribedWrites(int taskId, const nlohmann::ordered_json& doc, int first, int last) {
     if (taskId != 1014 && taskId != 1015) return 0;
+    std::map<int, int64_t> measuresOf;  // region id: its measures in the selection
+    for (const auto& region : doc["regions"]) {
+        const int from = std::max(first, region["first"].get<int>()), to = std::min(last, region["last"].get<int>());
+        measuresOf[region["id"].get<int>()] += std::max(0, to - from + 1);
+    }
     std::set<std::pair<int, int>> regionStaves;
     for (const auto& n : doc["separateNumbers"]) {
         const int measure = n["measure"];
         if (measure >= first && measure <= last) regionStaves.insert({n["region"].get<int>(), n["staff"].get<int>()});
     }
-    return 3ull * regionStaves.size() * static_cast<uint64_t>(last - first + 1);
+    uint64_t cells = 0;
+    for (const auto& rs : regionStaves) cells += static_cast<uint64_t>(measuresOf[rs.first]);
+    return 3ull * cells;
+}
+
+// The fastest of a few sessions, with the probe's own cost taken out of both sides.
+RunResult RunBest(const mnhost::Document& document, const std::string& plugin, const TaskRun& t, int staves,
+                  uint64_t budget, int repeat, const mnhost::ProbeOverhead& overhead) {
+    RunResult best;
+    // Quick runs are the ones a busy machine disturbs most: they get more attempts.
+    for (int attempt = 0, attempts = repeat; attempt < attempts; ++attempt) {
+        RunResult r = RunForked(document, plugin, t, staves, budget);
+        if (!r.ok) return r;
+        if (!best.ok || r.taskNanos < best.taskNanos) best = r;
+        if (r.taskNanos > 500000000ull) break;  // slow runs vary little
+        if (attempt == 0 && r.taskNanos < 50000000ull) attempts = repeat * 3;
+    }
+    const uint64_t calls = best.TotalCalls();
+    const uint64_t inside = std::min<uint64_t>(best.hostNanos, calls * overhead.insideNanos);
+    best.hostNanos -= inside;
+    best.taskNanos -= std::min<uint64_t>(best.taskNanos - best.hostNanos, inside + calls * overhead.outsideNanos);
+    return best;
 }
 
 std::string Compact(double value) {
@@ -438,7 +478,8 @@ int main(int argc, char** argv) {
     app.add_option("--plugin", plugin, "the plug-in library")->capture_default_str();
     app.add_option("--documents", folder, "where the generated documents are written")->capture_default_str();
     app.add_option("--only", only, "run only the tasks whose name contains this text");
-    app.add_option("--kind", kindName, "run only this kind of document (large or realistic)");
+    app.add_option("--kind", kindName,
+                   "run only this kind of document (large, realistic, or orchestral: Align All's own series)");
     app.add_option("--repeat", repeat, "sessions per run when it is quick; the fastest counts")->capture_default_str();
     app.add_option("--stretch", stretch,
                    "measures in the middle stretch (default: 10 in the large score, 100 in the other)");
@@ -468,7 +509,7 @@ int main(int argc, char** argv) {
         for (Row& row : rows)
             if (row.kind == &kind) kindRows.push_back(&row);
         for (int scale = -1; scale <= 1; ++scale) {
-            DocSize size{&kind, scale, 0, 0, 0, ""};
+            DocSize size{&kind, scale, 0, kind.staves, 0, 0, ""};
             auto scaled = [scale](int v) { return scale < 0 ? v / 2 : scale > 0 ? v * 2 : v; };
             size.measures = scaled(kind.measures);
             size.regions = scaled(kind.regions);
@@ -505,18 +546,8 @@ int main(int argc, char** argv) {
                     row->skipped[scale + 1] = "its result is " + Compact(static_cast<double>(writes)) + " writes";
                     continue;
                 }
-                RunResult best;
-                // Quick runs are the ones a busy machine disturbs most: they get more attempts.
-                for (int attempt = 0, attempts = repeat; attempt < attempts; ++attempt) {
-                    RunResult r = RunForked(document, plugin, t, kind.staves, static_cast<uint64_t>(callBudget));
-                    if (!r.ok) {
-                        best = r;
-                        break;
-                    }
-                    if (!best.ok || r.taskNanos < best.taskNanos) best = r;
-                    if (r.taskNanos > 500000000ull) break;  // slow runs vary little
-                    if (attempt == 0 && r.taskNanos < 50000000ull) attempts = repeat * 3;
-                }
+                const RunResult best =
+                    RunBest(document, plugin, t, kind.staves, static_cast<uint64_t>(callBudget), repeat, overhead);
                 row->at[scale + 1] = best;
                 row->ran[scale + 1] = true;
                 if (!best.ok) {
@@ -524,13 +555,6 @@ int main(int argc, char** argv) {
                               << best.problem << "\n";
                     continue;
                 }
-                // The probe's own cost is taken out of both sides.
-                const uint64_t calls = best.TotalCalls();
-                RunResult& kept = row->at[scale + 1];
-                const uint64_t inside = std::min<uint64_t>(kept.hostNanos, calls * overhead.insideNanos);
-                kept.hostNanos -= inside;
-                kept.taskNanos -=
-                    std::min<uint64_t>(kept.taskNanos - kept.hostNanos, inside + calls * overhead.outsideNanos);
                 for (const auto& c : best.calls) {
                     auto& sum = perCall[kind.name][scale][c.first];
                     sum.calls += c.second.calls;
@@ -608,24 +632,92 @@ int main(int argc, char** argv) {
                 std::printf("%s, %s, %s, at %s: not run: %s\n", row.task->name, row.kind->name.c_str(),
                             row.whole ? "whole" : "middle", i == 0 ? "half" : "double", row.skipped[i].c_str());
 
-    // Align All creates records in every selected measure, which are its result: its cost is
-    // judged per separate measure number it leaves in the document.
-    std::printf("\nAlign All, per separate measure number in the document after it (half, base, double):\n");
+    // Align All creates records in the selected measures each region numbers, which are its
+    // result: its cost is judged per record it creates and per separate measure number it
+    // leaves in the document.
+    std::printf("\nAlign All, host calls per record created and per separate measure number in the document\n");
+    std::printf("after it, and task time per number left (half, base, double):\n");
     for (const Row& row : rows) {
         if (row.task->id != 1014 && row.task->id != 1015) continue;
         std::printf("  %-20s %-10s %-7s", row.task->name, row.kind->name.c_str(), row.whole ? "whole" : "middle");
         for (int i = 0; i < 3; ++i) {
             const RunResult& r = row.at[i];
             if (!row.ran[i] || !r.ok || r.numbersLeft == 0) {
-                std::printf("  %35s", row.skipped[i].empty() ? "-" : "not run");
+                std::printf("  %56s", row.skipped[i].empty() ? "-" : "not run");
                 continue;
             }
             const double left = static_cast<double>(r.numbersLeft);
-            std::printf("  %7s left %5.2f calls %6.0f ns (own %4.0f)", Compact(left).c_str(),
-                        static_cast<double>(r.TotalCalls()) / left, static_cast<double>(r.taskNanos) / left,
-                        static_cast<double>(r.taskNanos - r.hostNanos) / left);
+            const double created = static_cast<double>(r.CallsTo("FX_CreateEData"));
+            const double calls = static_cast<double>(r.TotalCalls());
+            std::printf("  %6s made %6s calls/made %6s left %5.2f calls %5.0f ns (own %4.0f)", Compact(created).c_str(),
+                        created > 0 ? Ratio(calls, created).c_str() : "-", Compact(left).c_str(), calls / left,
+                        static_cast<double>(r.taskNanos) / left, static_cast<double>(r.taskNanos - r.hostNanos) / left);
         }
         std::printf("\n");
+    }
+
+    // Align All over a whole orchestral score (a moved number on every staff of every fourth
+    // measure), with its measures, its staves and its regions doubled one at a time: its host
+    // calls may grow at most twice with each, and as the regions double (each numbering half
+    // as many measures) its time per host call must stay flat.
+    const DocKind orchestral{"orchestral", 2000, 40, 50, 0, 0, 4};
+    const bool alignAll = only.empty() || std::string("Align All to Top").find(only) != std::string::npos ||
+                          std::string("Align All to Bottom").find(only) != std::string::npos;
+    if (alignAll && (kindName.empty() || kindName == orchestral.name)) {
+        struct Variant {
+            const char* what;
+            int measures, staves, regions;
+        } variants[] = {{"base", 2000, 40, 50},
+                        {"measures x2", 4000, 40, 50},
+                        {"staves x2", 2000, 80, 50},
+                        {"regions x2", 2000, 40, 100}};
+        std::printf("\nAlign All over the whole orchestral score (%d measures x %d staves, %d regions, a number on\n",
+                    orchestral.measures, orchestral.staves, orchestral.regions);
+        std::printf("every staff of every %dth measure), one size doubled at a time; x2: against the base:\n",
+                    orchestral.numberEvery);
+        std::printf("  %-20s %-12s %9s %9s %8s %9s %8s %8s %7s %9s %6s %8s\n", "task", "document", "made", "left",
+                    "task ms", "calls", "calls x2", "/made", "/left", "ns/call", "x2", "peak MiB");
+        for (int id : {1014, 1015}) {
+            const mnhost::TaskName* task = mnhost::FindTaskById(id);
+            if (!only.empty() && std::string(task->name).find(only) == std::string::npos) continue;
+            RunResult base;
+            for (const Variant& v : variants) {
+                DocSize size{&orchestral, 0, v.measures, v.staves, v.regions, 0, ""};
+                size.path = folder + "/orchestral-" + std::to_string(v.measures) + "x" + std::to_string(v.staves) +
+                            "-" + std::to_string(v.regions) + ".json";
+                {
+                    std::ofstream file(size.path);
+                    file << MakeDocument(size).dump() << "\n";
+                }
+                mnhost::Document document;
+                std::string error;
+                if (!mnhost::LoadDocumentFile(size.path, &document, &error)) {
+                    std::cerr << "mnbench: " << error << "\n";
+                    return 1;
+                }
+                const TaskRun t{task, true, 1, v.measures};
+                const RunResult r =
+                    RunBest(document, plugin, t, v.staves, static_cast<uint64_t>(callBudget), repeat, overhead);
+                if (!r.ok) {
+                    std::printf("  %-20s %-12s failed: %s\n", task->name, v.what, r.problem.c_str());
+                    continue;
+                }
+                if (&v == &variants[0]) base = r;
+                const double calls = static_cast<double>(r.TotalCalls());
+                const double made = static_cast<double>(r.CallsTo("FX_CreateEData"));
+                const double perCallNs = calls > 0 ? static_cast<double>(r.taskNanos) / calls : 0;
+                const double basePerCall =
+                    base.ok && base.TotalCalls() ? static_cast<double>(base.taskNanos) / base.TotalCalls() : 0;
+                std::printf("  %-20s %-12s %9s %9s %8s %9s %8s %8s %7s %9.0f %6s %8.1f\n", task->name, v.what,
+                            Compact(made).c_str(), Compact(static_cast<double>(r.numbersLeft)).c_str(),
+                            Millis(static_cast<double>(r.taskNanos)).c_str(), Compact(calls).c_str(),
+                            base.ok ? Ratio(calls, static_cast<double>(base.TotalCalls())).c_str() : "-",
+                            made > 0 ? Ratio(calls, made).c_str() : "-",
+                            r.numbersLeft ? Ratio(calls, static_cast<double>(r.numbersLeft)).c_str() : "-", perCallNs,
+                            Ratio(perCallNs, basePerCall).c_str(),
+                            static_cast<double>(std::max(0L, r.peakKiB - r.baselineKiB)) / 1024.0);
+            }
+        }
     }
 
     // The host's own cost per call, at each size: it must not grow with the document.

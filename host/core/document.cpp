@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace mnhost {
 namespace {
@@ -157,11 +158,15 @@ bool Document::Create(uint32_t tag, RecordKey* key, const uint8_t* data, uint32_
         if (StaffSlot(key->a) == 0 || key->b < 1 || key->b > measureCount) return false;
         int16_t instance = key->c;
         if (instance == -1) {
-            // The next instance after the cell's last one.
+            // The next instance after the cell's last one. Keys are ordered by instance within
+            // a cell, so the last key of the cell holds the highest: found at once, however
+            // many instances the cell holds.
             int highest = -1;
-            auto it = table.lower_bound(RecordKey{key->a, key->b, INT16_MIN});
-            for (; it != table.end() && it->first.a == key->a && it->first.b == key->b; ++it)
-                highest = std::max<int>(highest, it->first.c);
+            auto after = table.upper_bound(RecordKey{key->a, key->b, INT16_MAX});
+            if (after != table.begin()) {
+                const RecordKey& last = std::prev(after)->first;
+                if (last.a == key->a && last.b == key->b) highest = last.c;
+            }
             if (highest >= 32767) return false;
             instance = static_cast<int16_t>(highest + 1);
         } else if (instance < 0 || table.count(*key)) {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace mnhost {
 namespace {
@@ -637,12 +638,28 @@ std::string DocumentToJson(const Document& doc) {
             r["score"] = BlockJson(f.score, l.oldest);
             if (!l.oldest) r["parts"] = BlockJson(f.parts, false);
             r["raw"] = Hex(entry.second);
-            regions.push_back(r);
+            regions.push_back(std::move(r));
         }
-    out["regions"] = regions;
+    out["regions"] = std::move(regions);
 
-    ojson separate = ojson::array();
+    // The separate numbers, often the most of a document by far, go in as text, one at a time,
+    // laid out as the whole document's dump would lay them out: held as JSON objects all at
+    // once they would take many times the memory of their text.
+    out["separateNumbers"] = nullptr;
+    if (doc.selection.present)
+        out["selection"] = {{"measures", {doc.selection.firstMeasure, doc.selection.lastMeasure}},
+                            {"slots", {doc.selection.firstSlot, doc.selection.lastSlot}}};
+    else
+        out["selection"] = nullptr;
+    const std::string rest = out.dump(2, ' ', false, ojson::error_handler_t::replace);
+    const std::string placeholder = "\n  \"separateNumbers\": null";
+    const size_t at = rest.rfind(placeholder);
+    std::string text;
     auto sepTable = doc.records.find(kTagSeparateNumber);
+    text.reserve(rest.size() + 64 + (sepTable == doc.records.end() ? 0 : sepTable->second.size() * 240));
+    text.append(rest, 0, at);
+    text += "\n  \"separateNumbers\": [";
+    bool any = false;
     if (sepTable != doc.records.end())
         for (const auto& entry : sepTable->second) {
             const Bytes& b = entry.second;
@@ -656,15 +673,18 @@ std::string DocumentToJson(const Document& doc) {
             s["v"] = static_cast<int16_t>(Get16(b, 4));
             s["flags"] = Get16(b, 8);
             s["raw"] = Hex(b);
-            separate.push_back(s);
+            text += any ? ",\n    " : "\n    ";
+            any = true;
+            // Two levels in: every line of the number's own dump after its first.
+            for (char c : s.dump(2, ' ', false, ojson::error_handler_t::replace)) {
+                text += c;
+                if (c == '\n') text += "    ";
+            }
         }
-    out["separateNumbers"] = separate;
-    if (doc.selection.present)
-        out["selection"] = {{"measures", {doc.selection.firstMeasure, doc.selection.lastMeasure}},
-                            {"slots", {doc.selection.firstSlot, doc.selection.lastSlot}}};
-    else
-        out["selection"] = nullptr;
-    return out.dump(2, ' ', false, ojson::error_handler_t::replace) + "\n";
+    text += any ? "\n  ]" : "]";
+    text.append(rest, at + placeholder.size(), std::string::npos);
+    text += "\n";
+    return text;
 }
 
 bool SaveDocumentFile(const Document& doc, const std::string& path, std::string* error) {

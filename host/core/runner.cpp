@@ -463,18 +463,22 @@ std::string HostRun::ReportJson() const {
     // The document goes in as the text it is written as, indented one level: parsing it back
     // into an ordered object would cost time with the square of its measure flags.
     report["document"] = nullptr;
+    // The document's text is indented straight onto the end of the report: a whole score's
+    // document runs to tens of megabytes, and each copy of it would count against the host's
+    // memory.
     std::string text = report.dump(2);
     const std::string placeholder = "\"document\": null\n}";
     std::string document = DocumentToJson(document_);
     while (!document.empty() && document.back() == '\n') document.pop_back();
-    std::string indented;
-    indented.reserve(document.size() + document.size() / 8);
+    text.erase(text.size() - placeholder.size());
+    text.reserve(text.size() + document.size() + document.size() / 8 + 32);
+    text += "\"document\": ";
     for (char c : document) {
-        indented += c;
-        if (c == '\n') indented += "  ";
+        text += c;
+        if (c == '\n') text += "  ";
     }
-    text.replace(text.size() - placeholder.size(), placeholder.size(), "\"document\": " + indented + "\n}");
-    return text + "\n";
+    text += "\n}\n";
+    return text;
 }
 
 std::string HostRun::ReportText() const {

@@ -193,9 +193,11 @@ bool FCPositionsBlockHandler::AlignAllNumbers(const FCMusicRegion* selection, bo
                 });
                 // Nothing is made on a staff where the region has no edit in the selection.
                 if (!found) continue;
+                // Only in the measures the region numbers: its number shows nowhere else.
                 const bool written =
                     WalkStaff(selection, staffNumber, [&](FCCell* cell, FCSeparateMeasureNumbers* numbers) {
-                        return HoldsRegion(numbers, regionId) || AddDefaultRecord(cell, regionId);
+                        return HoldsRegion(numbers, regionId) || !RegionCoversMeasure(region, cell->GetMeasure()) ||
+                               AddDefaultRecord(cell, regionId);
                     });
                 if (!written) return false;
             }

@@ -293,9 +293,9 @@ TEST_P(EditsRun, RefusedWritesCancelTheBlock) {
     }
 }
 
-// Align All gives each cell of the selection on the staff a record with offsets 0, also past
-// the region's own measures, flags each measure where it made one (keeping the word's other
-// bits), and aligns. Offsets are relative to the default place, so a number moved below it
+// Align All gives each cell of the selection on the staff that the region numbers a record with
+// offsets 0 (not the selected measures past the region's end), flags each measure where it made
+// one (keeping the word's other bits), and aligns. Offsets are relative to the default place, so a number moved below it
 // comes up to 0 at the top and takes the others down at the bottom. A staff without an edit of
 // the region gets nothing, and a record of no listed region is left as it is.
 TEST_P(EditsRun, AlignAllFillsTheStaff) {
@@ -313,12 +313,12 @@ TEST_P(EditsRun, AlignAllFillsTheStaff) {
         Session s = RunTask(doc, c.task, "1-8", "1-3");
         ExpectEnded(s, c.task);
         std::vector<Edit> expected;
-        for (int m = 1; m <= 8; m++)
+        for (int m = 1; m <= 6; m++)
             expected.push_back(m == 3 ? Edit{2, 3, 0, 1, 4, c.aligned, 0x1} : Edit{2, m, 0, 1, 0, c.aligned, 0});
         expected.push_back({3, 5, 0, 9, 0, 50, 0});
         EXPECT_EQ(EditsOf(s.report["document"]), Texts(expected));
         EXPECT_EQ(s.report["document"]["measureFlags"],
-                  (json{{"1", 1024}, {"2", 1024}, {"4", 1024}, {"5", 1025}, {"6", 1024}, {"7", 1024}, {"8", 1024}}));
+                  (json{{"1", 1024}, {"2", 1024}, {"4", 1024}, {"5", 1025}, {"6", 1024}}));
     }
 }
 
@@ -366,11 +366,11 @@ TEST_P(EditsRun, AlignAllStaffBitAtTheFirstAndLastSlot) {
 }
 
 // A cell that holds a record of the region never gets a second one; a cell with a record of
-// another region only gets one of this region.
+// another region only gets one of this region (both regions number the selection).
 TEST_P(EditsRun, AlignAllGivesNoCellASecondRecord) {
     const std::vector<Edit> edits{
         {1, 1, 0, 1, 0, 5, 0}, {1, 2, 0, 2, 0, 1, 0}, {1, 3, 0, 2, 0, 7, 0}, {1, 3, 1, 1, 0, -2, 0}};
-    Session s = RunTask(Document(GetParam(), {{1, 1, 6}, {2, 7, 12}}, edits), "Align All to Top", "1-3", "1");
+    Session s = RunTask(Document(GetParam(), {{1, 1, 6}, {2, 1, 12}}, edits), "Align All to Top", "1-3", "1");
     ExpectEnded(s, "Align All to Top");
     EXPECT_EQ(EditsOf(s.report["document"]), Texts({{1, 1, 0, 1, 0, 5, 0},
                                                     {1, 1, 1, 2, 0, 7, 0},
@@ -379,6 +379,42 @@ TEST_P(EditsRun, AlignAllGivesNoCellASecondRecord) {
                                                     {1, 3, 0, 2, 0, 7, 0},
                                                     {1, 3, 1, 1, 0, 5, 0}}));
     EXPECT_EQ(s.report["document"]["measureFlags"], (json{{"1", 1024}, {"2", 1024}}));
+}
+
+// A selection across two overlapping regions: each region gets records only in the selected
+// measures it numbers, the measures both number one of each, and only measures where a record
+// was made are flagged. A record of a region outside its own measures (one that never shows)
+// is aligned with the region's others, but starts no records around it; a region without an
+// edit on the staff in the selection gets none, even where it numbers the measures.
+TEST_P(EditsRun, AlignAllMakesNumbersOnlyWhereTheRegionNumbers) {
+    // Region 1 numbers 1-6, region 2 5-12, region 3 9-12; the selection is 3-10 on staves 1-2.
+    const std::vector<Edit> edits{
+        {1, 3, 0, 1, 0, 4, 0}, {1, 8, 0, 1, 0, 7, 0}, {1, 9, 0, 2, 0, -2, 0}, {2, 12, 0, 3, 0, 5, 0}};
+    Session s =
+        RunTask(Document(GetParam(), {{1, 1, 6}, {2, 5, 12}, {3, 9, 12}}, edits), "Align All to Top", "3-10", "1-2");
+    ExpectEnded(s, "Align All to Top");
+    EXPECT_EQ(EditsOf(s.report["document"]), Texts({{1, 3, 0, 1, 0, 7, 0},
+                                                    {1, 4, 0, 1, 0, 7, 0},
+                                                    {1, 5, 0, 1, 0, 7, 0},
+                                                    {1, 5, 1, 2, 0, 0, 0},
+                                                    {1, 6, 0, 1, 0, 7, 0},
+                                                    {1, 6, 1, 2, 0, 0, 0},
+                                                    {1, 7, 0, 2, 0, 0, 0},
+                                                    {1, 8, 0, 1, 0, 7, 0},
+                                                    {1, 8, 1, 2, 0, 0, 0},
+                                                    {1, 9, 0, 2, 0, 0, 0},
+                                                    {1, 10, 0, 2, 0, 0, 0},
+                                                    {2, 12, 0, 3, 0, 5, 0}}));
+    EXPECT_EQ(s.report["document"]["measureFlags"],
+              (json{{"4", 1024}, {"5", 1024}, {"6", 1024}, {"7", 1024}, {"8", 1024}, {"10", 1024}}));
+
+    // A region that numbers none of the selection makes nothing there, even with an edit in it:
+    // the stray record is only aligned (with itself), and the task still ends.
+    Session stray = RunTask(Document(GetParam(), {{1, 1, 6}, {2, 7, 12}}, {{1, 2, 0, 2, 0, 3, 0}}),
+                            "Align All to Bottom", "1-4", "1-2");
+    ExpectEnded(stray, "Align All to Bottom");
+    EXPECT_EQ(EditsOf(stray.report["document"]), Texts({{1, 2, 0, 2, 0, 3, 0}}));
+    EXPECT_EQ(stray.report["document"]["measureFlags"], json::object());
 }
 
 // The Changes section of the readable report of one `mnhost run`, line by line.

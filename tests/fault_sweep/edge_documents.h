@@ -61,8 +61,8 @@ inline EdgeDocument Negatives() {
 
 // Two thousand regions of two measures and a manual edit in each on each staff; the
 // selection holds ten of them. (Align All gives each region with an edit in the selection a
-// record in every selected cell on that staff, and then loads every cell per region: a
-// wider selection only costs time.) Only in the current layout: the records' layouts have
+// record in each selected cell of its own measures on that staff, and then loads every cell
+// per region: a wider selection only costs time.) Only in the current layout: the records' layouts have
 // their own edge cases above, and the host lays a document this size out anew slowly.
 inline EdgeDocument Thousands() {
     json d = Base(4000);

@@ -218,6 +218,37 @@ TEST(HostRecords, SeparateNumbersAreCellDetailsWithThreeKeyWords) {
     EXPECT_NE(host::FX_LoadEData(kTagSeparateNumber, otherCell, b.data(), &size, 0x12050000), 0);
 }
 
+// A detail created without an instance goes after the cell's last one, past any gap, and never
+// takes the neighbouring cells' instances into account; a cell whose last instance is the
+// largest there is takes no more.
+TEST(HostRecords, ACreatedSeparateNumberFollowsItsCellsLastInstance) {
+    HostDoc h(Doc(0x12050000, R"("measures": 10, "staves": [1, 2],
+        "separateNumbers": [{"staff": 1, "measure": 4, "instance": 9, "region": 1},
+                            {"staff": 2, "measure": 4, "instance": 0, "region": 1},
+                            {"staff": 2, "measure": 4, "instance": 5, "region": 1},
+                            {"staff": 2, "measure": 6, "instance": 3, "region": 1},
+                            {"staff": 2, "measure": 7, "instance": 32767, "region": 1},
+                            {"staff": 2, "measure": 8, "instance": 0, "region": 1}])"));
+    std::vector<uint8_t> fresh(30, 0);
+    const struct {
+        int16_t staff, measure;
+        int expected;  // the instance made, or -1: refused
+    } cases[] = {{2, 4, 6}, {2, 4, 7}, {2, 5, 0}, {2, 6, 4}, {2, 7, -1}, {2, 9, 0}, {1, 3, 0}, {2, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.staff) + "," + std::to_string(c.measure));
+        int16_t key[3] = {c.staff, c.measure, -1};
+        const int16_t made = host::FX_CreateEData(kTagSeparateNumber, key, fresh.data(), 30, 0x12050000);
+        if (c.expected < 0) {
+            EXPECT_EQ(made, 0);
+            continue;
+        }
+        ASSERT_NE(made, 0);
+        EXPECT_EQ(key[0], c.staff);
+        EXPECT_EQ(key[1], c.measure);
+        EXPECT_EQ(key[2], c.expected);
+    }
+}
+
 TEST(HostRecords, RecordsTheDocumentFileDoesNotDescribeAreKeptByKey) {
     HostDoc h(Doc(0x12050000, R"("measures": 1)"));
     const uint32_t piece = 0x6F743235;  // "ot25"
