@@ -1,16 +1,15 @@
 #include "framework/fcbase.h"
 
 #include <cstring>
+#include <utility>
 
 bool __FCBase::IsSameClass(const __FCBase* other) const {
     return other != nullptr && std::strcmp(other->ClassName(), ClassName()) == 0;
 }
 
 __FCCollection::~__FCCollection() {
+    // The items are the collection's to delete; the array of places goes with the member.
     ClearAll();
-    delete[] items_;
-    items_ = nullptr;
-    capacity_ = 0;
 }
 
 __FCBase* __FCCollection::GetItemAt(int32_t index) const {
@@ -28,10 +27,9 @@ void __FCCollection::EnsureRoom(int32_t n) {
     int64_t grown = (static_cast<int64_t>(capacity_) * 3 / 2 + 9) / 10 * 10;
     if (capacity_ > 0 && grown > capacity) capacity = grown;
     if (capacity > INT32_MAX) capacity = INT32_MAX;
-    __FCBase** items = new __FCBase*[capacity];
+    std::unique_ptr<__FCBase*[]> items(new __FCBase*[capacity]);
     for (int64_t i = 0; i < capacity; ++i) items[i] = i < count_ ? items_[i] : nullptr;
-    delete[] items_;
-    items_ = items;
+    items_ = std::move(items);
     capacity_ = static_cast<int32_t>(capacity);
 }
 

@@ -3,6 +3,7 @@
 #define ARDO_FRAMEWORK_FCBASE_H
 
 #include <cstdint>
+#include <memory>
 
 class __FCBase;
 
@@ -26,12 +27,13 @@ public:
     virtual ~__FCBase() = default;
     virtual bool IsSameClass(const __FCBase* other) const;
 
+    __FCBase(const __FCBase&) = delete;
+    __FCBase& operator=(const __FCBase&) = delete;
+
     int32_t GetIdentifier() const { return identifier_; }
     void SetIdentifier(int32_t value) { identifier_ = value; }
 
 private:
-    __FCBase(const __FCBase&) = delete;
-    __FCBase& operator=(const __FCBase&) = delete;
     int32_t identifier_ = 0;
 };
 
@@ -62,7 +64,7 @@ protected:
 private:
     int32_t count_ = 0;
     int32_t capacity_ = 0;
-    __FCBase** items_ = nullptr;
+    std::unique_ptr<__FCBase*[]> items_;
 };
 
 #endif

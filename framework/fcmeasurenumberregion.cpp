@@ -83,7 +83,7 @@ const Layout& FCMeasureNumberRegion::CurrentLayout() {
 FCMeasureNumberRegion::FCMeasureNumberRegion() {
     std::memset(bytes_, 0, sizeof bytes_);
     SetDataPointer(bytes_);
-    SetLoadedSize(DataSize());
+    SetLoadedSize(FCMeasureNumberRegion::DataSize());
     for (int view = 1; view <= 4; ++view) GetEnclosure(view);
 }
 
@@ -115,7 +115,7 @@ int16_t FCMeasureNumberRegion::GetStoredEndMeasure() const {
 int32_t FCMeasureNumberRegion::GetEndMeasure() const { return static_cast<int32_t>(GetStoredEndMeasure()) - 1; }
 
 void FCMeasureNumberRegion::SetEndMeasure(int16_t last) {
-    int16_t end = last == INT16_MAX ? INT16_MAX : static_cast<int16_t>(last + 1);
+    int16_t end = last == INT16_MAX ? last : static_cast<int16_t>(last + 1);
     SetRecordWord(bytes_, CurrentLayout().end, static_cast<uint16_t>(end));
 }
 

@@ -2,19 +2,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 FCString::FCString() { SetCString(""); }
 
 FCString::FCString(const char* text) { SetCString(text); }
 
-FCString::~FCString() {
-    delete[] buffer_;
-    delete[] narrow_;
-}
+FCString::~FCString() = default;
 
 void FCString::Clear() {
-    delete[] buffer_;
-    buffer_ = nullptr;
+    buffer_.reset();
     length_ = 0;
     capacity_ = 0;
 }
@@ -29,10 +26,9 @@ void FCString::EnsureCapacity(uint32_t n) {
         uint64_t grown = (static_cast<uint64_t>(capacity_) * 3 / 2 + 9) / 10 * 10;
         if (grown > capacity && grown <= UINT32_MAX) capacity = static_cast<uint32_t>(grown);
     }
-    uint16_t* buffer = new uint16_t[capacity];
+    std::unique_ptr<uint16_t[]> buffer(new uint16_t[capacity]);
     for (uint32_t i = 0; i < length_ && i < capacity; ++i) buffer[i] = buffer_[i];
-    delete[] buffer_;
-    buffer_ = buffer;
+    buffer_ = std::move(buffer);
     capacity_ = capacity;
 }
 
@@ -83,11 +79,12 @@ void FCString::GetUTF16(uint16_t* destination) const {
 }
 
 const char* FCString::GetCString() {
-    delete[] narrow_;
-    narrow_ = new char[length_ + 1];
-    for (uint32_t i = 0; i < length_; ++i) narrow_[i] = static_cast<char>(buffer_[i] & 0xFF);
-    narrow_[length_] = 0;
-    return narrow_;
+    // Made whole before the old one goes: a refused allocation leaves the old text in place.
+    std::unique_ptr<char[]> narrow(new char[length_ + 1]);
+    for (uint32_t i = 0; i < length_; ++i) narrow[i] = static_cast<char>(buffer_[i] & 0xFF);
+    narrow[length_] = 0;
+    narrow_ = std::move(narrow);
+    return narrow_.get();
 }
 
 void FCString::SetString(const FCString* other) {
@@ -100,7 +97,7 @@ void FCString::SetString(const FCString* other) {
     }
     length_ = 0;
     EnsureCapacity(other->length_ + 1);
-    std::memcpy(buffer_, other->buffer_, (other->length_ + 1) * sizeof(uint16_t));
+    std::memcpy(buffer_.get(), other->buffer_.get(), (other->length_ + 1) * sizeof(uint16_t));
     length_ = other->length_;
 }
 
@@ -109,7 +106,7 @@ void FCString::AppendString(const FCString* other) {
     if (n == 0 || other->buffer_ == nullptr) return;
     EnsureCapacity(length_ + n);
     // The other may be this string itself: copy from a snapshot of its units.
-    const uint16_t* source = other->buffer_;
+    const uint16_t* source = other->buffer_.get();
     for (uint32_t i = 0; i < n; ++i) buffer_[length_ + i] = source[i];
     length_ += n;
     buffer_[length_] = 0;
@@ -119,14 +116,13 @@ void FCString::SetInteger(int32_t value) {
     length_ = 0;
     if (buffer_ != nullptr) buffer_[0] = 0;
     char digits[16];
-    std::snprintf(digits, sizeof digits, "%d", value);
+    (void)std::snprintf(digits, sizeof digits, "%d", value);  // 16 bytes hold any int32_t
     for (const char* p = digits; *p != 0; ++p) {
         if (length_ + 2 >= capacity_) {
             uint32_t capacity = ((length_ + 11) / 10) * 10;
-            uint16_t* buffer = new uint16_t[capacity];
+            std::unique_ptr<uint16_t[]> buffer(new uint16_t[capacity]);
             for (uint32_t i = 0; i < length_; ++i) buffer[i] = buffer_[i];
-            delete[] buffer_;
-            buffer_ = buffer;
+            buffer_ = std::move(buffer);
             capacity_ = capacity;
         }
         buffer_[length_] = static_cast<unsigned char>(*p);

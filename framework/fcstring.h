@@ -7,6 +7,7 @@
 #include "framework/fcbase.h"
 
 #include <cstdint>
+#include <memory>
 
 class FCString : public __FCBase {
 public:
@@ -36,7 +37,7 @@ public:
 
     // Direct access for callers that copy the units into host records or dialog calls.
     // Null after Clear until the next assignment or append.
-    const uint16_t* GetBuffer() const { return buffer_; }
+    const uint16_t* GetBuffer() const { return buffer_.get(); }
     // Cuts the text to n units (n not above the length) and writes the terminator.
     void SetLength(uint32_t n);
 
@@ -44,8 +45,8 @@ private:
     void Trim(const char* set);
     uint32_t length_ = 0;
     uint32_t capacity_ = 0;
-    uint16_t* buffer_ = nullptr;
-    char* narrow_ = nullptr;
+    std::unique_ptr<uint16_t[]> buffer_;
+    std::unique_ptr<char[]> narrow_;  // the last GetCString() answer
 };
 
 class FCStrings : public __FCCollection {

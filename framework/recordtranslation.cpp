@@ -19,8 +19,10 @@ constexpr int16_t kPieceNumber = -2;
 constexpr uint32_t kTranslatedSaveVersion = 0x08000000;
 
 // Little-endian words of a piece (by index) and of a member (at its address).
-uint16_t GetWord(const uint8_t* p, int index) { return static_cast<uint16_t>(p[2 * index] | (p[2 * index + 1] << 8)); }
-void PutWordAt(uint8_t* p, int index, uint16_t value) {
+uint16_t GetWord(const uint8_t* p, size_t index) {
+    return static_cast<uint16_t>(p[2 * index] | (p[2 * index + 1] << 8));
+}
+void PutWordAt(uint8_t* p, size_t index, uint16_t value) {
     p[2 * index] = static_cast<uint8_t>(value & 0xFF);
     p[2 * index + 1] = static_cast<uint8_t>(value >> 8);
 }
@@ -32,7 +34,7 @@ void PutLong(uint8_t* p, uint32_t value) {
 }
 
 constexpr uint32_t kPrefTagHigh = 0x70660000u;  // "pf": every tag that is translated
-constexpr uint32_t Pref(char a, char b) {
+constexpr uint32_t Pref(char a, char b) noexcept {
     return kPrefTagHigh | (static_cast<uint32_t>(static_cast<uint8_t>(a)) << 8) | static_cast<uint8_t>(b);
 }
 // Most loads and saves are of records that are not translated (regions, measures, cells):
@@ -162,7 +164,7 @@ const FieldEntry kPfSS[] = {
 };
 
 template <int N>
-constexpr FieldTable Table(uint32_t tag, const FieldEntry (&entries)[N], uint32_t size) {
+constexpr FieldTable Table(uint32_t tag, const FieldEntry (&entries)[N], uint32_t size) noexcept {
     return FieldTable{tag, entries, N, size};
 }
 
@@ -178,7 +180,9 @@ bool RunAccepts(const PieceRun& run, int16_t number) {
     return static_cast<uint16_t>(number - 1) <= static_cast<uint16_t>(run.limit - 1);
 }
 
-int16_t RunStart(const PieceRun& run, int16_t number) { return run.byNumber ? static_cast<int16_t>(number - 1) : 0; }
+int16_t RunStart(const PieceRun& run, int16_t number) {
+    return run.byNumber ? static_cast<int16_t>(number - 1) : int16_t{0};
+}
 
 uint32_t TagOf(const char piece[2]) { return PieceTag(piece[0], piece[1]); }
 
@@ -269,7 +273,7 @@ bool LoadRun(const PieceRun& run, int16_t number, void* buffer, uint32_t* size) 
         uint8_t piece[kPieceSize];
         uint32_t reported = 0;
         LoadPiece(TagOf(run.piece), kPieceNumber, static_cast<int16_t>(start + i), piece, &reported);
-        std::memcpy(out + kPieceSize * i, piece, reported);
+        std::memcpy(out + size_t{kPieceSize} * i, piece, reported);
     }
     *size = full;
     return true;
@@ -281,7 +285,7 @@ bool SaveRun(const PieceRun& run, int16_t number, const void* buffer, uint32_t s
     const uint8_t* in = static_cast<const uint8_t*>(buffer);
     const int16_t start = RunStart(run, number);
     for (int i = 0; i < run.count; ++i)
-        SavePiece(TagOf(run.piece), kPieceNumber, static_cast<int16_t>(start + i), in + kPieceSize * i);
+        SavePiece(TagOf(run.piece), kPieceNumber, static_cast<int16_t>(start + i), in + size_t{kPieceSize} * i);
     return true;
 }
 
@@ -359,7 +363,7 @@ const FieldTable* FieldTableAt(int index) {
 }
 
 int32_t LoadEData(uint32_t tag, int16_t* key, void* buffer, uint32_t* size, uint32_t version) {
-    const int16_t number = key != nullptr ? key[0] : 0;
+    const int16_t number = key != nullptr ? key[0] : int16_t{0};
     if (tag == kClearedTag && buffer != nullptr) {
         // The rule clears 108 bytes: a caller that cannot hold them is refused untouched.
         if (size == nullptr || *size < kClearedSize) return 0;
@@ -381,7 +385,7 @@ int32_t LoadEData(uint32_t tag, int16_t* key, void* buffer, uint32_t* size, uint
 
 int32_t SaveEData(uint32_t tag, int16_t* key, const void* buffer, uint32_t size, uint32_t version) {
     if (version >= kTranslatedSaveVersion) {
-        const int16_t number = key != nullptr ? key[0] : 0;
+        const int16_t number = key != nullptr ? key[0] : int16_t{0};
         if (const FieldTable* table = FindFieldTable(tag, number)) return SaveFields(*table, buffer, size) ? 1 : 0;
         if (const PieceRun* run = FindPieceRun(tag)) {
             if (!RunAccepts(*run, number)) return 0;

@@ -62,7 +62,7 @@ SystemPath RandomTag() {
         bits ^= (static_cast<uint64_t>(device()) << 32) ^ device();
     } catch (...) {}
     char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
+    (void)std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
     return SystemPath(text, text + 16);
 }
 
@@ -102,9 +102,9 @@ bool ModeOf(const SystemPath& path, unsigned* mode) {
 
 void RemoveFile(const SystemPath& path) {
 #if defined(_WIN32)
-    _wremove(path.c_str());
+    (void)_wremove(path.c_str());
 #else
-    std::remove(path.c_str());
+    (void)std::remove(path.c_str());
 #endif
 }
 
@@ -311,7 +311,7 @@ SystemPath FCFileStream::WriteTarget(const SystemPath& path) {
         ssize_t n = readlink(target.c_str(), &named[0], named.size());
         if (n <= 0 || static_cast<size_t>(n) >= named.size()) return SystemPath();
         named.resize(static_cast<size_t>(n));
-        target = named[0] == '/' ? named : FolderOf(target) + named;
+        target = named[0] == '/' ? named : FolderOf(target).append(named);
     }
 #endif
     unsigned mode = 0;
@@ -353,7 +353,8 @@ bool FCFileStream::Open(bool forWriting) {
     SystemPath name = slash == SystemPath::npos ? target : target.substr(slash + 1);
     const SystemPath dot(1, '.'), suffix = {'.', 't', 'm', 'p'};
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        SystemPath temporary = folder + name + dot + RandomTag() + suffix;
+        SystemPath temporary = folder;
+        temporary.append(name).append(dot).append(RandomTag()).append(suffix);
         int fd = CreateExclusive(temporary, keepMode, mode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
@@ -419,7 +420,7 @@ bool FCFileStream::FinishWriting() {
     // Put in place while still open, and so still locked: a closed temporary file could be
     // taken for a stale one by another write before it is in place.
     if (ok) ok = PutInPlace(temporary_, target_);
-    std::fclose(file_);  // what it held is on the disk already
+    (void)std::fclose(file_);  // what it held is on the disk already
     file_ = nullptr;
 #endif
     writing_ = false;
@@ -430,7 +431,7 @@ bool FCFileStream::FinishWriting() {
 }
 
 void FCFileStream::AbandonWriting() {
-    std::fclose(file_);
+    (void)std::fclose(file_);  // the temporary file is removed whatever the close says
     file_ = nullptr;
     writing_ = false;
     RemoveFile(temporary_);
@@ -444,7 +445,7 @@ void FCFileStream::Close() {
         AbandonWriting();
         return;
     }
-    std::fclose(file_);
+    (void)std::fclose(file_);  // a stream that was only read has nothing to lose
     file_ = nullptr;
 }
 

@@ -211,7 +211,7 @@ FCSettingsPair* FindOptionsSetting(const char* key) {
     if (pairs == nullptr) return nullptr;
     std::unique_ptr<FCSettingsPair> copy;
     if (FCSettingsPair* pair = pairs->FindPair(key)) {
-        copy.reset(new FCSettingsPair(pair->GetKey(), pair->GetValue()));
+        copy = std::make_unique<FCSettingsPair>(pair->GetKey(), pair->GetValue());
         // The copy keeps the value exactly, even one that SetPair left untrimmed.
         copy->SetValue(pair->GetValue());
     }

@@ -19,7 +19,8 @@ constexpr size_t kFieldUnits = 128;
 void FillField8(char* field, const char* text) {
     size_t n = std::strlen(text);
     if (n > kFieldBytes - 1) n = kFieldBytes - 1;
-    std::memcpy(field, text, n);
+    // The memset that follows writes the terminator.
+    std::memcpy(field, text, n);  // NOLINT(bugprone-not-null-terminated-result)
     std::memset(field + n, 0, kFieldBytes - n);
 }
 

@@ -55,7 +55,7 @@ public:
                 if (numbers->LoadAllInCell(&cell) == 0) continue;
                 for (int32_t i = numbers->GetCount() - 1; i >= 0; i--) File(numbers->GetItemAt(i));
                 cells_.push_back(std::move(numbers));
-                numbers.reset(new FCSeparateMeasureNumbers());
+                numbers = std::make_unique<FCSeparateMeasureNumbers>();
             }
             staffVisits[staff] = {begin, walk_.size()};
         }

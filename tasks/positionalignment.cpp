@@ -180,7 +180,7 @@ public:
     StaffNumbers& Of(int32_t staff) {
         std::unique_ptr<StaffNumbers>& numbers = staves_[staff];
         if (!numbers)
-            numbers.reset(new StaffNumbers(staff, selection_->GetStartMeasure(), selection_->GetEndMeasure()));
+            numbers = std::make_unique<StaffNumbers>(staff, selection_->GetStartMeasure(), selection_->GetEndMeasure());
         return *numbers;
     }
 
@@ -261,7 +261,7 @@ bool FCPositionsBlockHandler::AlignAllNumbers(const FCMusicRegion* selection, bo
                 std::unique_ptr<FCStaff>& staff = staves[staffNumber];
                 if (!staff) {
                     // A staff that does not load keeps zero bytes: no flag, so it takes part.
-                    staff.reset(new FCStaff());
+                    staff = std::make_unique<FCStaff>();
                     staff->Load(static_cast<int16_t>(staffNumber));
                 }
                 if (!StaffTakesPart(*staff, slot, selection, region, partSettings)) continue;

@@ -94,7 +94,7 @@ const PopupEntry kYesNoEntries[] = {
 };
 
 template <typename T, size_t N>
-constexpr int32_t CountOf(const T (&)[N]) {
+constexpr int32_t CountOf(const T (&)[N]) noexcept {
     return static_cast<int32_t>(N);
 }
 

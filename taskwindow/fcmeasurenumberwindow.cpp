@@ -22,28 +22,16 @@ bool IsTask(int32_t id) { return FindTaskIndex(id) >= 0; }
 }  // namespace
 
 FCMeasureNumberWindow::FCMeasureNumberWindow(FCUI* ui) : FCResourceWindow(kTaskWindowResourceID), ui_(ui) {
-    // A construction that throws runs no destructor: what it made is let go here.
-    try {
-        for (auto& placements : placements_) placements = new FCTaskControlInfos;
-        TaskWindowGeometry geometry;
-        LoadTaskSettings(&geometry);
-        if (geometry.positionStored) SetStoredPosition(geometry.left, geometry.top);
-        if (geometry.sizeStored) SetStoredSize(geometry.width, geometry.height);
-    } catch (...) {
-        for (auto& placements : placements_) {
-            delete placements;
-            placements = nullptr;
-        }
-        throw;
-    }
+    // The placements are members: a construction that throws half-way frees those made.
+    for (auto& placements : placements_) placements = std::make_unique<FCTaskControlInfos>();
+    TaskWindowGeometry geometry;
+    LoadTaskSettings(&geometry);
+    if (geometry.positionStored) SetStoredPosition(geometry.left, geometry.top);
+    if (geometry.sizeStored) SetStoredSize(geometry.width, geometry.height);
 }
 
-FCMeasureNumberWindow::~FCMeasureNumberWindow() {
-    for (auto& placements : placements_) {
-        delete placements;
-        placements = nullptr;
-    }
-}
+// Defined where the placements' class is complete.
+FCMeasureNumberWindow::~FCMeasureNumberWindow() = default;
 
 void FCMeasureNumberWindow::CreateControls() {
     apply_ = static_cast<FCCtrlButton*>(AddControl(new FCCtrlButton(IDOK)));
@@ -73,12 +61,12 @@ void FCMeasureNumberWindow::BuildPlacements() {
     for (int32_t row = 0; row < kTaskCount; ++row) {
         std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler(CreateHandler(kTasks[row].id));
         if (handler == nullptr) continue;
-        handler->DescribeControls(placements_[row]);
+        handler->DescribeControls(placements_[row].get());
     }
 }
 
 FCTaskControlInfos* FCMeasureNumberWindow::GetPlacements(int32_t row) const {
-    return row >= 0 && row < kTaskCount ? placements_[row] : nullptr;
+    return row >= 0 && row < kTaskCount ? placements_[row].get() : nullptr;
 }
 
 FCControl* FCMeasureNumberWindow::GetTaskControl(int32_t index) const {
@@ -188,7 +176,7 @@ void FCMeasureNumberWindow::LayOutTaskControls(int32_t taskId) {
     if (row < 0) return;
     if (GetWindowHandle() != nullptr) BeginDeferredLayout();
 
-    FCTaskControlInfos* placements = placements_[row];
+    FCTaskControlInfos* placements = placements_[row].get();
     int32_t left = areaMarker_->GetLeft();
     int32_t top = tasksLabel_->GetTop();
     placements->SetArea(left, top, left + areaMarker_->GetWidth(), areaMarker_->GetTop() - tasksLabel_->GetHeight());

@@ -7,6 +7,7 @@
 #include "ui/fcresourcewindow.h"
 
 #include <cstdint>
+#include <memory>
 
 class FCUI;
 class FCCtrlButton;
@@ -98,7 +99,7 @@ private:
     FCGroupHandlerFactory handlerFactory_ = nullptr;
     int32_t currentTask_ = 0;
     bool shadeOption_ = false;
-    FCTaskControlInfos* placements_[kTaskCount] = {};
+    std::unique_ptr<FCTaskControlInfos> placements_[kTaskCount];
 };
 
 #endif

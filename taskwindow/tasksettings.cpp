@@ -30,8 +30,9 @@ const char kKeyWindowShade[] = "ARDOMEASURENUMBERS_WINDOWSHADE";
 
 namespace {
 
-// Constructed when the library loads, with the defaults; destroyed when it unloads.
-TaskSettings gSettings;
+// Constructed when the library loads, with the defaults; destroyed when it unloads. Its two
+// empty texts are the library's only allocations before the host calls in.
+TaskSettings gSettings;  // NOLINT(cert-err58-cpp)
 
 // The integer settings after the task, in the order of the file's keys. The prefix and
 // suffix sit between the numbering offset and the numbering style.
@@ -98,7 +99,7 @@ bool FitsEightBits(const FCString& text) {
 void EightBitForm(const FCString& text, FCString* out) {
     const uint16_t* units = text.GetBuffer();
     const uint32_t n = text.GetLength();
-    uint16_t* form = new uint16_t[n + 1];
+    std::unique_ptr<uint16_t[]> form(new uint16_t[n + 1]);
     uint32_t length = 0;
     for (uint32_t i = 0; i < n; ++i) {
         uint16_t unit = units[i];
@@ -106,8 +107,7 @@ void EightBitForm(const FCString& text, FCString* out) {
         bool unsafe = unit > 0xFF || unit == 0 || unit == '\n' || unit == '\r' || unit == 0x1A;
         form[length++] = unsafe ? uint16_t('?') : unit;
     }
-    out->SetUTF16(form, length);
-    delete[] form;
+    out->SetUTF16(form.get(), length);
 }
 
 void HexForm(const FCString& text, FCString* out) {
@@ -214,7 +214,7 @@ bool SaveTaskSettings(const TaskWindowGeometry& geometry) {
     bool unreadable = false;
     std::unique_ptr<FCSettingsPairs> pairs(ReadSettingsFile(true, &unreadable));
     if (unreadable) return false;
-    if (pairs == nullptr) pairs.reset(new FCSettingsPairs());
+    if (pairs == nullptr) pairs = std::make_unique<FCSettingsPairs>();
 
     pairs->SetPair(kKeyWindowX, geometry.positionStored ? geometry.left : -1);
     pairs->SetPair(kKeyWindowY, geometry.positionStored ? geometry.top : -1);

@@ -4,6 +4,7 @@
 #include "shell/hostversion.h"
 #include "ui/fcresourcewindow.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -213,12 +214,9 @@ void FCTreeNode::SetText(const FCString* text) {
 // ---------------------------------------------------------------------------------------
 // FCCtrlTree
 
-FCCtrlTree::FCCtrlTree(int id) : FCControl(id), root_(new FCTreeNode(nullptr, nullptr, nullptr)) {}
+FCCtrlTree::FCCtrlTree(int id) : FCControl(id), root_(std::make_unique<FCTreeNode>(nullptr, nullptr, nullptr)) {}
 
-FCCtrlTree::~FCCtrlTree() {
-    ClearNodes(root_);
-    delete root_;
-}
+FCCtrlTree::~FCCtrlTree() { ClearNodes(root_.get()); }
 
 uint32_t FCCtrlTree::CurrentOpening() const { return GetOwner() != nullptr ? GetOwner()->GetOpeningSerial() : 0; }
 
@@ -232,9 +230,9 @@ LRESULT FCCtrlTree::SendUnicodeMessage(UINT message, WPARAM wParam, LPARAM lPara
 }
 
 FCTreeNode* FCCtrlTree::AddNode(FCTreeNode* parent, const FCString* text) {
-    if (parent != nullptr && !IsInTree(parent, root_)) return nullptr;
-    FCTreeNode* under = parent != nullptr ? parent : root_;
-    FCTreeNode* node = new FCTreeNode(text, this, under);
+    if (parent != nullptr && !IsInTree(parent, root_.get())) return nullptr;
+    FCTreeNode* under = parent != nullptr ? parent : root_.get();
+    auto node = std::make_unique<FCTreeNode>(text, this, under);
     TVINSERTSTRUCTW insert = {};
     insert.hParent = parent != nullptr ? parent->GetItemHandle() : nullptr;
     insert.hInsertAfter = TVI_LAST;
@@ -242,21 +240,20 @@ FCTreeNode* FCCtrlTree::AddNode(FCTreeNode* parent, const FCString* text) {
     insert.item.hItem = nullptr;
     insert.item.pszText = reinterpret_cast<LPWSTR>(const_cast<uint16_t*>(UnitsOf(node->GetText())));
     insert.item.cchTextMax = static_cast<int>(node->GetText()->GetLength());
-    insert.item.lParam = reinterpret_cast<LPARAM>(node);
+    insert.item.lParam = reinterpret_cast<LPARAM>(node.get());
     HTREEITEM item =
         reinterpret_cast<HTREEITEM>(SendUnicodeMessage(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
-    if (item == nullptr) {
-        delete node;
-        return nullptr;
-    }
+    if (item == nullptr) return nullptr;
     node->SetItem(item, CurrentOpening());
-    under->AppendChild(node);
-    return node;
+    // The parent's collection owns the node from here on.
+    FCTreeNode* added = node.release();
+    under->AppendChild(added);
+    return added;
 }
 
 bool FCCtrlTree::IsInTree(const FCTreeNode* node, const FCTreeNode* start) const {
-    if (node == nullptr) return false;
-    if (start == nullptr) start = root_;
+    if (start == nullptr) start = root_.get();
+    if (node == nullptr || start == nullptr) return false;
     for (int32_t i = 0; i < start->GetCount(); ++i) {
         const FCTreeNode* child = start->GetChildAt(i);
         if (child == node || IsInTree(node, child)) return true;
@@ -265,7 +262,7 @@ bool FCCtrlTree::IsInTree(const FCTreeNode* node, const FCTreeNode* start) const
 }
 
 FCTreeNode* FCCtrlTree::FindNodeByHandle(HTREEITEM item, FCTreeNode* start) const {
-    if (start == nullptr) start = root_;
+    if (start == nullptr) start = root_.get();
     for (int32_t i = 0; i < start->GetCount(); ++i) {
         FCTreeNode* child = start->GetChildAt(i);
         if (child->GetItemHandle() == item) return child;
@@ -275,7 +272,7 @@ FCTreeNode* FCCtrlTree::FindNodeByHandle(HTREEITEM item, FCTreeNode* start) cons
 }
 
 FCTreeNode* FCCtrlTree::FindNodeById(int32_t id, FCTreeNode* start) const {
-    if (start == nullptr) start = root_;
+    if (start == nullptr) start = root_.get();
     for (int32_t i = 0; i < start->GetCount(); ++i) {
         FCTreeNode* child = start->GetChildAt(i);
         if (child->GetIdentifier() == id) return child;

@@ -12,6 +12,7 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <memory>
 
 class FCResourceWindow;
 
@@ -184,7 +185,7 @@ private:
 class FCCtrlTree : public FCControl {
 public:
     explicit FCCtrlTree(int id = 102);
-    // Clears every node, then deletes the root.
+    // Clears every node; the root goes with the tree.
     ~FCCtrlTree() override;
     const char* ClassName() const override { return "FCCtrlTree"; }
     int GetControlType() const override { return 3; }
@@ -202,7 +203,7 @@ public:
     // Selects the node's item (TVM_SELECTITEM with TVGN_CARET); false without an item.
     bool SelectNode(FCTreeNode* node);
 
-    FCTreeNode* GetRoot() const { return root_; }
+    FCTreeNode* GetRoot() const { return root_.get(); }
 
     // Sends a text-carrying message with the tree view switched to Unicode, then restores
     // the tree view's previous format.
@@ -211,7 +212,7 @@ public:
     uint32_t CurrentOpening() const;
 
 private:
-    FCTreeNode* root_;
+    std::unique_ptr<FCTreeNode> root_;
 };
 
 #endif

@@ -23,7 +23,7 @@ void RedrawScore() {
 void ScrollToMeasure(int32_t measure) {
     for (int32_t staffNumber = 1; staffNumber <= kHighestStaffTried; ++staffNumber) {
         FCStaff staff;
-        if (staff.Load(staffNumber)) {
+        if (staff.Load(static_cast<int16_t>(staffNumber))) {
             host::FX_ScrollTo(measure, staffNumber);
             return;
         }
