@@ -4,6 +4,8 @@
 #include "framework/fcstring.h"
 #include "shell/hostversion.h"
 
+#include <windows.h>
+
 #include <cstring>
 
 namespace {
@@ -203,6 +205,28 @@ void CutText(FCString* text, uint32_t n) {
     if (length != text->GetLength()) text->SetLength(length);
 }
 
+// Cuts 8-bit text, one byte a unit, to at most n bytes, fewer where the cut would part a
+// character of the host's code page (a lead byte without its second byte would be some other
+// text to the host, and would take the terminator after it as its second byte) or, in a text
+// that came in wider units, a surrogate pair.
+void CutBytes(FCString* text, uint32_t n) {
+    const uint32_t length = text->GetLength();
+    if (length <= n) return;
+    const uint16_t* units = text->GetBuffer();
+    uint32_t kept = 0;
+    while (kept < length) {
+        const uint16_t unit = units[kept];
+        const bool pair =
+            kept + 1 < length &&
+            ((unit >= 0xD800 && unit <= 0xDBFF && units[kept + 1] >= 0xDC00 && units[kept + 1] <= 0xDFFF) ||
+             (unit <= 0xFF && IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(unit))));
+        const uint32_t size = pair ? 2 : 1;
+        if (kept + size > n) break;
+        kept += size;
+    }
+    text->SetLength(kept);
+}
+
 }  // namespace
 
 void FCMeasureNumberRegion::SetText(int offset, FCString* text) {
@@ -218,7 +242,7 @@ void FCMeasureNumberRegion::SetText(int offset, FCString* text) {
         return;
     }
     // The terminator must fit in the field too.
-    CutText(&working, kNarrowField - 1);
+    CutBytes(&working, kNarrowField - 1);
     const char* narrow = working.GetCString();
     std::memcpy(bytes_ + offset, narrow, working.GetLength() + 1);
 }

@@ -28,6 +28,10 @@
 const char kPrefsFileName[] = "ardopluginprefs.txt";
 const char kOptionsFileName[] = "ardopluginoptions.txt";
 
+void (*gSettingsBeforeCheck)() = nullptr;
+void (*gSettingsBeforeReplace)() = nullptr;
+void (*gSettingsLockBusy)() = nullptr;
+
 namespace {
 
 constexpr int32_t kOldFolderKind = 7;
@@ -37,6 +41,9 @@ constexpr int32_t kFolderKind = 15;
 constexpr int kMostLinks = 40;
 // Names already taken are skipped; this many taken in a row is no accident.
 constexpr int kTemporaryAttempts = 16;
+// A writer of the same file holds the lock for a read and a write of a small file; one that
+// holds it longer is stuck, and the others go on without it.
+constexpr int kLockWaitMilliseconds = 10 * 1000;
 
 using SystemPath = FCFileStream::SystemPath;
 
@@ -107,6 +114,34 @@ void RemoveFile(const SystemPath& path) {
     (void)std::remove(path.c_str());
 #endif
 }
+
+#if defined(_WIN32)
+// The path of the file itself, with every link on the way followed (a symbolic link, a
+// junction, or a link of the file system below), without the long-path prefix; empty when
+// the path names nothing that can be opened.
+std::wstring FinalPathOf(const std::wstring& path) {
+    HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::wstring();
+    std::wstring resolved(1024, L'\0');
+    DWORD n = GetFinalPathNameByHandleW(handle, &resolved[0], static_cast<DWORD>(resolved.size()), 0);
+    if (n >= resolved.size()) {
+        resolved.assign(n + 1, L'\0');
+        n = GetFinalPathNameByHandleW(handle, &resolved[0], static_cast<DWORD>(resolved.size()), 0);
+    }
+    CloseHandle(handle);
+    if (n == 0 || n >= resolved.size()) return std::wstring();
+    resolved.resize(n);
+    if (resolved.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\" + resolved.substr(7);
+    if (resolved.compare(0, 4, L"\\\\?\\") == 0) return resolved.substr(4);
+    return resolved;
+}
+
+bool SameFinalPath(const std::wstring& a, const std::wstring& b) {
+    return a.size() == b.size() && CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                                        static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+#endif
 
 // Opens the file for reading only when it is a regular file of at most the bound; anything
 // else (a folder, a FIFO, a device, a file too large) cannot be read. The open itself must
@@ -185,16 +220,24 @@ bool IsTemporaryOf(const SystemPath& entry, const SystemPath& name) {
 constexpr double kStaleSeconds = 60;
 #endif
 
-// Removes the temporary files that writes of the file left behind when they were cut off
-// (the process ended half-way), but none that a writer may still be filling. On POSIX a
-// writer holds a lock on its temporary file from its creation until it has been put in
-// place, and the lock goes with the writer's process: a file whose lock can be had is
-// abandoned. The writer's own temporary file is skipped.
+// Removes the temporary files that writes of the settings file left behind in the host's
+// folder when they were cut off (the process ended half-way), but none that a writer may
+// still be filling. On POSIX a writer holds a lock on its temporary file from its creation
+// until it has been put in place, and the lock goes with the writer's process: a file whose
+// lock can be had is abandoned. The writer's own temporary file is skipped.
+// Only this plug-in's own files are touched: in the folder the host named, under the name
+// a write of the settings file there gives its temporary file, a plain file and no link
+// (nor what a link names). A settings file that is a link is written beside the file it
+// names, in someone else's folder, where names like ours may well be another program's:
+// there nothing is removed.
 // Tidying up is no part of the write: whatever stops it leaves the write to go on.
 void RemoveStaleTemporaries(const SystemPath& folder, const SystemPath& name, const SystemPath& own) noexcept try {
 #if defined(_WIN32)
     std::unique_ptr<_WDIR, int (*)(_WDIR*)> dir(_wopendir(folder.empty() ? L"." : folder.c_str()), &_wclosedir);
     if (dir == nullptr) return;
+    const std::wstring realFolder = FinalPathOf(folder.empty() ? L"." : folder);
+    if (realFolder.empty()) return;
+    const std::wstring separator = realFolder.back() == L'\\' ? L"" : L"\\";
     while (_wdirent* entry = _wreaddir(dir.get())) {
 #else
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), &closedir);
@@ -209,7 +252,10 @@ void RemoveStaleTemporaries(const SystemPath& folder, const SystemPath& name, co
         struct _stat info;
         if (_wstat(path.c_str(), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) continue;
         if (std::difftime(std::time(nullptr), info.st_mtime) < kStaleSeconds) continue;
-        RemoveFile(path);
+        // A link reads as the file it names: only a file that is itself where it is named
+        // is one of ours.
+        if (!SameFinalPath(FinalPathOf(path), realFolder + separator + entryName)) continue;
+        DeleteFileW(path.c_str());
 #else
         // It keeps the settings file's permissions, which need not let it be read.
         int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -246,7 +292,10 @@ bool PutInPlace(const SystemPath& temporary, const SystemPath& target) {
 
 FCFileStream::FCFileStream(const char* fileName) : fileName_(fileName) {}
 
-FCFileStream::~FCFileStream() { Close(); }
+FCFileStream::~FCFileStream() {
+    Close();
+    Unlock();
+}
 
 void FCFileStream::BuildPath(FCString* path) const {
     if (!HostVersionFrom(host_version::kUtf16Strings)) {
@@ -313,6 +362,11 @@ SystemPath FCFileStream::WriteTarget(const SystemPath& path) {
         named.resize(static_cast<size_t>(n));
         target = named[0] == '/' ? named : FolderOf(target).append(named);
     }
+#else
+    // A link (or a link of the file system below) reads as the file it names, but replacing
+    // it would put a plain file in its place: the file it names is the one rewritten.
+    const std::wstring resolved = FinalPathOf(path);
+    if (!resolved.empty()) target = resolved;
 #endif
     unsigned mode = 0;
     if (!ModeOf(target, &mode)) return errno == ENOENT ? target : SystemPath();
@@ -331,16 +385,22 @@ SystemPath FCFileStream::WriteTarget(const SystemPath& path) {
 bool FCFileStream::Open(bool forWriting) {
     Close();
     missing_ = false;
-    readFailed_ = false;
-    bytesRead_ = 0;
+    if (!forWriting) {
+        // What a write opened after this read checks the file against.
+        readFailed_ = false;
+        readMissing_ = false;
+        bytesRead_.clear();
+    }
     SystemPath path;
     if (!SystemPathOf(&path)) {
         // No folder, or none that can be named: there is no file to be had.
         missing_ = true;
+        if (!forWriting) readMissing_ = true;
         return false;
     }
     if (!forWriting) {
         file_ = OpenRegularFile(path, &missing_);
+        readMissing_ = missing_;
         return file_ != nullptr;
     }
     SystemPath target = WriteTarget(path);
@@ -388,7 +448,7 @@ bool FCFileStream::Open(bool forWriting) {
         bytesWritten_ = 0;
         target_ = target;
         temporary_ = temporary;
-        RemoveStaleTemporaries(folder, name, temporary);
+        RemoveStaleTemporaries(FolderOf(path), OwnName(), temporary);
         return true;
     }
     return false;
@@ -405,25 +465,38 @@ bool FCFileStream::WriteString(FCString* text) {
     return !writeFailed_;
 }
 
-bool FCFileStream::FinishWriting() {
-    if (file_ == nullptr || !writing_) return false;
+bool FCFileStream::FinishWriting() { return CompleteWriting() && PutInPlace(); }
+
+bool FCFileStream::CompleteWriting() {
+    if (file_ == nullptr || !writing_ || completed_) return false;
     // Buffered bytes only meet the disk at the flush and the close: both must succeed too.
     bool ok = !writeFailed_;
     if (std::fflush(file_) != 0) ok = false;
     if (std::ferror(file_) != 0) ok = false;
 #if defined(_WIN32)
+    // Windows replaces no file with one still open.
     if (std::fclose(file_) != 0) ok = false;
     file_ = nullptr;
-    if (ok) ok = PutInPlace(temporary_, target_);
 #else
+    // Kept open, and so locked, until it is in place: a closed temporary file could be taken
+    // for a stale one by another write before it is in place.
     if (ok && fsync(fileno(file_)) != 0) ok = false;
-    // Put in place while still open, and so still locked: a closed temporary file could be
-    // taken for a stale one by another write before it is in place.
-    if (ok) ok = PutInPlace(temporary_, target_);
-    (void)std::fclose(file_);  // what it held is on the disk already
-    file_ = nullptr;
 #endif
+    if (!ok) {
+        AbandonWriting();
+        return false;
+    }
+    completed_ = true;
+    return true;
+}
+
+bool FCFileStream::PutInPlace() {
+    if (!writing_ || !completed_) return false;
+    const bool ok = ::PutInPlace(temporary_, target_);
+    if (file_ != nullptr) (void)std::fclose(file_);  // what it held is on the disk already
+    file_ = nullptr;
     writing_ = false;
+    completed_ = false;
     if (!ok) RemoveFile(temporary_);
     target_.clear();
     temporary_.clear();
@@ -431,22 +504,139 @@ bool FCFileStream::FinishWriting() {
 }
 
 void FCFileStream::AbandonWriting() {
-    (void)std::fclose(file_);  // the temporary file is removed whatever the close says
+    if (file_ != nullptr) (void)std::fclose(file_);  // the temporary file is removed whatever the close says
     file_ = nullptr;
     writing_ = false;
+    completed_ = false;
     RemoveFile(temporary_);
     target_.clear();
     temporary_.clear();
 }
 
 void FCFileStream::Close() {
-    if (file_ == nullptr) return;
     if (writing_) {
         AbandonWriting();
         return;
     }
+    if (file_ == nullptr) return;
     (void)std::fclose(file_);  // a stream that was only read has nothing to lose
     file_ = nullptr;
+}
+
+bool FCFileStream::StillAsRead() {
+    SystemPath path;
+    if (!SystemPathOf(&path)) return false;
+    bool missing = false;
+    FILE* file = OpenRegularFile(path, &missing);
+    if (file == nullptr) return missing && readMissing_;
+    if (readMissing_ || readFailed_) {
+        (void)std::fclose(file);
+        return false;
+    }
+    // Compared piece by piece: the file is read once more, but never held twice in memory.
+    bool same = true;
+    size_t at = 0;
+    char piece[4096];
+    while (same) {
+        const size_t n = std::fread(piece, 1, sizeof piece, file);
+        if (n == 0) break;
+        same = at + n <= bytesRead_.size() && std::memcmp(piece, bytesRead_.data() + at, n) == 0;
+        at += n;
+    }
+    same = same && !std::ferror(file) && at == bytesRead_.size();
+    (void)std::fclose(file);
+    return same;
+}
+
+bool FCFileStream::DisplayPath(FCString* path) const {
+    SystemPath system;
+    if (!SystemPathOf(&system)) return false;
+#if defined(_WIN32)
+    std::vector<uint16_t> units(system.begin(), system.end());
+#else
+    const int count = system.empty()
+                          ? 0
+                          : MultiByteToWideChar(CP_UTF8, 0, system.data(), static_cast<int>(system.size()), nullptr, 0);
+    if (count <= 0) return false;
+    std::vector<uint16_t> units(static_cast<size_t>(count));
+    MultiByteToWideChar(CP_UTF8, 0, system.data(), static_cast<int>(system.size()),
+                        reinterpret_cast<LPWSTR>(units.data()), count);
+#endif
+    path->SetUTF16(units.data(), static_cast<uint32_t>(units.size()));
+    return true;
+}
+
+SystemPath FCFileStream::OwnName() const {
+    // The names are this plug-in's own, in ASCII.
+    const uint16_t* units = fileName_.GetBuffer();
+    return SystemPath(units, units + fileName_.GetLength());
+}
+
+bool FCFileStream::LockForRewrite() {
+    Unlock();
+    SystemPath path;
+    if (!SystemPathOf(&path)) return false;
+    SystemPath target = WriteTarget(path);
+    if (target.empty()) target = path;
+#if defined(_WIN32)
+    // A named mutex, named after the file itself, as every writer that reaches it names it
+    // (links followed, letter case folded): it goes with a writer's process however that
+    // ends, and leaves nothing in the folder.
+    uint64_t hash = 1469598103934665603ull;
+    for (wchar_t c : target) {
+        wchar_t folded = c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : (c == L'/' ? L'\\' : c);
+        hash = (hash ^ static_cast<uint16_t>(folded)) * 1099511628211ull;
+    }
+    wchar_t name[64];
+    std::swprintf(name, 64, L"Local\\ArdoMeasureNumbersSettings-%016llx", static_cast<unsigned long long>(hash));
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+    if (mutex == nullptr) return false;
+    DWORD waited = WaitForSingleObject(mutex, 0);
+    if (waited == WAIT_TIMEOUT) {
+        if (gSettingsLockBusy != nullptr) gSettingsLockBusy();
+        waited = WaitForSingleObject(mutex, kLockWaitMilliseconds);
+    }
+    // An abandoned mutex is had all the same: its writer ended, its file is as it left it.
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        CloseHandle(mutex);
+        return false;
+    }
+    lock_ = mutex;
+    return true;
+#else
+    // The folder that holds the file itself: the file is replaced by every write, its folder
+    // stays, and a lock on it goes with the writer's process however that ends.
+    SystemPath folder = FolderOf(target);
+    int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (gSettingsLockBusy != nullptr) gSettingsLockBusy();
+        bool had = false;
+        for (int waited = 0; !had && waited < kLockWaitMilliseconds; waited += 10) {
+            usleep(10 * 1000);
+            had = flock(fd, LOCK_EX | LOCK_NB) == 0;
+        }
+        if (!had) {
+            close(fd);
+            return false;
+        }
+    }
+    lock_ = fd;
+    return true;
+#endif
+}
+
+void FCFileStream::Unlock() {
+#if defined(_WIN32)
+    if (lock_ == nullptr) return;
+    ReleaseMutex(lock_);
+    CloseHandle(lock_);
+    lock_ = nullptr;
+#else
+    if (lock_ < 0) return;
+    close(lock_);  // and with it the lock
+    lock_ = -1;
+#endif
 }
 
 int FCFileStream::NextByte() {
@@ -457,10 +647,11 @@ int FCFileStream::NextByte() {
         return EOF;
     }
     // A file that grows while it is read is cut off here, whatever its size was at the open.
-    if (++bytesRead_ > kMostSettingsBytes) {
+    if (bytesRead_.size() >= kMostSettingsBytes) {
         readFailed_ = true;
         return EOF;
     }
+    bytesRead_.push_back(static_cast<char>(c));
     return c;
 }
 

@@ -22,11 +22,12 @@ class __FCBaseStream : public __FCBase {};
 class FCFileStream : public __FCBaseStream {
 public:
     static constexpr uint32_t kFolderBytes = 520;
-    // A settings file holds a few hundred bytes of this plug-in's keys and what other
-    // writers add. A larger file is no settings file, or one being filled without end: it
-    // is not read (reading it would cost the host's memory and the user's time) and, as it
-    // cannot be read whole, it is never rewritten.
-    static constexpr uint32_t kMostSettingsBytes = 256 * 1024;
+    // A settings file holds a few hundred bytes of this plug-in's keys and what the other
+    // plug-ins that share it add, which can come to a good deal more. A file past this bound,
+    // which no real settings file reaches, is no settings file, or one being filled without
+    // end: it is not read (reading it would cost the host's memory and the user's time) and,
+    // as it cannot be read whole, it is never rewritten.
+    static constexpr uint32_t kMostSettingsBytes = 4 * 1024 * 1024;
 
     explicit FCFileStream(const char* fileName);
     ~FCFileStream() override;
@@ -60,6 +61,22 @@ public:
     // After reading: true when the file could not be read whole (a read error, or more than
     // kMostSettingsBytes); what was read then stands for nothing.
     bool ReadFailed() const { return readFailed_; }
+    // After reading: every byte read, in order (at most kMostSettingsBytes of them).
+    const std::string& BytesRead() const { return bytesRead_; }
+    // Whether the file still holds exactly the bytes read (or is still missing, when it was):
+    // false when another writer changed it since, or when it cannot be read now.
+    bool StillAsRead();
+    // The path as a user reads it, for a notice; false when the folder gives none.
+    bool DisplayPath(FCString* path) const;
+
+    // Holds the lock that the plug-in's writers of one file share, from the read that a
+    // rewrite starts with to the moment its temporary file is in place, so that no two of
+    // them rewrite the file at once. True when it was had (a writer that cannot have it
+    // within a few seconds goes on without it; the check before the replacement still
+    // guards the other writers' keys). Released by Unlock and at the stream's end.
+    bool LockForRewrite();
+    void Unlock();
+
     // Writes the text's 8-bit characters, zero bytes included; false when the stream
     // refuses them, or when the file would grow past kMostSettingsBytes.
     bool WriteString(FCString* text);
@@ -67,6 +84,11 @@ public:
     // temporary file then replaced the file. On false the file is as it was before and the
     // temporary file is gone.
     bool FinishWriting();
+    // The two halves of FinishWriting: everything written reaches the disk (the temporary
+    // file stays open and held), then it replaces the file. On false from either, the write
+    // is abandoned, the file as it was.
+    bool CompleteWriting();
+    bool PutInPlace();
     // Closes the file; a write not finished is abandoned (its temporary file removed).
     void Close();
 
@@ -81,15 +103,24 @@ private:
     // The path in the system's form, or false when the folder gives no usable path.
     bool SystemPathOf(SystemPath* path) const;
     void AbandonWriting();
+    // The file name in the system's form.
+    SystemPath OwnName() const;
 
     uint8_t folder_[kFolderBytes] = {};
     FCString fileName_;
     FILE* file_ = nullptr;
     bool writing_ = false;
     bool writeFailed_ = false;
+    bool completed_ = false;  // written and on the disk, not yet in place
     bool missing_ = false;
     bool readFailed_ = false;
-    uint32_t bytesRead_ = 0;
+    bool readMissing_ = false;  // the last open for reading found no file
+    std::string bytesRead_;
+#if defined(_WIN32)
+    void* lock_ = nullptr;
+#else
+    int lock_ = -1;
+#endif
     uint64_t bytesWritten_ = 0;
     SystemPath target_;     // while writing: the file the temporary file will replace
     SystemPath temporary_;  // while writing: the temporary file
@@ -111,6 +142,15 @@ public:
     // open. Caller owns.
     FCStrings* ReadAllLines();
 };
+
+// Observers of a rewrite's steps, for tests that need a second writer at a known moment
+// without waiting on a clock: called after the temporary file is written and before the
+// check that precedes its replacement, after that check right before the replacement, and
+// when the writers' lock is found held by another. Null (nothing called) unless a test sets
+// them.
+extern void (*gSettingsBeforeCheck)();
+extern void (*gSettingsBeforeReplace)();
+extern void (*gSettingsLockBusy)();
 
 // A stream for the preferences file (true) or the options file (false) in the folder the
 // host names. Caller owns.

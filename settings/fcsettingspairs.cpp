@@ -3,6 +3,7 @@
 #include "settings/fcfilestream.h"
 
 #include <cctype>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -132,6 +133,10 @@ void FCSettingsPairs::RemovePairs(const char* key) {
 
 namespace {
 
+// Rewrites that find the file changed under them before it is given up: a writer that
+// keeps changing it faster than a small file can be written has the last word.
+constexpr int kMostRewriteAttempts = 8;
+
 // The file is written in binary, with the line end a text-mode stream would have written.
 #if defined(_WIN32)
 const char kLineEnd[] = "\r\n";
@@ -169,6 +174,10 @@ bool FCSettingsPairs::SaveToPrefsFile() const {
     // Owned here, so that a write cut short by an exception still closes and removes its
     // temporary file.
     std::unique_ptr<FCTextFileStream> stream(CreateSettingsStream(true));
+    return WriteTo(stream.get()) && stream->PutInPlace();
+}
+
+bool FCSettingsPairs::WriteTo(FCTextFileStream* stream) const {
     bool ok = stream->OpenForWriting();
     for (int32_t i = 0; ok && i < GetCount(); ++i) {
         FCSettingsPair* pair = GetItemAt(i);
@@ -179,12 +188,16 @@ bool FCSettingsPairs::SaveToPrefsFile() const {
         line.AppendCString(kLineEnd);
         ok = stream->WriteString(&line);
     }
-    if (ok) ok = stream->FinishWriting();
+    if (ok) ok = stream->CompleteWriting();
     return ok;  // the stream's end closes and removes an abandoned temporary file
 }
 
 FCSettingsPairs* ReadSettingsFile(bool preferences, bool* unreadable) {
     std::unique_ptr<FCTextFileStream> stream(CreateSettingsStream(preferences));
+    return ReadSettingsStream(stream.get(), unreadable);
+}
+
+FCSettingsPairs* ReadSettingsStream(FCTextFileStream* stream, bool* unreadable) {
     if (unreadable != nullptr) *unreadable = false;
     if (!stream->OpenForReading()) {
         if (unreadable != nullptr) *unreadable = !stream->IsMissing();
@@ -204,6 +217,41 @@ FCSettingsPairs* ReadSettingsFile(bool preferences, bool* unreadable) {
         return nullptr;
     }
     return pairs.release();
+}
+
+PrefsRewrite RewritePrefsFile(FCTextFileStream* stream, const std::function<void(FCSettingsPairs*)>& apply) {
+    // Whatever else of ours writes this file waits until this rewrite is in place, and this
+    // one for it: they never lose each other's keys.
+    stream->LockForRewrite();
+    struct Unlocking {
+        FCTextFileStream* stream;
+        ~Unlocking() { stream->Unlock(); }
+    } unlocking{stream};
+    for (int attempt = 1;; ++attempt) {
+        bool unreadable = false;
+        std::unique_ptr<FCSettingsPairs> pairs(ReadSettingsStream(stream, &unreadable));
+        // A file that is there but cannot be read holds pairs that a rewrite would lose; and
+        // with no folder there is no file to be read or written.
+        if (unreadable) return PrefsRewrite::kUnreadable;
+        if (pairs == nullptr) {
+            if (!stream->IsMissing()) return PrefsRewrite::kUnreadable;
+            FCString path;
+            if (!stream->DisplayPath(&path)) return PrefsRewrite::kNoFolder;
+            pairs = std::make_unique<FCSettingsPairs>();
+        }
+        apply(pairs.get());
+        if (!pairs->WriteTo(stream)) return PrefsRewrite::kNotWritten;
+        if (gSettingsBeforeCheck != nullptr) gSettingsBeforeCheck();
+        // Another program may have written the file since it was read: its pairs are read
+        // again and the write made anew, a few times at most. Only what it writes between
+        // this look and the replacement can still be lost.
+        if (attempt < kMostRewriteAttempts && !stream->StillAsRead()) {
+            stream->Close();
+            continue;
+        }
+        if (gSettingsBeforeReplace != nullptr) gSettingsBeforeReplace();
+        return stream->PutInPlace() ? PrefsRewrite::kWritten : PrefsRewrite::kNotWritten;
+    }
 }
 
 FCSettingsPair* FindOptionsSetting(const char* key) {

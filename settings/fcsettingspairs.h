@@ -7,6 +7,9 @@
 #include "framework/fcstring.h"
 
 #include <cstdint>
+#include <functional>
+
+class FCTextFileStream;
 
 class FCSettingsPair : public __FCBase {
 public:
@@ -70,6 +73,10 @@ public:
     // Rewrites the preferences file with every pair, one "key=value" line each. False when
     // the file could not be written; the old file then stays exactly as it was.
     bool SaveToPrefsFile() const;
+    // Opens the stream for writing and writes every pair into its temporary file, up to the
+    // disk, without putting it in place (the stream's PutInPlace does). False when any of it
+    // failed; the write is then abandoned.
+    bool WriteTo(FCTextFileStream* stream) const;
 };
 
 // All pairs of the preferences file (true) or the options file (false), or null when the
@@ -77,6 +84,23 @@ public:
 // be read whole (no access, not a file, too large, a read error) from one that is missing.
 // Caller owns.
 FCSettingsPairs* ReadSettingsFile(bool preferences, bool* unreadable = nullptr);
+
+// The same from a stream made for the file.
+FCSettingsPairs* ReadSettingsStream(FCTextFileStream* stream, bool* unreadable = nullptr);
+
+enum class PrefsRewrite {
+    kWritten,
+    kUnreadable,  // the file is there but could not be read whole: left as it is
+    kNoFolder,    // the host named no usable folder: nothing read, nothing written
+    kNotWritten,  // the write failed: the file is as it was
+};
+
+// Rewrites the preferences file the stream names: reads its pairs (none when there is no
+// file), lets apply set this plug-in's pairs among them and writes them all back. Reading
+// and writing go to that one file, and a file that could not be read is never written.
+// Holds the lock of the plug-in's writers of the file throughout; a file that another
+// program changed between the read and the replacement is read again and merged.
+PrefsRewrite RewritePrefsFile(FCTextFileStream* stream, const std::function<void(FCSettingsPairs*)>& apply);
 
 // A copy of the options file's first pair for the key, or null. Caller owns.
 FCSettingsPair* FindOptionsSetting(const char* key);

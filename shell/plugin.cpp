@@ -50,7 +50,9 @@ void TerminatePlugin() {
         // A save that fails, however it fails, leaves the file as it was; the window and the
         // user-interface object are destroyed all the same.
         try {
-            SaveTaskSettings(geometry);
+            SettingsTrouble trouble;
+            SaveTaskSettings(geometry, &trouble);
+            NoticeUnreadableSettings(gUI, trouble, true);
         } catch (...) {}
         delete gWindow;
         gWindow = nullptr;

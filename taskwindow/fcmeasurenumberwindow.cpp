@@ -61,9 +61,13 @@ FCMeasureNumberWindow::FCMeasureNumberWindow(FCUI* ui) : FCResourceWindow(kTaskW
     // The placements are members: a construction that throws half-way frees those made.
     for (auto& placements : placements_) placements = std::make_unique<FCTaskControlInfos>();
     TaskWindowGeometry geometry;
-    LoadTaskSettings(&geometry);
+    SettingsTrouble trouble;
+    LoadTaskSettings(&geometry, &trouble);
     // The settings may name a language other than the display language.
     ChooseTextLanguage(LanguageOfName(geometry.language));
+    // A file that cannot be read would otherwise leave the user wondering why nothing of the
+    // last session came back.
+    NoticeUnreadableSettings(ui_, trouble, false);
     if (geometry.positionStored) SetStoredPosition(geometry.left, geometry.top);
     if (geometry.sizeStored) SetStoredSize(geometry.width, geometry.height);
 }

@@ -1,6 +1,12 @@
 #include "taskwindow/tasksettings.h"
 
+#include "settings/fcfilestream.h"
 #include "settings/fcsettingspairs.h"
+#include "shell/hostversion.h"
+#include "ui/fctexts.h"
+#include "ui/fcui.h"
+
+#include <windows.h>
 
 #include <cstddef>
 #include <cstring>
@@ -34,6 +40,8 @@ namespace {
 // Constructed when the library loads, with the defaults; destroyed when it unloads. Its two
 // empty texts are the library's only allocations before the host calls in.
 TaskSettings gSettings;  // NOLINT(cert-err58-cpp)
+// A settings file that cannot be read is said once in a session, not at every turn.
+bool gUnreadableNoticed = false;
 
 // The integer settings after the task, in the order of the file's keys. The prefix and
 // suffix sit between the numbering offset and the numbering style.
@@ -74,24 +82,28 @@ void SetIntegers(FCSettingsPairs* pairs, const IntegerKey* keys, size_t count) {
     for (size_t i = 0; i < count; ++i) pairs->SetPair(keys[i].key, gSettings.*(keys[i].field));
 }
 
-// A text with a character beyond 8 bits cannot stand in its own pair: the file holds one byte
-// per character, and every byte value is one that an older version of this plug-in may have
-// written there for a text of its own. Such a text is kept in two pairs: its own key holds
-// the text with "?" for each character that does not fit (what an older version reads), and
-// a second key, which no older version writes, holds every UTF-16 unit as four hexadecimal
-// digits. The second pair counts only while the first still holds exactly the "?" form of
-// it: an older version that rewrote the text since leaves the second pair behind unchanged,
-// and then the first pair is the text. A text that fits 8 bits is written byte for byte as
-// it always was, without a second pair.
+// The file holds one byte per character, and every byte value is one that an older version
+// of this plug-in may have written there for a text of its own: a UTF-16 host's version its
+// characters up to 255 as those bytes and "?" for the others, an 8-bit host's version the
+// bytes of the host's code page. So a text that is not plain ASCII is kept in more than one
+// pair: its own key holds that byte form (what an older version reads), a second key, which
+// no older version writes, every UTF-16 unit as four hexadecimal digits, and where the bytes
+// are an 8-bit host's, a third key the code page they are in. The second pair counts only
+// while the first still holds a byte form of it: an older version that rewrote the text
+// since leaves the other pairs behind unchanged, and then the first pair is the text.
+// A plain ASCII text is the same in every host and is written as it always was, alone.
 constexpr char kUnicodeKeySuffix[] = "_UTF16";
+constexpr char kCodePageKeySuffix[] = "_CODEPAGE";
 
 bool IsHigh(uint16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLow(uint16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-bool FitsEightBits(const FCString& text) {
+bool EightBitHost() { return !HostVersionFrom(host_version::kUtf16Strings); }
+
+bool IsAscii(const FCString& text) {
     const uint16_t* units = text.GetBuffer();
     for (uint32_t i = 0; i < text.GetLength(); ++i)
-        if (units[i] > 0xFF) return false;
+        if (units[i] > 0x7F) return false;
     return true;
 }
 
@@ -100,7 +112,7 @@ bool FitsEightBits(const FCString& text) {
 void EightBitForm(const FCString& text, FCString* out) {
     const uint16_t* units = text.GetBuffer();
     const uint32_t n = text.GetLength();
-    std::unique_ptr<uint16_t[]> form(new uint16_t[n + 1]);
+    std::vector<uint16_t> form(n + 1);
     uint32_t length = 0;
     for (uint32_t i = 0; i < n; ++i) {
         uint16_t unit = units[i];
@@ -108,7 +120,53 @@ void EightBitForm(const FCString& text, FCString* out) {
         bool unsafe = unit > 0xFF || unit == 0 || unit == '\n' || unit == '\r' || unit == 0x1A;
         form[length++] = unsafe ? uint16_t('?') : unit;
     }
-    out->SetUTF16(form.get(), length);
+    out->SetUTF16(form.data(), length);
+}
+
+// The bytes of an 8-bit text (one per unit) in the code page as UTF-16; false when the
+// code page has no conversion.
+bool FromCodePage(const FCString& bytes, uint32_t codePage, FCString* out) {
+    const uint32_t n = bytes.GetLength();
+    if (n == 0) {
+        out->SetCString("");
+        return true;
+    }
+    std::string narrow(n, '\0');
+    for (uint32_t i = 0; i < n; ++i) narrow[i] = static_cast<char>(bytes.GetBuffer()[i] & 0xFF);
+    const int count = MultiByteToWideChar(codePage, 0, narrow.data(), static_cast<int>(n), nullptr, 0);
+    if (count <= 0) return false;
+    std::vector<uint16_t> units(static_cast<size_t>(count));
+    if (MultiByteToWideChar(codePage, 0, narrow.data(), static_cast<int>(n), reinterpret_cast<LPWSTR>(units.data()),
+                            count) != count)
+        return false;
+    out->SetUTF16(units.data(), static_cast<uint32_t>(count));
+    return true;
+}
+
+// The text in the code page's bytes, one unit each, "?" for each character the code page
+// cannot hold (and, as the file writer has it, for each that would end the line, the text or
+// the file); false when the code page has no conversion.
+bool ToCodePage(const FCString& text, uint32_t codePage, FCString* out) {
+    const uint32_t n = text.GetLength();
+    if (n == 0) {
+        out->SetCString("");
+        return true;
+    }
+    const LPCWSTR wide = reinterpret_cast<LPCWSTR>(text.GetBuffer());
+    const int count =
+        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide, static_cast<int>(n), nullptr, 0, "?", nullptr);
+    if (count <= 0) return false;
+    std::string narrow(static_cast<size_t>(count), '\0');
+    if (WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide, static_cast<int>(n), &narrow[0], count, "?",
+                            nullptr) != count)
+        return false;
+    std::vector<uint16_t> units(narrow.size());
+    for (size_t i = 0; i < narrow.size(); ++i) {
+        const uint16_t byte = static_cast<unsigned char>(narrow[i]);
+        units[i] = byte == 0 || byte == '\n' || byte == '\r' || byte == 0x1A ? uint16_t('?') : byte;
+    }
+    out->SetUTF16(units.data(), static_cast<uint32_t>(units.size()));
+    return true;
 }
 
 void HexForm(const FCString& text, FCString* out) {
@@ -120,7 +178,9 @@ void HexForm(const FCString& text, FCString* out) {
     out->SetCString(hex.c_str());
 }
 
-// False unless the value is whole groups of four hexadecimal digits.
+// False unless the value is whole groups of four hexadecimal digits that make well-formed
+// UTF-16: every high surrogate followed by a low one, no low one alone, and no zero unit
+// (which would end the text early in the host).
 bool FromHexForm(const FCString& value, FCString* out) {
     const uint32_t n = value.GetLength();
     if (n == 0 || n % 4 != 0) return false;
@@ -135,6 +195,13 @@ bool FromHexForm(const FCString& value, FCString* out) {
         if (v < 0) return false;
         units[i / 4] = static_cast<uint16_t>((units[i / 4] << 4) | v);
     }
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (units[i] == 0 || IsLow(units[i])) return false;
+        if (IsHigh(units[i])) {
+            if (i + 1 == units.size() || !IsLow(units[i + 1])) return false;
+            ++i;
+        }
+    }
     out->SetUTF16(units.data(), static_cast<uint32_t>(units.size()));
     return true;
 }
@@ -144,30 +211,87 @@ bool SameText(const FCString& a, const FCString& b) {
     return a.GetLength() == 0 || std::memcmp(a.GetBuffer(), b.GetBuffer(), a.GetLength() * sizeof(uint16_t)) == 0;
 }
 
-void LoadText(const FCSettingsPairs& pairs, const char* key, FCString* text) {
-    FCSettingsPair* pair = pairs.FindPair(key);
-    if (pair == nullptr) return;
-    text->SetString(pair->GetValue());
-    FCSettingsPair* unicode = pairs.FindPair((std::string(key) + kUnicodeKeySuffix).c_str());
-    FCString exact, form;
-    if (unicode == nullptr || !FromHexForm(*unicode->GetValue(), &exact) || FitsEightBits(exact)) return;
-    EightBitForm(exact, &form);
-    if (SameText(form, *pair->GetValue())) text->SetString(&exact);
+// A text the file gave with its exact form, as this host took it: a text that is still this
+// when saved was not changed here, and its pairs are left as the file has them, so that an
+// 8-bit host, which may hold only part of a UTF-16 text, does not put that part in its place,
+// and a UTF-16 host does not turn an 8-bit host's bytes into question marks.
+struct LoadedText {
+    bool loaded = false;  // from the exact form
+    FCString text;
+};
+// Made at their first use, not when the library loads.
+LoadedText& LoadedPrefix() {
+    static LoadedText text;
+    return text;
+}
+LoadedText& LoadedSuffix() {
+    static LoadedText text;
+    return text;
 }
 
-void SetText(FCSettingsPairs* pairs, const char* key, const FCString* text) {
-    FCString keyText(key);
-    const std::string unicodeKey = std::string(key) + kUnicodeKeySuffix;
-    if (FitsEightBits(*text)) {
-        pairs->SetPair(&keyText, text);
-        pairs->RemovePairs(unicodeKey.c_str());
+// Whether the first pair is a byte form of the exact text: as a UTF-16 host writes it, or
+// in the code page the third pair names, as an 8-bit host writes it.
+bool IsByteFormOf(const FCSettingsPairs& pairs, const std::string& key, const FCString& bytes, const FCString& exact) {
+    FCString form;
+    EightBitForm(exact, &form);
+    if (SameText(form, bytes)) return true;
+    FCSettingsPair* codePage = pairs.FindPair((key + kCodePageKeySuffix).c_str());
+    int32_t page = 0;
+    if (codePage == nullptr || !codePage->GetInteger(&page) || page <= 0) return false;
+    return ToCodePage(exact, static_cast<uint32_t>(page), &form) && SameText(form, bytes);
+}
+
+void LoadText(const FCSettingsPairs& pairs, const char* key, FCString* text, LoadedText* loaded) {
+    FCSettingsPair* pair = pairs.FindPair(key);
+    if (pair == nullptr) return;
+    const FCString& bytes = *pair->GetValue();
+    FCSettingsPair* unicode = pairs.FindPair((std::string(key) + kUnicodeKeySuffix).c_str());
+    FCString exact;
+    const bool exactCounts =
+        unicode != nullptr && FromHexForm(*unicode->GetValue(), &exact) && IsByteFormOf(pairs, key, bytes, exact);
+    loaded->loaded = false;
+    if (!exactCounts) {
+        text->SetString(&bytes);  // each byte the character of its code, as it always was
         return;
     }
-    FCString form, hex, unicodeKeyText(unicodeKey.c_str());
-    EightBitForm(*text, &form);
-    HexForm(*text, &hex);
+    if (!EightBitHost())
+        text->SetString(&exact);
+    else if (!ToCodePage(exact, CP_ACP, text))
+        text->SetString(&bytes);
+    loaded->loaded = true;
+    loaded->text.SetString(text);
+}
+
+void SetText(FCSettingsPairs* pairs, const char* key, const FCString* text, const LoadedText& loaded) {
+    if (loaded.loaded && SameText(*text, loaded.text) && pairs->FindPair(key) != nullptr) return;
+    FCString keyText(key);
+    const std::string unicodeKey = std::string(key) + kUnicodeKeySuffix;
+    const std::string codePageKey = std::string(key) + kCodePageKeySuffix;
+    FCString exact, form, hex;
+    int32_t codePage = 0;
+    if (!EightBitHost()) {
+        exact.SetString(text);
+        EightBitForm(*text, &form);
+    } else {
+        // The host's bytes are what an older version in this host reads back; the exact
+        // text is what they stand for in the host's code page.
+        form.SetString(text);
+        codePage = static_cast<int32_t>(GetACP());
+        if (!FromCodePage(*text, CP_ACP, &exact)) exact.SetString(text);
+    }
     pairs->SetPair(&keyText, &form);
+    if (IsAscii(*text)) {
+        pairs->RemovePairs(unicodeKey.c_str());
+        pairs->RemovePairs(codePageKey.c_str());
+        return;
+    }
+    HexForm(exact, &hex);
+    FCString unicodeKeyText(unicodeKey.c_str());
     pairs->SetPair(&unicodeKeyText, &hex);
+    if (codePage > 0)
+        pairs->SetPair(codePageKey.c_str(), codePage);
+    else
+        pairs->RemovePairs(codePageKey.c_str());
 }
 
 template <typename T, size_t N>
@@ -179,8 +303,14 @@ constexpr size_t CountOf(const T (&)[N]) {
 
 TaskSettings& GetTaskSettings() { return gSettings; }
 
-bool LoadTaskSettings(TaskWindowGeometry* geometry) {
-    std::unique_ptr<FCSettingsPairs> pairs(ReadSettingsFile(true));
+bool LoadTaskSettings(TaskWindowGeometry* geometry, SettingsTrouble* trouble) {
+    std::unique_ptr<FCTextFileStream> stream(CreateSettingsStream(true));
+    bool unreadable = false;
+    std::unique_ptr<FCSettingsPairs> pairs(ReadSettingsStream(stream.get(), &unreadable));
+    if (unreadable && trouble != nullptr) {
+        trouble->unreadable = true;
+        stream->DisplayPath(&trouble->path);
+    }
     if (pairs == nullptr) return false;
 
     // The language is the user's to write; the plug-in reads it and never writes it.
@@ -215,29 +345,39 @@ bool LoadTaskSettings(TaskWindowGeometry* geometry) {
     }
 
     LoadIntegers(*pairs, kLeadingIntegers, CountOf(kLeadingIntegers));
-    LoadText(*pairs, kKeyPrefix, &gSettings.prefix);
-    LoadText(*pairs, kKeySuffix, &gSettings.suffix);
+    LoadText(*pairs, kKeyPrefix, &gSettings.prefix, &LoadedPrefix());
+    LoadText(*pairs, kKeySuffix, &gSettings.suffix, &LoadedSuffix());
     LoadIntegers(*pairs, kTrailingIntegers, CountOf(kTrailingIntegers));
     return true;
 }
 
-bool SaveTaskSettings(const TaskWindowGeometry& geometry) {
-    // Only a file that is not there starts from nothing: one that is there but cannot be read
-    // holds pairs that a rewrite would lose, so it is left as it is.
-    bool unreadable = false;
-    std::unique_ptr<FCSettingsPairs> pairs(ReadSettingsFile(true, &unreadable));
-    if (unreadable) return false;
-    if (pairs == nullptr) pairs = std::make_unique<FCSettingsPairs>();
+bool SaveTaskSettings(const TaskWindowGeometry& geometry, SettingsTrouble* trouble) {
+    // One stream, one folder asked of the host: the file read is the file written.
+    std::unique_ptr<FCTextFileStream> stream(CreateSettingsStream(true));
+    const PrefsRewrite result = RewritePrefsFile(stream.get(), [&geometry](FCSettingsPairs* pairs) {
+        pairs->SetPair(kKeyWindowX, geometry.positionStored ? geometry.left : -1);
+        pairs->SetPair(kKeyWindowY, geometry.positionStored ? geometry.top : -1);
+        pairs->SetPair(kKeyWindowWidth, geometry.sizeStored ? geometry.width : -1);
+        pairs->SetPair(kKeyWindowHeight, geometry.sizeStored ? geometry.height : -1);
+        SetIntegers(pairs, kLeadingIntegers, CountOf(kLeadingIntegers));
+        SetText(pairs, kKeyPrefix, &gSettings.prefix, LoadedPrefix());
+        SetText(pairs, kKeySuffix, &gSettings.suffix, LoadedSuffix());
+        SetIntegers(pairs, kTrailingIntegers, CountOf(kTrailingIntegers));
+    });
+    if (result == PrefsRewrite::kUnreadable && trouble != nullptr) {
+        trouble->unreadable = true;
+        stream->DisplayPath(&trouble->path);
+    }
+    return result == PrefsRewrite::kWritten;
+}
 
-    pairs->SetPair(kKeyWindowX, geometry.positionStored ? geometry.left : -1);
-    pairs->SetPair(kKeyWindowY, geometry.positionStored ? geometry.top : -1);
-    pairs->SetPair(kKeyWindowWidth, geometry.sizeStored ? geometry.width : -1);
-    pairs->SetPair(kKeyWindowHeight, geometry.sizeStored ? geometry.height : -1);
-    SetIntegers(pairs.get(), kLeadingIntegers, CountOf(kLeadingIntegers));
-    SetText(pairs.get(), kKeyPrefix, &gSettings.prefix);
-    SetText(pairs.get(), kKeySuffix, &gSettings.suffix);
-    SetIntegers(pairs.get(), kTrailingIntegers, CountOf(kTrailingIntegers));
-    return pairs->SaveToPrefsFile();
+void NoticeUnreadableSettings(FCUI* ui, const SettingsTrouble& trouble, bool saving) {
+    if (ui == nullptr || !trouble.unreadable || gUnreadableNoticed) return;
+    gUnreadableNoticed = true;
+    FCString text;
+    const FCString* values[] = {&trouble.path};
+    LoadTextWith(saving ? kTextSettingsUnreadableOnSave : kTextSettingsUnreadable, values, 1, &text);
+    ui->ShowErrorBox(&text, nullptr);
 }
 
 bool ReadWindowShadeOption() {
@@ -257,6 +397,11 @@ void CopyTaskSettings(const TaskSettings& from, TaskSettings* to) {
 }
 
 void ResetTaskSettings() {
+    for (LoadedText* loaded : {&LoadedPrefix(), &LoadedSuffix()}) {
+        loaded->loaded = false;
+        loaded->text.SetCString("");
+    }
+    gUnreadableNoticed = false;
     // The defaults are those of a freshly constructed set, as at library load.
     TaskSettings defaults;
     for (const IntegerKey& key : kLeadingIntegers) gSettings.*(key.field) = defaults.*(key.field);

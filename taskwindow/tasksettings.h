@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class FCUI;
+
 // The preferences keys, in the order a new file lists them.
 extern const char kKeyWindowX[];                     // "ARDOMNUM_WINDOWX"
 extern const char kKeyWindowY[];                     // "ARDOMNUM_WINDOWY"
@@ -76,6 +78,13 @@ struct TaskWindowGeometry {
     char language[8] = {};
 };
 
+// A preferences file that is there but could not be read (too large, no access, not a file,
+// a read error), with its path as a user reads it; loading and saving fill it in.
+struct SettingsTrouble {
+    bool unreadable = false;
+    FCString path;
+};
+
 // The one set of task settings of the process, at its defaults from library load on.
 TaskSettings& GetTaskSettings();
 
@@ -84,12 +93,17 @@ TaskSettings& GetTaskSettings();
 // leaves it as it was. The geometry is filled, position and size marked stored, only when
 // all four window keys are present; otherwise it is left untouched. Answers whether the
 // file could be read.
-bool LoadTaskSettings(TaskWindowGeometry* geometry);
+bool LoadTaskSettings(TaskWindowGeometry* geometry, SettingsTrouble* trouble = nullptr);
 
 // Rewrites the preferences file with the settings in memory and the geometry (-1 for each
 // value not stored), keeping every other pair the file holds. Answers whether the file was
 // written; on false the old file is unchanged.
-bool SaveTaskSettings(const TaskWindowGeometry& geometry);
+bool SaveTaskSettings(const TaskWindowGeometry& geometry, SettingsTrouble* trouble = nullptr);
+
+// Tells the user, once in the plug-in's session, that the settings file could not be read,
+// naming it: the settings start from their defaults (loading) or are not kept (saving),
+// and the file is left as it is. Nothing when the file could be read.
+void NoticeUnreadableSettings(FCUI* ui, const SettingsTrouble& trouble, bool saving);
 
 // The options file's window shade switch: on exactly when its value is the text "1".
 bool ReadWindowShadeOption();

@@ -96,6 +96,11 @@ bool FCControl::ReadText(FCString* text) {
         // The last place is the terminator's, whatever the host left there.
         buffer[kDlgStringBuffer - 1] = 0;
         text->SetUTF16(buffer.data());
+        // A field that stopped taking units between the two halves of a pair ends in the first
+        // half alone: half a character is nothing the user typed, and no text a file can keep.
+        const uint32_t length = text->GetLength();
+        if (length > 0 && text->GetBuffer()[length - 1] >= 0xD800 && text->GetBuffer()[length - 1] <= 0xDBFF)
+            text->SetLength(length - 1);
         return true;
     }
     if (!host::Offers("FX_GetDlgString")) {

@@ -124,6 +124,8 @@ const int32_t kAllTexts[] = {
     kTextBlockNotKept,
     kTextNotANumberCaption,
     kTextNotANumber,
+    kTextSettingsUnreadable,
+    kTextSettingsUnreadableOnSave,
 };
 const int32_t kAllTextCount = static_cast<int32_t>(sizeof(kAllTexts) / sizeof(kAllTexts[0]));
 

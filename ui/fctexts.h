@@ -83,7 +83,9 @@ enum : int32_t {
     kTextBlockNotOpened = 543,  // %1 the task
     kTextBlockNotKept = 544,    // %1 the task
     kTextNotANumberCaption = 545,
-    kTextNotANumber = 546,  // %1 the lowest, %2 the highest, %3 the field's label
+    kTextNotANumber = 546,                // %1 the lowest, %2 the highest, %3 the field's label
+    kTextSettingsUnreadable = 550,        // %1 the settings file
+    kTextSettingsUnreadableOnSave = 551,  // %1 the settings file
 };
 
 // Every text number above, for the checks that each table holds them all.

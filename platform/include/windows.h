@@ -507,6 +507,7 @@ LANGID WINAPI GetUserDefaultUILanguage(void);
 #define CP_UTF8 65001
 #define WC_NO_BEST_FIT_CHARS 0x400
 UINT WINAPI GetACP(void);
+BOOL WINAPI IsDBCSLeadByteEx(UINT codePage, BYTE testChar);
 BOOL WINAPI IsValidCodePage(UINT codePage);
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPWSTR out, int room);
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int length, LPSTR out, int room,

@@ -147,6 +147,24 @@ void ArdoSetAnsiCodePage(UINT codePage) {
 
 UINT WINAPI GetACP(void) { return gAnsiCodePage; }
 
+// A byte that stands for nothing alone but begins a character with the byte after it; only
+// the double-byte code pages have them.
+BOOL WINAPI IsDBCSLeadByteEx(UINT codePage, BYTE testChar) {
+    const CodePage* page = Find(codePage);
+    if (page == nullptr || !page->doubleByte || testChar < 0x80) return FALSE;
+    Converter converter("UTF-16LE", page->name);
+    if (!converter.ok()) return FALSE;
+    std::string piece;
+    const char alone = static_cast<char>(testChar);
+    if (converter.Convert(&alone, 1, &piece) && !piece.empty()) return FALSE;
+    // Every double-byte code page takes one of these as the second byte of each lead byte.
+    for (unsigned char trail : {0x40, 0x80, 0xA1}) {
+        const char pair[2] = {alone, static_cast<char>(trail)};
+        if (converter.Convert(pair, 2, &piece) && piece.size() == 2) return TRUE;
+    }
+    return FALSE;
+}
+
 BOOL WINAPI IsValidCodePage(UINT codePage) { return codePage != CP_ACP && Find(codePage) != nullptr; }
 
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int length, LPWSTR out, int room) {

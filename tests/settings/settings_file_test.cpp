@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <ctime>
+#include <memory>
+#include <thread>
 #include <functional>
 #include <cstring>
 #include <string>
@@ -650,4 +654,161 @@ TEST(SettingsRewrite, TheNextWriteRemovesAbandonedTemporaryFilesOnly) {
     EXPECT_EQ(folder.Read("ardopluginprefs.txt"), "OTHER=1\nARDOMNUM_TASK=1001\n");
     EXPECT_EQ(folder.Read("target"), "a link's target");
     close(held);
+}
+
+namespace {
+
+void Age(const std::string& path) {
+    const struct timespec old[2] = {{std::time(nullptr) - 7200, 0}, {std::time(nullptr) - 7200, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+}  // namespace
+
+// A settings file that is a link is rewritten where it points, but the folder it points into
+// is someone else's: files there that look like our temporary files are not ours to remove.
+// In the host's folder, a link that has our temporary file's name is no file of ours either.
+TEST(SettingsRewrite, TheCleanUpTouchesNothingInALinksFolderNorThroughALink) {
+    SettingsFolder folder;
+    ASSERT_EQ(mkdir(folder.PathOf("other").c_str(), 0700), 0);
+    folder.Write("other/config.txt", "OTHER=1\n");
+    const std::vector<std::string> decoys = {"other/config.txt.0123456789abcdef.tmp",
+                                             "other/config.txt.fedcba9876543210.tmp", "victim"};
+    for (const std::string& name : decoys) {
+        folder.Write(name, "not ours");
+        Age(folder.PathOf(name));
+    }
+    ASSERT_EQ(symlink("other/config.txt", folder.PathOf("ardopluginprefs.txt").c_str()), 0);
+    ASSERT_EQ(symlink("victim", folder.PathOf("ardopluginprefs.txt.aaaaaaaaaaaaaaaa.tmp").c_str()), 0);
+    Age(folder.PathOf("ardopluginprefs.txt.aaaaaaaaaaaaaaaa.tmp"));
+    // One of ours, abandoned long ago: it goes.
+    folder.Write("ardopluginprefs.txt.bbbbbbbbbbbbbbbb.tmp", "OTHER=1\nARDOMNUM_TA");
+    Age(folder.PathOf("ardopluginprefs.txt.bbbbbbbbbbbbbbbb.tmp"));
+
+    EXPECT_TRUE(RewriteTask(1005));
+    for (const std::string& name : decoys) EXPECT_EQ(folder.Read(name), "not ours") << name;
+    struct stat info;
+    ASSERT_EQ(lstat(folder.PathOf("ardopluginprefs.txt").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(folder.Read("other/config.txt"), "OTHER=1\nARDOMNUM_TASK=1005\n");
+    EXPECT_EQ(folder.Entries(),
+              (std::vector<std::string>{"ardopluginprefs.txt", "ardopluginprefs.txt.aaaaaaaaaaaaaaaa.tmp", "other",
+                                        "victim"}));
+}
+
+namespace {
+
+// Another program at work on the file: each time a rewrite has written its temporary file
+// and is about to look whether the file changed, it adds a key of its own, for the first
+// rounds only (a program that never stops has the last word after a few rounds).
+int gOtherWrites = 0;
+int gOtherRounds = 0;
+std::string gOtherPath;
+
+void OtherWriterAddsAKey() {
+    if (gOtherRounds >= gOtherWrites) return;
+    ++gOtherRounds;
+    std::ofstream(gOtherPath, std::ios::binary | std::ios::app)
+        << "OTHER_" << gOtherRounds << "=" << gOtherRounds << "\n";
+}
+
+}  // namespace
+
+TEST(SettingsRewrite, AnotherWritersKeysAddedDuringTheSaveAreKept) {
+    SettingsFolder folder;
+    for (int writes : {1, 3, 7}) {
+        SCOPED_TRACE(writes);
+        folder.Write("ardopluginprefs.txt", "FIRST=1\n");
+        gOtherWrites = writes;
+        gOtherRounds = 0;
+        gOtherPath = folder.PathOf("ardopluginprefs.txt");
+        gSettingsBeforeCheck = &OtherWriterAddsAKey;
+        TaskWindowGeometry geometry;
+        const bool saved = SaveTaskSettings(geometry);
+        gSettingsBeforeCheck = nullptr;
+        EXPECT_TRUE(saved);
+        const std::string file = folder.Read("ardopluginprefs.txt");
+        EXPECT_EQ(file.compare(0, 8, "FIRST=1\n"), 0) << file;
+        for (int i = 1; i <= writes; ++i)
+            EXPECT_NE(file.find("OTHER_" + std::to_string(i) + "=" + std::to_string(i) + "\n"), std::string::npos)
+                << i << "\n"
+                << file;
+        EXPECT_NE(file.find("ARDOMNUM_FONTSTYLE_STYLESCOPE=0\n"), std::string::npos);
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"ardopluginprefs.txt"});
+    }
+
+    // One that never stops: after a few rounds the save has the last word, and every key but
+    // the last instant's is there.
+    folder.Write("ardopluginprefs.txt", "FIRST=1\n");
+    gOtherWrites = 1000;
+    gOtherRounds = 0;
+    gSettingsBeforeCheck = &OtherWriterAddsAKey;
+    const bool saved = SaveTaskSettings(TaskWindowGeometry());
+    gSettingsBeforeCheck = nullptr;
+    EXPECT_TRUE(saved);
+    EXPECT_LT(gOtherRounds, 1000);
+    const std::string file = folder.Read("ardopluginprefs.txt");
+    for (int i = 1; i < gOtherRounds; ++i)
+        EXPECT_NE(file.find("OTHER_" + std::to_string(i) + "="), std::string::npos) << i;
+    EXPECT_EQ(file.find("OTHER_" + std::to_string(gOtherRounds) + "="), std::string::npos);
+}
+
+namespace {
+
+// A second writer of ours, started at the last instant of a save, after its look for changes
+// and before its replacement: it must wait for the lock instead of reading the file the
+// first one is about to replace, and so writing over the first one's keys.
+std::thread gSecond;
+std::atomic<int> gSecondState{0};  // 1 waiting for the lock, 2 done
+FCTextFileStream* gSecondStream = nullptr;
+
+void SecondWriterSaves() {
+    gSettingsBeforeReplace = nullptr;
+    gSecond = std::thread([] {
+        RewritePrefsFile(gSecondStream, [](FCSettingsPairs* pairs) { pairs->SetPair("SECOND", 2); });
+        gSecondState = 2;
+    });
+    // No clock: the second writer either says it waits for the lock, or finishes.
+    while (gSecondState == 0) std::this_thread::yield();
+}
+
+void SecondWriterWaits() {
+    if (std::this_thread::get_id() == gSecond.get_id()) gSecondState = 1;
+}
+
+}  // namespace
+
+TEST(SettingsRewrite, OurOwnWritersNeverLoseEachOthersKeys) {
+    SettingsFolder folder;
+    folder.Write("ardopluginprefs.txt", "FIRST=1\n");
+    // Both streams are made here, where the host is asked for the folder.
+    std::unique_ptr<FCTextFileStream> first(CreateSettingsStream(true));
+    std::unique_ptr<FCTextFileStream> second(CreateSettingsStream(true));
+    gSecondStream = second.get();
+    gSecondState = 0;
+    gSettingsBeforeReplace = &SecondWriterSaves;
+    gSettingsLockBusy = &SecondWriterWaits;
+    const PrefsRewrite result =
+        RewritePrefsFile(first.get(), [](FCSettingsPairs* pairs) { pairs->SetPair("ARDOMNUM_TASK", 1003); });
+    gSecond.join();
+    gSettingsBeforeReplace = nullptr;
+    gSettingsLockBusy = nullptr;
+    EXPECT_EQ(result, PrefsRewrite::kWritten);
+    EXPECT_EQ(folder.Read("ardopluginprefs.txt"), "FIRST=1\nARDOMNUM_TASK=1003\nSECOND=2\n");
+}
+
+// The rewrite reads and writes the one file it names: a host that names no folder gets no
+// write, whatever it names later.
+TEST(SettingsRewrite, ARewriteThatCouldNotReadWritesNothing) {
+    SettingsFolder folder;
+    folder.Write("ardopluginprefs.txt", "OTHER=1\n");
+    folder.session.failing["FX_GetFinalePath"].calls = {1};
+    TaskWindowGeometry geometry;
+    SettingsTrouble trouble;
+    EXPECT_FALSE(SaveTaskSettings(geometry, &trouble));
+    EXPECT_FALSE(trouble.unreadable);
+    EXPECT_EQ(folder.session.CallsTo("FX_GetFinalePath"), 1);
+    EXPECT_EQ(folder.Read("ardopluginprefs.txt"), "OTHER=1\n");
+    EXPECT_TRUE(SaveTaskSettings(geometry, &trouble));
+    EXPECT_EQ(folder.Read("ardopluginprefs.txt").compare(0, 8, "OTHER=1\n"), 0);
 }

@@ -154,6 +154,35 @@ TEST(TextsThroughEightBitDialogs, TheCodePageDecidesWhatArrives) {
     }
 }
 
+// An 8-bit field holds 23 bytes and the terminator: in a double-byte code page the cut falls
+// between characters, never after a lead byte.
+TEST(TextsThroughEightBitDialogs, TheCutFallsOnACharacterOfTheCodePage) {
+    const std::string kTwelve = "第一小節第一小節第一小節";  // 24 bytes in 932
+    struct Case {
+        const char* what;
+        const char* codePage;
+        std::string typed;
+        std::string stored;  // the record's bytes, read by the document as Latin-1
+    } cases[] = {
+        {"twelve double-byte characters: eleven are kept", "932", kTwelve,
+         "\xC2\x91\xC3\xA6\xC2\x88\xC3\xAA\xC2\x8F\xC2\xAC\xC2\x90\xC3\x9F\xC2\x91\xC3\xA6\xC2\x88\xC3\xAA\xC2\x8F\xC2"
+         "\xAC"
+         "\xC2\x90\xC3\x9F\xC2\x91\xC3\xA6\xC2\x88\xC3\xAA\xC2\x8F\xC2\xAC"},
+        {"a single-byte katakana first: 23 bytes, all kept", "932", "ｱ" + kTwelve.substr(3),
+         "\xC2\xB1\xC2\x88\xC3\xAA\xC2\x8F\xC2\xAC\xC2\x90\xC3\x9F\xC2\x91\xC3\xA6\xC2\x88\xC3\xAA\xC2\x8F\xC2\xAC"
+         "\xC2\x90\xC3\x9F\xC2\x91\xC3\xA6\xC2\x88\xC3\xAA\xC2\x8F\xC2\xAC\xC2\x90\xC3\x9F"},
+        {"a single-byte code page cuts at 23", "1252", std::string(24, 'x'), std::string(23, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HostSession s =
+            RunHostSession(TextDocument(0x10000000u), ReopenScript(c.typed, ""), {"--codepage", c.codePage});
+        ASSERT_EQ(s.error, "");
+        EXPECT_EQ(s.Document()["regions"][0]["prefix"], c.stored);
+        EXPECT_EQ(s.Document()["regions"][1]["prefix"], c.stored);
+    }
+}
+
 // --- The settings file's form ----------------------------------------------------------
 
 const char kTypeOnce[] = R"(load
@@ -180,12 +209,16 @@ struct PrefsRun {
     std::string file;  // the preferences file afterwards
 };
 
-// A session on a settings folder that starts with the given file (none when empty).
-PrefsRun RunWithPrefs(const std::string& script, const std::string& before) {
+// A session on a settings folder that starts with the given file (none when empty), in a
+// host of the version and, when given, the code page.
+PrefsRun RunWithPrefs(const std::string& script, const std::string& before, uint32_t version = 0x12050000u,
+                      const std::string& codePage = "") {
     SessionFolder prefs;
     if (!before.empty()) std::ofstream(prefs.File("ardopluginprefs.txt"), std::ios::binary) << before;
     PrefsRun r;
-    r.session = RunHostSession(TextDocument(0x12050000u), script, {"--prefs", prefs.Path()});
+    std::vector<std::string> args{"--prefs", prefs.Path()};
+    if (!codePage.empty()) args.insert(args.end(), {"--codepage", codePage});
+    r.session = RunHostSession(TextDocument(version), script, args);
     r.file = ReadFile(prefs.File("ardopluginprefs.txt"));
     return r;
 }
@@ -209,13 +242,16 @@ std::vector<std::string> LinesWith(const std::string& file, const std::string& s
     return lines;
 }
 
-TEST(TextsInTheSettingsFile, EightBitTextsStayByteForByteAndWiderOnesGetASecondPair) {
+TEST(TextsInTheSettingsFile, EightBitTextsStayByteForByteAndAllButAsciiGetASecondPair) {
     struct Case {
         const char* what;
         std::string prefix;
         std::vector<std::string> lines;  // the lines of the file that start with ARDOMNUM_PREFIX
     } cases[] = {
-        {"Latin-1, one byte per character as always", "Takt é ü ß", {"ARDOMNUM_PREFIX=Takt \xE9 \xFC \xDF"}},
+        {"Latin-1, one byte per character as always, and what they are for an 8-bit host",
+         "Takt é ü ß",
+         {"ARDOMNUM_PREFIX=Takt \xE9 \xFC \xDF", "ARDOMNUM_PREFIX_UTF16=00540061006B0074002000E9002000FC002000DF"}},
+        {"ASCII alone", "m. ", {"ARDOMNUM_PREFIX=m."}},
         {"a question mark typed is no stand-in", "??", {"ARDOMNUM_PREFIX=??"}},
         {"Cyrillic", "Такт", {"ARDOMNUM_PREFIX=????", "ARDOMNUM_PREFIX_UTF16=04220430043A0442"}},
         {"a surrogate pair is one character", "a🎵", {"ARDOMNUM_PREFIX=a?", "ARDOMNUM_PREFIX_UTF16=0061D83CDFB5"}},
@@ -263,8 +299,20 @@ TEST(TextsInTheSettingsFile, TheSecondPairNeverOverridesWhatAnOlderVersionWrote)
          "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=?\nARDOMNUM_PREFIX_UTF16=04G2\n",
          "?",
          {"ARDOMNUM_PREFIX=?"}},
-        {"units that fit 8 bits are not a wider text",
+        {"units that fit 8 bits are not what a \"?\" stands for",
          "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=?\nARDOMNUM_PREFIX_UTF16=00E9\n",
+         "?",
+         {"ARDOMNUM_PREFIX=?"}},
+        {"a low surrogate before a high one is no text",
+         "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=?\nARDOMNUM_PREFIX_UTF16=DC00D800\n",
+         "?",
+         {"ARDOMNUM_PREFIX=?"}},
+        {"a high surrogate alone is no text",
+         "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=?\nARDOMNUM_PREFIX_UTF16=D800\n",
+         "?",
+         {"ARDOMNUM_PREFIX=?"}},
+        {"a zero unit is no text",
+         "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=?\nARDOMNUM_PREFIX_UTF16=0000\n",
          "?",
          {"ARDOMNUM_PREFIX=?"}},
     };
@@ -277,6 +325,80 @@ TEST(TextsInTheSettingsFile, TheSecondPairNeverOverridesWhatAnOlderVersionWrote)
             EXPECT_EQ(LinesWith(r.file, "ARDOMNUM_PREFIX"), c.lines);
         }
     }
+}
+
+// One settings file, hosts of both kinds: each shows the characters the writer meant, in what
+// it can hold ("?" for what it cannot), and an 8-bit host keeps the exact form of a text it
+// did not change, so that it is not lost for the hosts that can show it.
+TEST(TextsInTheSettingsFile, EveryHostReadsTheCharactersTheWriterMeant) {
+    // "Гость 第" as a UTF-16 host writes it.
+    const std::string wideWritten =
+        "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=????? ?\nARDOMNUM_PREFIX_UTF16=0413043E04410442044C00207B2C\n";
+    struct Case {
+        const char* what;
+        std::string file;
+        uint32_t version;
+        std::string codePage;
+        std::string applied;             // the region's prefix as the document shows it
+        std::vector<std::string> lines;  // ARDOMNUM_PREFIX lines afterwards
+    } cases[] = {
+        {"a UTF-16 text in an 8-bit host at 1252: what the code page cannot hold is \"?\"",
+         "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=?\nARDOMNUM_PREFIX_UTF16=0416\n",
+         0x10000000u,
+         "1252",
+         "?",
+         {"ARDOMNUM_PREFIX=?", "ARDOMNUM_PREFIX_UTF16=0416"}},
+        {"the same at 1251, where it is a byte of the code page",
+         "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=?\nARDOMNUM_PREFIX_UTF16=0416\n",
+         0x10000000u,
+         "1251",
+         "\xC3\x86",  // 0xC6, "Ж" in 1251, read by the document as Latin-1
+         {"ARDOMNUM_PREFIX=?", "ARDOMNUM_PREFIX_UTF16=0416"}},
+        {"Cyrillic and CJK at 1251",
+         wideWritten,
+         0x10000000u,
+         "1251",
+         "\xC3\x83\xC3\xAE\xC3\xB1\xC3\xB2\xC3\xBC ?",  // C3 EE F1 F2 FC 20 3F
+         {"ARDOMNUM_PREFIX=????? ?", "ARDOMNUM_PREFIX_UTF16=0413043E04410442044C00207B2C"}},
+        {"Latin-1 at 1251: the bytes are not taken for Cyrillic",
+         "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=Takt \xE9\nARDOMNUM_PREFIX_UTF16=00540061006B0074002000E9\n",
+         0x10000000u,
+         "1251",
+         "Takt ?",
+         {"ARDOMNUM_PREFIX=Takt \xE9", "ARDOMNUM_PREFIX_UTF16=00540061006B0074002000E9"}},
+        {"an 8-bit host's bytes at 1251, read by a UTF-16 host",
+         "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=\xC3\xEB.\nARDOMNUM_PREFIX_UTF16=0413043B002E\nARDOMNUM_PREFIX_CODEPAGE="
+         "1251\n",
+         0x12050000u,
+         "1252",
+         "Гл.",
+         {"ARDOMNUM_PREFIX=\xC3\xEB.", "ARDOMNUM_PREFIX_UTF16=0413043B002E", "ARDOMNUM_PREFIX_CODEPAGE=1251"}},
+        {"the same bytes with another code page named are not that text",
+         "ARDOMNUM_TASK=1017\nARDOMNUM_PREFIX=\xC3\xEB.\nARDOMNUM_PREFIX_UTF16=0413043B002E\nARDOMNUM_PREFIX_CODEPAGE="
+         "1252\n",
+         0x12050000u,
+         "1252",
+         "Ãë.",
+         {"ARDOMNUM_PREFIX=\xC3\xEB.", "ARDOMNUM_PREFIX_UTF16=00C300EB002E"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PrefsRun r = RunWithPrefs(kApplyRemembered, c.file, c.version, c.codePage);
+        ASSERT_EQ(r.session.error, "");
+        EXPECT_EQ(r.session.Document()["regions"][0]["prefix"], c.applied);
+        EXPECT_EQ(LinesWith(r.file, "ARDOMNUM_PREFIX"), c.lines);
+    }
+
+    // Typed in an 8-bit host at 1251, then read by a UTF-16 host and by an 8-bit host at 1252.
+    const PrefsRun typed = RunWithPrefs(TypeOnce("Гл."), "", 0x10000000u, "1251");
+    ASSERT_EQ(typed.session.error, "");
+    EXPECT_EQ(LinesWith(typed.file, "ARDOMNUM_PREFIX"),
+              (std::vector<std::string>{"ARDOMNUM_PREFIX=\xC3\xEB.", "ARDOMNUM_PREFIX_UTF16=0413043B002E",
+                                        "ARDOMNUM_PREFIX_CODEPAGE=1251"}));
+    const PrefsRun wide = RunWithPrefs(kApplyRemembered, typed.file, 0x12050000u, "1252");
+    EXPECT_EQ(wide.session.Document()["regions"][0]["prefix"], "Гл.");
+    const PrefsRun narrow = RunWithPrefs(kApplyRemembered, typed.file, 0x10000000u, "1252");
+    EXPECT_EQ(narrow.session.Document()["regions"][0]["prefix"], "??.");
 }
 
 // --- Fonts -------------------------------------------------------------------------------
