@@ -50,13 +50,13 @@ void FCAppearanceBlockHandler::DescribeControls(FCTaskControlInfos* placements) 
         placements->AddControlInfo(c.popup1, 0, 100, kBelow);
         break;
     case kTaskFontSize:
-        placements->AddControlInfo(c.label1, 0, 40, 10);
-        placements->AddControlInfo(c.field1, 40, 25, kRow);
+        placements->AddControlInfo(c.label1, 0, 62, 10);
+        placements->AddControlInfo(c.field1, 63, 25, kRow);
         placements->AddControlInfo(c.label2, 0, 100, 40);
         placements->AddControlInfo(c.popup1, 0, 100, kBelow);
         break;
     case kTaskRelativeFontSize:
-        placements->AddControlInfo(c.label1, 0, 70, 10);
+        placements->AddControlInfo(c.label1, 0, 100, 10);
         placements->AddControlInfo(c.field1, 0, 25, 20);
         placements->AddControlInfo(c.label2, 28, 15, kRow);
         placements->AddControlInfo(c.label3, 0, 100, 50);

@@ -53,11 +53,11 @@ void FCRegionsBlockHandler::DescribeControls(FCTaskControlInfos* placements) {
         placements->AddControlInfo(c.field1, 55, 30, kPlaceCentredOnPrevious);
         break;
     case kTaskOffsetNumbering:
-        placements->AddControlInfo(c.label1, 0, 45, 10);
-        placements->AddControlInfo(c.field1, 45, 25, kPlaceCentredOnPrevious);
+        placements->AddControlInfo(c.label1, 0, 57, 10);
+        placements->AddControlInfo(c.field1, 58, 25, kPlaceCentredOnPrevious);
         break;
     case kTaskOffsetLocation:
-        placements->AddControlInfo(c.label1, 0, 90, 10);
+        placements->AddControlInfo(c.label1, 0, 100, 10);
         placements->AddControlInfo(c.field1, 0, 25, kPlaceBelowPrevious);
         break;
     default:

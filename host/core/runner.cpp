@@ -380,7 +380,7 @@ void HostRun::NoteStep(const std::string& step, int droppedItem, int droppedShow
     RECT window{};
     bool shown = user_->DialogRect(&window);
     steps_.push_back(StepRecord{step, user_->Focus(), user_->Popups(), user_->Fields(), user_->Statics(),
-                                user_->TabOrder(), shown, window, droppedItem, droppedShown, notices});
+                                user_->Texts(), user_->TabOrder(), shown, window, droppedItem, droppedShown, notices});
 }
 
 void HostRun::Invoke() {
@@ -533,6 +533,14 @@ void HostRun::WriteReportJson(std::ostream& out) const {
         for (const User::StaticState& t : r.statics)
             statics.push_back({{"item", t.item}, {"text", t.text}, {"rect", rect(t.rect)}});
         entry["labels"] = statics;
+        nlohmann::ordered_json texts = nlohmann::ordered_json::array();
+        for (const User::TextState& t : r.texts)
+            texts.push_back({{"item", t.item},
+                             {"kind", t.kind},
+                             {"text", t.text},
+                             {"needs", {t.needWidth, t.needHeight}},
+                             {"room", {t.roomWidth, t.roomHeight}}});
+        entry["texts"] = texts;
         if (r.droppedItem != 0) entry["dropped"] = {{"item", r.droppedItem}, {"shows", r.droppedShown}};
         steps.push_back(entry);
     }

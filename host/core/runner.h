@@ -112,6 +112,7 @@ private:
         std::vector<User::PopupState> popups;
         std::vector<User::FieldState> fields;
         std::vector<User::StaticState> statics;
+        std::vector<User::TextState> texts;
         std::vector<int> tabOrder;
         bool windowShown;
         RECT window;

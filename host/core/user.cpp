@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -484,6 +485,138 @@ std::vector<User::StaticState> User::Statics() const {
         StaticState state{GetDlgCtrlID(item), Utf8FromUtf16(WindowText(item)), RECT{}};
         GetWindowRect(item, &state.rect);
         out.push_back(state);
+    }
+    return out;
+}
+
+namespace {
+
+enum class TextKind { kLabel, kButton, kEntry };
+
+// The room a text takes drawn as its item draws it (prefix "&" shown as the underline it
+// is), at most the given width where it wraps at words.
+struct Extent {
+    int cx;
+    int cy;
+};
+
+Extent TextExtent(HWND item, const std::u16string& text, TextKind kind, bool wraps, int width) {
+    Extent out{0, 0};
+#if defined(_WIN32)
+    HDC dc = GetDC(item);
+    if (dc == nullptr) return out;
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(item, WM_GETFONT, 0, 0)));
+    RECT r{0, 0, width, 0};
+    UINT format = DT_CALCRECT | DT_EXPANDTABS | (wraps ? DT_WORDBREAK : DT_SINGLELINE);
+    if (kind == TextKind::kEntry) format |= DT_NOPREFIX;
+    DrawTextW(dc, reinterpret_cast<LPCWSTR>(text.c_str()), static_cast<int>(text.size()), &r, format);
+    SelectObject(dc, old);
+    ReleaseDC(item, dc);
+    out.cx = static_cast<int>(r.right - r.left);
+    out.cy = static_cast<int>(r.bottom - r.top);
+#else
+    (void)item;
+    // The window layer draws no text: a unit takes the dialog font's average width, an
+    // ideograph twice that, a line the font's height.
+    const int kAverageWidth = 6;
+    const int kLineHeight = 13;
+    int total = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c == u'&' && kind != TextKind::kEntry && i + 1 < text.size()) c = text[++i];
+        total += c >= 0x2E80 ? 2 * kAverageWidth : kAverageWidth;
+    }
+    int lines = wraps && width > 0 ? std::max(1, (total + width - 1) / width) : 1;
+    out.cx = wraps && width > 0 ? std::min(total, width) : total;
+    out.cy = lines * kLineHeight;
+#endif
+    return out;
+}
+
+}  // namespace
+
+std::vector<User::TextState> User::Texts() const {
+    std::vector<TextState> out;
+    HWND dialog = Dialog();
+    if (dialog == nullptr || !IsWindowVisible(dialog)) return out;
+    // The tree's names, each indented by its depth (and one step more for the lines at the
+    // root), with a margin on each side of its text, as the tree draws them when shown.
+    HWND tree = Tree();
+    if (tree != nullptr && IsWindowVisible(tree)) {
+        RECT client{};
+        GetClientRect(tree, &client);
+#if defined(_WIN32)
+        const int indent = static_cast<int>(SendMessageW(tree, TVM_GETINDENT, 0, 0));
+#else
+        const int indent = 19;
+#endif
+        const int rootStep = (GetWindowLongPtrW(tree, GWL_STYLE) & TVS_LINESATROOT) ? 1 : 0;
+        for (const TreeEntry& e : TreeItems()) {
+            const std::u16string text = Utf16FromUtf8(e.text);
+            Extent need = TextExtent(tree, text, TextKind::kEntry, false, 0);
+            int right = indent * (e.depth + rootStep) + need.cx + 4;
+#if defined(_WIN32)
+            // A name the tree shows has its own rectangle (scrolled sideways, if it is).
+            RECT shown{};
+            HTREEITEM asked = e.item;
+            std::memcpy(&shown, &asked, sizeof asked);
+            if (SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&shown)))
+                right = static_cast<int>(shown.right);
+#endif
+            out.push_back(TextState{GetDlgCtrlID(tree), "name", e.text, right, need.cy,
+                                    static_cast<int>(client.right - client.left),
+                                    static_cast<int>(client.bottom - client.top)});
+        }
+    }
+    for (HWND item = GetWindow(dialog, GW_CHILD); item != nullptr; item = GetWindow(item, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(item)) continue;
+        const std::string kind = ClassOf(item);
+        const LONG_PTR style = GetWindowLongPtrW(item, GWL_STYLE);
+        RECT client{};
+        GetClientRect(item, &client);
+        int width = static_cast<int>(client.right - client.left);
+        int height = static_cast<int>(client.bottom - client.top);
+        auto add = [&](const char* name, TextKind k, const std::u16string& text, bool wraps, int roomWidth,
+                       int roomHeight) {
+            if (text.empty()) return;
+            Extent need = TextExtent(item, text, k, wraps, roomWidth);
+            out.push_back(TextState{GetDlgCtrlID(item), name, Utf8FromUtf16(text), static_cast<int>(need.cx),
+                                    static_cast<int>(need.cy), roomWidth, roomHeight});
+        };
+        if (kind == "static") {
+            // A left, centred or right static wraps at words; the others keep one line.
+            const LONG_PTR type = style & 0x1F;
+            add("label", TextKind::kLabel, WindowText(item), type <= 2, width, height);
+        } else if (kind == "button") {
+            const LONG_PTR type = style & 0x0F;
+            int room = width;
+#if defined(_WIN32)
+            // A push button draws inside its edges and focus rectangle; a check box or radio
+            // button beside its box.
+            if (type <= 1)
+                room -= 2 * GetSystemMetrics(SM_CXEDGE) + 2;
+            else if (type != 7)
+                room -= GetSystemMetrics(SM_CXMENUCHECK) + 4;
+#else
+            (void)type;
+#endif
+            add("button", TextKind::kButton, WindowText(item), false, room, height);
+        } else if (kind == "combobox") {
+            COMBOBOXINFO info{};
+            info.cbSize = sizeof info;
+            int room = width;
+            if (GetComboBoxInfo(item, &info)) room = static_cast<int>(info.rcItem.right - info.rcItem.left);
+            LRESULT count = SendMessageW(item, CB_GETCOUNT, 0, 0);
+            for (LRESULT i = 0; i < count; ++i) {
+                LRESULT length = SendMessageW(item, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+                if (length <= 0) continue;
+                std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+                LRESULT n =
+                    SendMessageW(item, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text[0]));
+                text.resize(static_cast<size_t>(n > 0 ? n : 0));
+                add("entry", TextKind::kEntry, text, false, room, height);
+            }
+        }
     }
     return out;
 }

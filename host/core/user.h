@@ -119,6 +119,18 @@ public:
         RECT rect;
     };
     std::vector<StaticState> Statics() const;
+    // Every text the user reads in the dialog's visible items (labels, buttons, each popup's
+    // entries) with the room it needs in its item's font and the room the item gives it.
+    struct TextState {
+        int item;
+        std::string kind;  // "label", "button" or "entry"
+        std::string text;  // UTF-8, as the item holds it
+        int needWidth;
+        int needHeight;
+        int roomWidth;
+        int roomHeight;
+    };
+    std::vector<TextState> Texts() const;
     // The items Tab moves through, in order: visible, enabled tab stops in the dialog's
     // order of items.
     std::vector<int> TabOrder() const;

@@ -36,7 +36,7 @@ const Expected kItems[] = {
     {113, "ComboBox", u"", 0x50010203, {210, 57, 360, 78}},
     {114, "Static", u"Static4:", 0x50020000, {210, 81, 368, 94}},
     {115, "Edit", u"", 0x50810080, {210, 57, 368, 77}},
-    {116, "Static", u"", 0x40820000, {216, 179, 381, 182}},
+    {116, "Static", u"", 0x40820000, {212, 179, 386, 182}},
     {119, "Static", u"Description", 0x50020000, {15, 182, 210, 255}},
     {1, "Button", u"&Apply", 0x50010001, {225, 228, 285, 251}},
     {2, "Button", u"&Close", 0x50010000, {300, 228, 360, 251}},
@@ -104,7 +104,7 @@ TEST_F(PluginDialog, HasEveryItemOfTheTaskWindowWithItsClassTextStyleAndPixelRec
     // Border plus static edge: two pixels of frame on each side of the marker line.
     RECT markerClient;
     GetClientRect(GetDlgItem(d, 116), &markerClient);
-    EXPECT_EQ(markerClient.right, 161);
+    EXPECT_EQ(markerClient.right, 170);
     EXPECT_EQ(markerClient.bottom, 0);
 }
 

@@ -244,8 +244,8 @@ TEST(RegionsHandler, DescribeControlsPlacesTheLabelAndFieldOfTheParameterisedTas
         std::vector<Placement> placements;
     } cases[] = {
         {kTaskCreate, {{&label1, 0, 55, 10}, {&field1, 55, 30, kPlaceCentredOnPrevious}}},
-        {kTaskOffsetNumbering, {{&label1, 0, 45, 10}, {&field1, 45, 25, kPlaceCentredOnPrevious}}},
-        {kTaskOffsetLocation, {{&label1, 0, 90, 10}, {&field1, 0, 25, kPlaceBelowPrevious}}},
+        {kTaskOffsetNumbering, {{&label1, 0, 57, 10}, {&field1, 58, 25, kPlaceCentredOnPrevious}}},
+        {kTaskOffsetLocation, {{&label1, 0, 100, 10}, {&field1, 0, 25, kPlaceBelowPrevious}}},
         {kTaskJoinAdjacent, {}},
         {kTaskSelectNext, {}},
     };

@@ -29,9 +29,9 @@ TEST(WindowFrame, AWiderAndTallerFrameMovesTheButtonsAndGivesTheWidthToTheTaskCo
         int dx, dy, dw, dh;
     };
     const Change changes[] = {
-        // The area grows from 165 to 195 px; the task's controls keep their percentages of it.
+        // The area grows from 174 to 204 px; the task's controls keep their percentages of it.
         {kApply, 30, 20, 0, 0},       {kClose, 30, 20, 0, 0},     {kTasksLabel, 0, 0, 0, 0}, {kTree, 0, 0, 0, 20},
-        {kDescription, 0, 20, 30, 0}, {kAreaMarker, 0, 0, 30, 0}, {kLabel1, 0, 0, 12, 0},    {kField1, 12, 0, 7, 0},
+        {kDescription, 0, 20, 30, 0}, {kAreaMarker, 0, 0, 30, 0}, {kLabel1, 0, 0, 19, 0},    {kField1, 19, 0, 8, 0},
         {kLabel2, 0, 0, 30, 0},       {kPopup1, 0, 0, 30, 0},
     };
     for (const Change& c : changes) {

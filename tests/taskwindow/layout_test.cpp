@@ -38,12 +38,12 @@ const std::vector<TaskLayout>& Layouts() {
          {},
          {}},
         {"Offset Numbering",
-         {{kLabel1, 0, 45, 10}, {kField1, 45, 25, kRow}},
+         {{kLabel1, 0, 57, 10}, {kField1, 58, 25, kRow}},
          {{kLabel1, "+/- &offset:"}, {kField1, "0"}},
          {},
          {}},
         {"Offset Location",
-         {{kLabel1, 0, 90, 10}, {kField1, 0, 25, kBelow}},
+         {{kLabel1, 0, 100, 10}, {kField1, 0, 25, kBelow}},
          {{kLabel1, "Location measure +/- &offset:"}, {kField1, "0"}},
          {},
          {}},
@@ -63,12 +63,12 @@ const std::vector<TaskLayout>& Layouts() {
          {{kPopup1, kScopes}},
          {{kPopup1, 1}}},
         {"Font Size",
-         {{kLabel1, 0, 40, 10}, {kField1, 40, 25, kRow}, {kLabel2, 0, 100, 40}, {kPopup1, 0, 100, kBelow}},
+         {{kLabel1, 0, 62, 10}, {kField1, 63, 25, kRow}, {kLabel2, 0, 100, 40}, {kPopup1, 0, 100, kBelow}},
          {{kLabel1, "&Font Size:"}, {kField1, "12"}, {kLabel2, "Number Style &Scope:"}},
          {{kPopup1, kScopes}},
          {{kPopup1, 1}}},
         {"Relative Font Size",
-         {{kLabel1, 0, 70, 10},
+         {{kLabel1, 0, 100, 10},
           {kField1, 0, 25, 20},
           {kLabel2, 28, 15, kRow},
           {kLabel3, 0, 100, 50},
@@ -307,23 +307,23 @@ namespace {
 
 // One task worked out by hand from the dialog resource, so that a reading of the placement
 // rule shared by the code and ExpectPlaced above cannot pass unnoticed. With "MS Sans Serif"
-// 8 pt (6 x 13 pixels a character) the area marker (144, 110, 110 x 2) and the tasks label
-// (10, 10, 130 x 8) give the area x 216 to 381, y 16 to 166 (the marker's top 179 less the
-// label's height 13). "Create": label 1 at 0 %, 55 % wide, at 10 % (y 16 + 15 = 31, 90
-// wide); field 1 at 55 % (x 216 + 90 = 306), 30 % wide (49), centred on the label's row
+// 8 pt (6 x 13 pixels a character) the area marker (141, 110, 116 x 2) and the tasks label
+// (10, 10, 130 x 8) give the area x 212 to 386, y 16 to 166 (the marker's top 179 less the
+// label's height 13). "Create": label 1 at 0 %, 55 % wide, at 10 % (y 16 + 15 = 31, 95
+// wide); field 1 at 55 % (x 212 + 95 = 307), 30 % wide (52), centred on the label's row
 // (31 + (13 - 20) / 2 = 28).
 TEST(TaskControls, CreatePlacesItsTwoControlsAtTheseClientPixels) {
     twtest::WindowSession s;
     ASSERT_TRUE(s.Open()) << s.error;
     ASSERT_TRUE(s.Select("Create"));
     RECT label = s.Rect(103), field = s.Rect(106);
-    EXPECT_EQ(label.left, 216);
+    EXPECT_EQ(label.left, 212);
     EXPECT_EQ(label.top, 31);
-    EXPECT_EQ(label.right - label.left, 90);
+    EXPECT_EQ(label.right - label.left, 95);
     EXPECT_EQ(label.bottom - label.top, 13);
-    EXPECT_EQ(field.left, 306);
+    EXPECT_EQ(field.left, 307);
     EXPECT_EQ(field.top, 28);
-    EXPECT_EQ(field.right - field.left, 49);
+    EXPECT_EQ(field.right - field.left, 52);
     EXPECT_EQ(field.bottom - field.top, 20);
 }
 
