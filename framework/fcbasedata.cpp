@@ -105,15 +105,30 @@ bool __FCPrefsBase::Reload() {
 bool __FCCellDetail::LoadFirst() {
     if (cell_ == nullptr) return false;
     SetKey(static_cast<int16_t>(cell_->GetStaff()), static_cast<int16_t>(cell_->GetMeasure()), 0);
-    return LoadRaw();
+    if (LoadRaw()) return true;
+    NoteIfStillNamed();
+    return false;
 }
 
 bool __FCCellDetail::LoadNext() {
     int16_t* key = KeyAddress();
     key[2] = static_cast<int16_t>(key[2] + 1);
     if (LoadRaw()) return true;
+    NoteIfStillNamed();
     key[2] = static_cast<int16_t>(key[2] - 1);
     return false;
+}
+
+void __FCCellDetail::NoteIfStillNamed() {
+    // A cell's walk ends at the first instance that does not load, and a refused load looks
+    // just like a missing record. The host names the cell's next record after the one before:
+    // when that is the very instance that did not load, the load was refused, and a task
+    // that took the cell as ending here would lose or misfile the numbers behind it. (A
+    // record behind a gap in the instances is not one the walk reaches, and is no refusal.)
+    const int16_t* key = KeyAddress();
+    int16_t before[3] = {key[0], key[1], static_cast<int16_t>(key[2] - 1)};
+    if (host::FX_NextEData(Tag(), before, nullptr, nullptr, Version()) == 0) return;
+    if (before[0] == key[0] && before[1] == key[1] && before[2] == key[2]) host::NoteReadRefused();
 }
 
 bool __FCCellDetail::Reload() {

@@ -111,6 +111,9 @@ public:
     FCCell* GetCell() const { return cell_; }
 
 private:
+    // After a load of the cell's instance in the key failed: notes a refused read when the
+    // host still names a record at that instance.
+    void NoteIfStillNamed();
     FCCell* cell_ = nullptr;
 };
 
