@@ -19,6 +19,10 @@ add_custom_command(
           -P ${CMAKE_SOURCE_DIR}/cmake/embed_resource.cmake
   DEPENDS ${ARDO_RESOURCE_SCRIPT} ${CMAKE_SOURCE_DIR}/cmake/embed_resource.cmake
   COMMENT "Embedding the dialog resource script")
+# Compiled once, here, where the rule that writes it lives: targets in other folders (the
+# reference plug-in of tests/differential) take the object and so the dependency on the rule,
+# which a generated source named in another folder does not carry under every generator.
+add_library(ardo_resource_script OBJECT ${ARDO_RESOURCE_CPP})
 
 # The plug-in's code as a static library: the loadable plug-in and the tests both use it. The
 # task routines that the differential test (tests/differential) runs against reference
@@ -35,7 +39,8 @@ foreach(target ardo_plugin_common ardo_plugin_core)
   target_link_libraries(${target} PUBLIC ardowin32)
 endforeach()
 
-add_library(ardomeasurenumbers MODULE ${CMAKE_SOURCE_DIR}/shell/exports.cpp ${ARDO_RESOURCE_CPP})
+add_library(ardomeasurenumbers MODULE ${CMAKE_SOURCE_DIR}/shell/exports.cpp
+  $<TARGET_OBJECTS:ardo_resource_script>)
 target_compile_options(ardomeasurenumbers PRIVATE ${ARDO_WARNINGS} -fvisibility=hidden)
 target_link_libraries(ardomeasurenumbers PRIVATE ardo_plugin_core)
 target_link_options(ardomeasurenumbers PRIVATE -Wl,-Bsymbolic)
@@ -52,7 +57,8 @@ set_target_properties(ardomeasurenumbers PROPERTIES PREFIX "" SUFFIX ".fxt"
 add_library(ardo_resource_script OBJECT ${ARDO_RESOURCE_CPP})
 
 # The plug-in's entry points for tests that link its code directly.
-add_library(ardo_plugin_exports STATIC ${CMAKE_SOURCE_DIR}/shell/exports.cpp ${ARDO_RESOURCE_CPP})
+add_library(ardo_plugin_exports STATIC ${CMAKE_SOURCE_DIR}/shell/exports.cpp
+  $<TARGET_OBJECTS:ardo_resource_script>)
 target_compile_options(ardo_plugin_exports PRIVATE ${ARDO_WARNINGS})
 target_link_libraries(ardo_plugin_exports PUBLIC ardo_plugin_core)
 

@@ -6,10 +6,31 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <string>
+#include <utility>
 
 namespace {
+
+// The conversions are the C library's: where its iconv lacks a code page these tests use, they
+// say so rather than report the empty text as a wrong one.
+class CodePages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"CP1250", "CP1251", "CP1252", "CP1253", "CP932"}) {
+            for (const auto& [to, from] : {std::pair{"UTF-16LE", name}, std::pair{name, "UTF-16LE"}}) {
+                iconv_t cd = iconv_open(to, from);
+                if (cd == reinterpret_cast<iconv_t>(-1)) {
+                    GTEST_FAIL() << "this machine's iconv cannot convert " << from << " to " << to
+                                 << "; the tests need the C library's code page converters (glibc's gconv "
+                                    "modules, in Debian's libc6)";
+                }
+                iconv_close(cd);
+            }
+        }
+    }
+};
 
 std::string Narrow(UINT codePage, const std::u16string& text, BOOL* usedDefault = nullptr) {
     int count = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()),
@@ -28,7 +49,7 @@ std::u16string Wide(UINT codePage, const std::string& bytes) {
     return out;
 }
 
-TEST(CodePages, CharactersTheCodePageLacksBecomeOneQuestionMarkPerUnit) {
+TEST_F(CodePages, CharactersTheCodePageLacksBecomeOneQuestionMarkPerUnit) {
     struct Case {
         UINT codePage;
         std::u16string text;
@@ -56,7 +77,7 @@ TEST(CodePages, CharactersTheCodePageLacksBecomeOneQuestionMarkPerUnit) {
     }
 }
 
-TEST(CodePages, CountsTerminatorsAndRoom) {
+TEST_F(CodePages, CountsTerminatorsAndRoom) {
     EXPECT_EQ(MultiByteToWideChar(1252, 0, "ab", -1, nullptr, 0), 3) << "the terminator counts with -1";
     char16_t small[2];
     EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", 3, small, 2), 0);
@@ -66,7 +87,7 @@ TEST(CodePages, CountsTerminatorsAndRoom) {
     EXPECT_TRUE(IsValidCodePage(932));
 }
 
-TEST(CodePages, TheAnsiCodePageIsTheOneTheHostSet) {
+TEST_F(CodePages, TheAnsiCodePageIsTheOneTheHostSet) {
     EXPECT_EQ(GetACP(), 1252u);
     EXPECT_EQ(Wide(CP_ACP, "\xD2"), u"Ò");
     ArdoSetAnsiCodePage(1251);
