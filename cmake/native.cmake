@@ -19,11 +19,11 @@ add_custom_command(
           -P ${CMAKE_SOURCE_DIR}/cmake/embed_resource.cmake
   DEPENDS ${ARDO_RESOURCE_SCRIPT} ${CMAKE_SOURCE_DIR}/cmake/embed_resource.cmake
   COMMENT "Embedding the dialog resource script")
-# The resource script on its own: the plug-in and the test programs that link its code in carry
-# it, and its string tables are found in them. Compiled once, here, where the rule that writes
-# it lives: targets in other folders (the reference plug-in of tests/differential) take the
-# object and so the dependency on the rule, which a generated source named in another folder
-# does not carry under every generator.
+# Compiled once, here, where the rule that writes it lives: targets in other folders (the
+# reference plug-in of tests/differential) take the object and so the dependency on the rule,
+# which a generated source named in another folder does not carry under every generator. The
+# test programs that link the plug-in's code in carry it too, as the library does, so that its
+# string tables are found in them.
 add_library(ardo_resource_script OBJECT ${ARDO_RESOURCE_CPP})
 
 # The plug-in's code as a static library: the loadable plug-in and the tests both use it. The
