@@ -37,6 +37,12 @@ bool __FCBaseData::LoadNamedRecord() {
     return false;
 }
 
+void __FCBaseData::NoteRefusedIfNamedAfter(int16_t a, int16_t b, int16_t c) {
+    int16_t named[3] = {a, b, c};
+    if (host::FX_NextEData(Tag(), named, nullptr, nullptr, Version()) == 0) return;
+    if (named[0] == key_[0] && named[1] == key_[1] && named[2] == key_[2]) host::NoteReadRefused();
+}
+
 void __FCBaseData::CopyDataFrom(__FCBaseData* other) {
     data_ = DataPointer();
     if (other != nullptr && other != this) std::memcpy(data_, other->DataPointer(), DataSize());
@@ -105,15 +111,28 @@ bool __FCPrefsBase::Reload() {
 bool __FCCellDetail::LoadFirst() {
     if (cell_ == nullptr) return false;
     SetKey(static_cast<int16_t>(cell_->GetStaff()), static_cast<int16_t>(cell_->GetMeasure()), 0);
-    return LoadRaw();
+    if (LoadRaw()) return true;
+    NoteIfStillNamed();
+    return false;
 }
 
 bool __FCCellDetail::LoadNext() {
     int16_t* key = KeyAddress();
     key[2] = static_cast<int16_t>(key[2] + 1);
     if (LoadRaw()) return true;
+    NoteIfStillNamed();
     key[2] = static_cast<int16_t>(key[2] - 1);
     return false;
+}
+
+void __FCCellDetail::NoteIfStillNamed() {
+    // A cell's walk ends at the first instance that does not load, and a refused load looks
+    // just like a missing record. When the host names the very instance that did not load as
+    // the one after the instance before it, the load was refused, and a task that took the
+    // cell as ending here would lose or misfile the numbers behind it. (A record behind a gap
+    // in the instances is not one the walk reaches, and is no refusal.)
+    const int16_t* key = KeyAddress();
+    NoteRefusedIfNamedAfter(key[0], key[1], static_cast<int16_t>(key[2] - 1));
 }
 
 bool __FCCellDetail::Reload() {

@@ -37,6 +37,10 @@ public:
     // refused read (host::NoteReadRefused).
     bool LoadNamedRecord();
     bool IsLoaded() const { return loadedSize_ > 0; }
+    // After a load of the current key failed: when the host names that very record as the
+    // one after key (a, b, c), the load was refused, and this is noted as a refused read. A
+    // host that names none, or another, leaves the record missing.
+    void NoteRefusedIfNamedAfter(int16_t a, int16_t b, int16_t c);
 
     uint32_t GetCustomTag() const { return customTag_; }
     void SetCustomTag(uint32_t tag) { customTag_ = tag; }
@@ -111,6 +115,9 @@ public:
     FCCell* GetCell() const { return cell_; }
 
 private:
+    // After a load of the cell's instance in the key failed: notes a refused read when the
+    // host still names a record at that instance.
+    void NoteIfStillNamed();
     FCCell* cell_ = nullptr;
 };
 

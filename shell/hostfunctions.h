@@ -82,7 +82,8 @@ bool Offers(const char* name);
 // or FX_GetCurrentPartID; and a false FX_SetCurERegion, a selection the host did not take.
 // A function the host does not offer is no refusal: without it a task makes do. Record
 // loads are not noted here: a refused load reads as a missing record, but for one that
-// FX_NextEData has just named, which the record classes note.
+// FX_NextEData has just named, or names still when asked after the load failed (the end of
+// a cell's walk, a measure or preference that must be there), which the record classes note.
 bool ReadRefused();
 // For a refusal that only the caller can see in the answer.
 void NoteReadRefused();

@@ -245,7 +245,12 @@ RegionWrite FCAppearanceBlockHandler::ApplyPrefixSuffix(FCMeasureNumberRegion* r
 
 RegionWrite FCAppearanceBlockHandler::ApplyDefaultFont(FCMeasureNumberRegion* region) {
     FCFontPrefs prefs;
-    if (!prefs.Load(FCFontPrefs::kMeasureNumberFont)) return kRegionUnchanged;
+    if (!prefs.Load(FCFontPrefs::kMeasureNumberFont)) {
+        // A preference the host still names was refused, not missing.
+        prefs.NoteRefusedIfNamedAfter(prefs.GetKeyWord(0), static_cast<int16_t>(prefs.GetKeyWord(1) - 1),
+                                      prefs.GetKeyWord(2));
+        return kRegionUnchanged;
+    }
     FCFontInfo font;
     prefs.GetFontInfo(&font);
     bool score = false, parts = false;

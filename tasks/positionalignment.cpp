@@ -117,12 +117,16 @@ public:
             made.SetRegionID(regionId);
             const bool created = made.SaveNew();
             // The measure is flagged whether or not the record could be made; then a refused
-            // write fails. A measure that does not load is not written, and that is no refusal.
+            // write fails. A measure that does not load is not written, and that is no refusal,
+            // unless the host names it still: then its load was refused.
             FCMeasure measure;
             bool flagged = true;
-            if (measure.Load(static_cast<int16_t>(cell.GetMeasure()))) {
+            const int16_t measureNumber = static_cast<int16_t>(cell.GetMeasure());
+            if (measure.Load(measureNumber)) {
                 measure.SetFlags(static_cast<uint16_t>(measure.GetFlags() | FCMeasure::kFlagPositionsAligned));
                 flagged = measure.Save();
+            } else {
+                measure.NoteRefusedIfNamedAfter(static_cast<int16_t>(measureNumber - 1), 0, 0);
             }
             if (!created || !flagged) return false;
             if (made.GetInstance() == static_cast<int32_t>(cells_[c].size())) {

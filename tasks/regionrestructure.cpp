@@ -54,7 +54,13 @@ void LoadDefaultFont(FCFontInfo* font) {
     font->SetSize(12);
     font->SetEffects(0);
     FCFontPrefs prefs;
-    if (prefs.Load(FCFontPrefs::kMeasureNumberFont)) prefs.GetFontInfo(font);
+    if (prefs.Load(FCFontPrefs::kMeasureNumberFont)) {
+        prefs.GetFontInfo(font);
+        return;
+    }
+    // A preference the host still names was refused, not missing.
+    prefs.NoteRefusedIfNamedAfter(prefs.GetKeyWord(0), static_cast<int16_t>(prefs.GetKeyWord(1) - 1),
+                                  prefs.GetKeyWord(2));
 }
 
 // List positions of regions filed under a measure (their first or their last), ordered by

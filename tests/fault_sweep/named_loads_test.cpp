@@ -83,3 +83,42 @@ INSTANTIATE_TEST_SUITE_P(EveryTaskAndHostVersion, NamedRecordLoads,
                          CaseName);
 
 }  // namespace
+
+// Every record load and every step of a walk that a clean run makes is refused on its own, in
+// every task and host version: whatever a refusal leaves the task with, it does not keep a
+// document that is neither as it was nor as the clean run left it. A refused load of a
+// cell's separate measure number reads to the host as the end of that cell, and a task that
+// went on would leave numbers on a region that no longer covers them, or lose them.
+class EveryRecordRead : public ::testing::TestWithParam<std::tuple<uint32_t, int>> {};
+
+TEST_P(EveryRecordRead, NoRefusedReadLeavesADamagedDocumentKept) {
+    const uint32_t version = std::get<0>(GetParam());
+    const sweep::TaskCase& task = sweep::Catalogue()[std::get<1>(GetParam())];
+    static const std::string document = sweep::ReadFile(sweep::SweepDocumentPath());
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", version);
+    const sweep::Result clean = sweep::RunSession(document, version, task);
+    ASSERT_TRUE(clean.ran) << clean.error;
+    for (const char* function : {"FX_LoadEData"}) {
+        const int64_t count = clean.CallsTo(function);
+        int damaging = 0;
+        std::string first;
+        for (int64_t n = 1; n <= count; ++n) {
+            sweep::Levers levers;
+            levers.fail = {std::string(function) + ":" + std::to_string(n)};
+            const std::string where = std::string(task.name) + " at " + hex + levers.Describe();
+            const sweep::Result r = sweep::RunSession(document, version, task, levers);
+            sweep::ExpectSound(r, task, where, levers);
+            if (r.after == r.before || r.after == clean.after) continue;
+            damaging++;
+            if (first.empty()) first = where + ": " + sweep::FirstDifference(r.after, clean.after);
+        }
+        EXPECT_EQ(damaging, 0) << task.name << " at " << hex << ": " << damaging << " of " << count
+                               << " refused calls of " << function << " kept a damaged document; first " << first;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTaskAndHostVersion, EveryRecordRead,
+                         ::testing::Combine(::testing::ValuesIn(sweep::HostVersions()),
+                                            ::testing::Range(0, static_cast<int>(sweep::Catalogue().size()))),
+                         CaseName);
