@@ -68,19 +68,10 @@ TEST_P(NamedRecordLoads, ARefusedLoadOfANamedRecordCancelsTheTask) {
     }
 }
 
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<uint32_t, int>>& info) {
-    std::string name = sweep::Catalogue()[std::get<1>(info.param)].name;
-    for (char& c : name)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) c = '_';
-    char version[16];
-    std::snprintf(version, sizeof version, "_%08X", std::get<0>(info.param));
-    return name + version;
-}
-
 INSTANTIATE_TEST_SUITE_P(EveryTaskAndHostVersion, NamedRecordLoads,
                          ::testing::Combine(::testing::ValuesIn(sweep::HostVersions()),
                                             ::testing::Range(0, static_cast<int>(sweep::Catalogue().size()))),
-                         CaseName);
+                         sweep::CaseName);
 
 }  // namespace
 
@@ -121,4 +112,4 @@ TEST_P(EveryRecordRead, NoRefusedReadLeavesADamagedDocumentKept) {
 INSTANTIATE_TEST_SUITE_P(EveryTaskAndHostVersion, EveryRecordRead,
                          ::testing::Combine(::testing::ValuesIn(sweep::HostVersions()),
                                             ::testing::Range(0, static_cast<int>(sweep::Catalogue().size()))),
-                         CaseName);
+                         sweep::CaseName);

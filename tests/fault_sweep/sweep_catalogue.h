@@ -8,6 +8,9 @@
 
 #include "tests/fault_sweep/sweep_support.h"
 
+#include <cstdio>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace sweep {
@@ -52,6 +55,17 @@ inline const std::vector<TaskCase>& Catalogue() {
 inline const std::vector<uint32_t>& HostVersions() {
     static const std::vector<uint32_t> versions = {0x0E000000, 0x10000000, 0x11000000, 0x12050000};
     return versions;
+}
+
+// A test name for one task in one host version: the task's name in letters and digits, then
+// the version.
+inline std::string CaseName(const ::testing::TestParamInfo<std::tuple<uint32_t, int>>& info) {
+    std::string name = Catalogue()[std::get<1>(info.param)].name;
+    for (char& c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) c = '_';
+    char version[16];
+    std::snprintf(version, sizeof version, "_%08X", std::get<0>(info.param));
+    return name + version;
 }
 
 }  // namespace sweep
