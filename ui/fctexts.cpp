@@ -226,25 +226,10 @@ bool LoadTextIn(int32_t language, int32_t text, FCString* out) {
 bool LoadText(int32_t text, FCString* out) { return LoadTextIn(gLanguage, text, out); }
 
 bool LoadTextWithNumber(int32_t text, int32_t number, FCString* out) {
-    FCString pattern;
-    if (!LoadText(text, &pattern)) {
-        out->SetCString("");
-        return false;
-    }
     FCString value;
     value.SetInteger(number);
-    std::vector<uint16_t> units;
-    const uint16_t* p = pattern.GetBuffer();
-    for (uint32_t i = 0; i < pattern.GetLength(); ++i) {
-        if (p[i] == '%' && i + 1 < pattern.GetLength() && p[i + 1] == '1') {
-            units.insert(units.end(), value.GetBuffer(), value.GetBuffer() + value.GetLength());
-            ++i;
-        } else {
-            units.push_back(p[i]);
-        }
-    }
-    out->SetUTF16(units.data(), static_cast<uint32_t>(units.size()));
-    return true;
+    const FCString* values[] = {&value};
+    return LoadTextWith(text, values, 1, out);
 }
 
 bool LoadTextWith(int32_t text, const FCString* const* values, int32_t count, FCString* out) {
