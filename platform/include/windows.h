@@ -354,6 +354,7 @@ typedef struct tagCREATESTRUCTW {
 
 // SetWindowPos flags.
 // Edit field messages and the notice of a full field.
+#define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
 #define EM_GETRECT 0x00B2
 #define EM_REPLACESEL 0x00C2
