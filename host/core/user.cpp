@@ -71,6 +71,19 @@ LRESULT CALLBACK ActivationHook(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(gBoxHook, code, wParam, lParam);
 }
 
+// Alt and a key that no access key takes goes to the menu bar; where no menu takes it either
+// (the window answers WM_MENUCHAR with MNC_IGNORE) user32 beeps, by a path the plug-in's
+// import does not pass. The user hears it all the same.
+HHOOK gMenuCharHook = nullptr;
+
+LRESULT CALLBACK MenuCharHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && gAnsweringUser != nullptr) {
+        const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (sent->message == WM_MENUCHAR && HIWORD(sent->lResult) == MNC_IGNORE) gAnsweringUser->HearBeep();
+    }
+    return CallNextHookEx(gMenuCharHook, code, wParam, lParam);
+}
+
 BOOL WINAPI HeardBeep(UINT type) {
     if (gAnsweringUser != nullptr) gAnsweringUser->HearBeep();
     return MessageBeep(type);
@@ -137,6 +150,7 @@ User::User(Session& session, DialogSide& side) : session_(session), side_(side) 
 #else
     gAnsweringUser = this;
     gBoxHook = SetWindowsHookExW(WH_CBT, ActivationHook, nullptr, GetCurrentThreadId());
+    gMenuCharHook = SetWindowsHookExW(WH_CALLWNDPROCRET, MenuCharHook, nullptr, GetCurrentThreadId());
 #endif
 }
 
@@ -147,6 +161,8 @@ User::~User() {
 #else
     if (gBoxHook != nullptr) UnhookWindowsHookEx(gBoxHook);
     gBoxHook = nullptr;
+    if (gMenuCharHook != nullptr) UnhookWindowsHookEx(gMenuCharHook);
+    gMenuCharHook = nullptr;
     gAnsweringUser = nullptr;
 #endif
 }

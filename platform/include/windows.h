@@ -273,6 +273,7 @@ typedef struct tagCREATESTRUCTW {
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
+#define WM_MENUCHAR 0x0120
 #define WM_TIMER 0x0113
 #define WM_GETFONT 0x0031
 #define WM_NCCALCSIZE 0x0083
@@ -285,6 +286,7 @@ typedef struct tagCREATESTRUCTW {
 
 // WM_SYSCOMMAND commands.
 #define SC_CLOSE 0xF060
+#define SC_KEYMENU 0xF100
 
 // PeekMessage options.
 #define PM_NOREMOVE 0x0000

@@ -1066,12 +1066,20 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) Send(w, WM_CLOSE, 0, 0);
+        if ((wParam & 0xFFF0) == SC_KEYMENU && lParam != 0 && lParam != ' ') {
+            // A key for the menu bar of the window's top-level window. There are no menus
+            // here, so the window is asked what the key means (WM_MENUCHAR, as from the
+            // system menu); when it does not know (MNC_IGNORE, the default), it beeps.
+            LRESULT answer =
+                Send(Root(w), WM_MENUCHAR, MAKEWPARAM(static_cast<WORD>(lParam), 0x2000), 0);  // MF_SYSMENU
+            if (HIWORD(answer) == 0) MessageBeep(0);
+        }
         return 0;
     case WM_SYSCHAR:
-        // Alt and a key that no access key took: the windows here have no menu bar to look
-        // it up in, so it beeps (Alt+Space, the system menu, and Alt+Tab and Alt+Escape,
-        // which switch windows, do not).
-        if (wParam != '\t' && wParam != 0x1B && wParam != ' ') MessageBeep(0);
+        // Alt and a key that no access key took goes to the menu bar (Alt+Tab and Alt+Escape
+        // switch windows instead).
+        if (wParam != '\t' && wParam != 0x1B && (lParam & (1L << 29)))
+            Send(w, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
         return 0;
     case WM_WINDOWPOSCHANGING: {
         // A window the user may size, or an overlapped one, is held within the tracking size
