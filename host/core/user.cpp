@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -68,6 +69,19 @@ LRESULT CALLBACK ActivationHook(int code, WPARAM wParam, LPARAM lParam) {
         }
     }
     return CallNextHookEx(gBoxHook, code, wParam, lParam);
+}
+
+// Alt and a key that no access key takes goes to the menu bar; where no menu takes it either
+// (the window answers WM_MENUCHAR with MNC_IGNORE) user32 beeps, by a path the plug-in's
+// import does not pass. The user hears it all the same.
+HHOOK gMenuCharHook = nullptr;
+
+LRESULT CALLBACK MenuCharHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && gAnsweringUser != nullptr) {
+        const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (sent->message == WM_MENUCHAR && HIWORD(sent->lResult) == MNC_IGNORE) gAnsweringUser->HearBeep();
+    }
+    return CallNextHookEx(gMenuCharHook, code, wParam, lParam);
 }
 
 BOOL WINAPI HeardBeep(UINT type) {
@@ -136,6 +150,7 @@ User::User(Session& session, DialogSide& side) : session_(session), side_(side) 
 #else
     gAnsweringUser = this;
     gBoxHook = SetWindowsHookExW(WH_CBT, ActivationHook, nullptr, GetCurrentThreadId());
+    gMenuCharHook = SetWindowsHookExW(WH_CALLWNDPROCRET, MenuCharHook, nullptr, GetCurrentThreadId());
 #endif
 }
 
@@ -146,6 +161,8 @@ User::~User() {
 #else
     if (gBoxHook != nullptr) UnhookWindowsHookEx(gBoxHook);
     gBoxHook = nullptr;
+    if (gMenuCharHook != nullptr) UnhookWindowsHookEx(gMenuCharHook);
+    gMenuCharHook = nullptr;
     gAnsweringUser = nullptr;
 #endif
 }
@@ -684,11 +701,24 @@ const KeyName kKeys[] = {{"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Tab", VK
                          {"Up", VK_UP},        {"Down", VK_DOWN},     {"Left", VK_LEFT}, {"Right", VK_RIGHT},
                          {"Home", VK_HOME},    {"End", VK_END}};
 
-// The key of a name, with or without "Shift+"; 0 for no key.
-WORD KeyOf(const std::string& name, bool* shift) {
-    const std::string prefix = "Shift+";
-    *shift = name.compare(0, prefix.size(), prefix) == 0;
-    std::string rest = *shift ? name.substr(prefix.size()) : name;
+// The key of a name and the key held with it: a named key, alone or after "Shift+", or
+// "Alt+" and a letter or digit (an access key); 0 for no key.
+WORD KeyOf(const std::string& name, WORD* held) {
+    *held = 0;
+    const std::string shift = "Shift+", alt = "Alt+";
+    if (name.compare(0, alt.size(), alt) == 0) {
+        std::string rest = name.substr(alt.size());
+        if (rest.size() != 1) return 0;
+        unsigned char c = static_cast<unsigned char>(rest[0]);
+        if (!std::isalnum(c)) return 0;
+        *held = VK_MENU;
+        return static_cast<WORD>(std::toupper(c));  // the virtual key of a letter is its capital
+    }
+    std::string rest = name;
+    if (name.compare(0, shift.size(), shift) == 0) {
+        *held = VK_SHIFT;
+        rest = name.substr(shift.size());
+    }
     for (const KeyName& k : kKeys)
         if (rest == k.name) return k.key;
     return 0;
@@ -707,19 +737,19 @@ INPUT KeyInput(WORD key, bool up) {
 }  // namespace
 
 bool User::IsKeyName(const std::string& name) {
-    bool shift = false;
-    return KeyOf(name, &shift) != 0;
+    WORD held = 0;
+    return KeyOf(name, &held) != 0;
 }
 
 bool User::PressKey(const std::string& name) {
-    bool shift = false;
-    WORD key = KeyOf(name, &shift);
+    WORD held = 0;
+    WORD key = KeyOf(name, &held);
     if (key == 0 || !DialogUsable()) return false;
     std::vector<INPUT> inputs;
-    if (shift) inputs.push_back(KeyInput(VK_SHIFT, false));
+    if (held != 0) inputs.push_back(KeyInput(held, false));
     inputs.push_back(KeyInput(key, false));
     inputs.push_back(KeyInput(key, true));
-    if (shift) inputs.push_back(KeyInput(VK_SHIFT, true));
+    if (held != 0) inputs.push_back(KeyInput(held, true));
     UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), static_cast<int>(sizeof(INPUT)));
     Pump();
     return sent == inputs.size();

@@ -61,7 +61,8 @@ public:
     bool Press(int itemId);
     // Presses a key on the keyboard: the key goes down and up through the input queue to the
     // window with the focus, and the host's message loop hands the dialog its keys. Names:
-    // Enter, Escape, Tab, Space, Up, Down, Left, Right, Home, End, each may follow "Shift+".
+    // Enter, Escape, Tab, Space, Up, Down, Left, Right, Home, End, each may follow "Shift+";
+    // "Alt+" and a letter or digit, an access key (Alt goes down, the key down and up, Alt up).
     // False for a name that is no key (then nothing is pressed) or when no dialog is open.
     bool PressKey(const std::string& name);
     // True when the name is one PressKey knows.

@@ -171,6 +171,9 @@ typedef struct tagINPUT {
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
+#define VK_F10 0x79
+#define VK_LMENU 0xA4
+#define VK_RMENU 0xA5
 
 // WM_GETDLGCODE answers.
 #define DLGC_WANTARROWS 0x0001
@@ -266,9 +269,11 @@ typedef struct tagCREATESTRUCTW {
 #define WM_CHAR 0x0102
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
+#define WM_SYSCHAR 0x0106
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
+#define WM_MENUCHAR 0x0120
 #define WM_TIMER 0x0113
 #define WM_GETFONT 0x0031
 #define WM_NCCALCSIZE 0x0083
@@ -281,6 +286,7 @@ typedef struct tagCREATESTRUCTW {
 
 // WM_SYSCOMMAND commands.
 #define SC_CLOSE 0xF060
+#define SC_KEYMENU 0xF100
 
 // PeekMessage options.
 #define PM_NOREMOVE 0x0000
@@ -335,10 +341,13 @@ typedef struct tagCREATESTRUCTW {
 #define BS_AUTOCHECKBOX 0x00000003L
 #define BS_3STATE 0x00000005L
 #define BS_AUTO3STATE 0x00000006L
+#define BS_GROUPBOX 0x00000007L
+#define BS_AUTORADIOBUTTON 0x00000009L
 #define BS_TYPEMASK 0x0000000FL
 #define CBS_DROPDOWNLIST 0x0003L
 #define CBS_HASSTRINGS 0x0200L
 #define ES_AUTOHSCROLL 0x0080L
+#define SS_NOPREFIX 0x0080L
 
 // ShowWindow commands.
 #define SW_HIDE 0
@@ -347,6 +356,7 @@ typedef struct tagCREATESTRUCTW {
 
 // SetWindowPos flags.
 // Edit field messages and the notice of a full field.
+#define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
 #define EM_GETRECT 0x00B2
 #define EM_REPLACESEL 0x00C2

@@ -116,6 +116,12 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (e->selStart > e->selEnd) std::swap(e->selStart, e->selEnd);
         return 0;
     }
+    case EM_GETSEL: {
+        const EditData* e = EditOf(w);
+        if (wParam != 0) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(e->selStart);
+        if (lParam != 0) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(e->selEnd);
+        return MAKELONG(std::min<size_t>(e->selStart, 0xFFFF), std::min<size_t>(e->selEnd, 0xFFFF));
+    }
     case EM_REPLACESEL: {
         // What the user types or pastes: the field takes no more than its limit, and says so.
         EditData* e = EditOf(w);

@@ -135,6 +135,76 @@ void RestoreFocus(Window* d) {
     if (target != nullptr) SetFocus(target);
 }
 
+// Case is no part of an access key: Alt+S and Alt+s are one key. Latin, Greek and Cyrillic
+// letters of the first pages, where the labels' keys are.
+char16_t FoldCase(char16_t c) {
+    if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 0x20);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 0x20);
+    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return static_cast<char16_t>(c - 0x20);
+    if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 0x20);
+    if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 0x50);
+    return c;
+}
+
+// The access key of a text: the character after its first single "&" ("&&" draws an
+// ampersand); 0 for none.
+char16_t AccessKeyOf(const std::u16string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] != u'&') return FoldCase(text[i + 1]);
+        ++i;
+    }
+    return 0;
+}
+
+// A static text, or a group box, that names the control after it rather than being one.
+bool NamesNext(Window* c, LRESULT code) {
+    return (code & DLGC_STATIC) || (c->className == "Button" && (c->style & BS_TYPEMASK) == BS_GROUPBOX);
+}
+
+// Whether the item answers to the key: shown, enabled, a button or a static text with the
+// key in its text (a static text drawn without prefixes has none).
+bool TakesKey(Window* c, char16_t key) {
+    if (!(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) return false;
+    LRESULT code = Send(c, WM_GETDLGCODE, 0, 0);
+    if (!(code & (DLGC_BUTTON | DLGC_STATIC))) return false;
+    if ((code & DLGC_STATIC) && c->className == "Static" && (c->style & SS_NOPREFIX)) return false;
+    return AccessKeyOf(c->text) == key;
+}
+
+// Moves the focus to an item as the dialog manager does, the whole text of a field selected.
+void FocusItem(HWND item) {
+    SetFocus(item);
+    if (IsWindow(item) && (SendMessageW(item, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+        SendMessageW(item, EM_SETSEL, 0, -1);
+}
+
+// The dialog manager's access keys. The search starts after the item with the focus, so
+// that with two items of one key each press moves on to the next; with such a clash the
+// focus only moves and nothing is clicked. A static text (or group box) gives the focus to
+// the next control after it that can take it; a button is clicked (which focuses it).
+// False when no item has the key.
+bool ChooseAccessKey(Window* d, WPARAM character) {
+    const char16_t key = FoldCase(static_cast<char16_t>(character));
+    if (key == 0 || key == u'&') return false;
+    Window* from = ItemOf(d, FromHandle(GetFocus()));
+    std::vector<Window*> items = d->children;
+    Window* first = NextItem(items, from, false, [&](Window* c) { return TakesKey(c, key); });
+    if (first == nullptr) return false;
+    Window* other = NextItem(items, first, false, [&](Window* c) { return TakesKey(c, key); });
+    const bool clash = other != nullptr && other != first;
+    HWND dialog = ToHandle(d), chosen = ToHandle(first);
+    if (NamesNext(first, Send(first, WM_GETDLGCODE, 0, 0))) {
+        HWND next = GetNextDlgTabItem(dialog, chosen, FALSE);
+        if (next != nullptr && next != chosen) FocusItem(next);
+    } else if (clash) {
+        FocusItem(chosen);
+    } else {
+        SendMessageW(chosen, BM_CLICK, 0, 0);
+    }
+    return true;
+}
+
 }  // namespace
 
 // The dialog class's window procedure, with the dialog manager's default processing for
@@ -296,7 +366,8 @@ HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
 
 // The dialog manager's keyboard interface: Tab and Shift+Tab move the focus through the
 // tab stops, the arrows through the group unless the item wants them, Enter chooses the
-// focused push button or else the default one (IDOK when there is none), Escape is IDCANCEL.
+// focused push button or else the default one (IDOK when there is none), Escape is IDCANCEL,
+// and a character (with Alt, or on an item that takes no typing) is an access key.
 // Every other message for the dialog or its items is translated and dispatched.
 BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG message) {
     Window* d = FromHandle(dialog);
@@ -355,6 +426,21 @@ BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG message) {
                 break;
             }
         }
+    } else if (message->message == WM_CHAR || message->message == WM_SYSCHAR) {
+        // A character is an access key with Alt, and without it too where the item with
+        // the focus takes no typing (a button).
+        if (message->message == WM_CHAR) {
+            LRESULT code =
+                SendMessageW(message->hwnd, WM_GETDLGCODE, message->wParam, reinterpret_cast<LPARAM>(message));
+            if (!IsWindow(dialog)) return TRUE;
+            if ((code & (DLGC_WANTCHARS | DLGC_WANTMESSAGE)) || (message->wParam == '\t' && (code & DLGC_WANTTAB))) {
+                DispatchMessageW(message);
+                return TRUE;
+            }
+        }
+        if (ChooseAccessKey(d, message->wParam)) return TRUE;
+        DispatchMessageW(message);
+        return TRUE;
     }
     TranslateMessage(message);
     DispatchMessageW(message);

@@ -110,6 +110,10 @@ struct State {
     // to the window that has the focus when it is taken from the queue.
     std::deque<MSG> input;
     BYTE keys[256] = {};  // bit 0x80: down, as of the last key message taken
+    // The keys as the input arrives (before it is taken from the queue), which decide
+    // whether a key is a system key; and whether Alt has gone down with no key since.
+    BYTE arriving[256] = {};
+    bool altAlone = false;
 };
 
 State& St() {
@@ -1062,6 +1066,20 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) Send(w, WM_CLOSE, 0, 0);
+        if ((wParam & 0xFFF0) == SC_KEYMENU && lParam != 0 && lParam != ' ') {
+            // A key for the menu bar of the window's top-level window. There are no menus
+            // here, so the window is asked what the key means (WM_MENUCHAR, as from the
+            // system menu); when it does not know (MNC_IGNORE, the default), it beeps.
+            LRESULT answer =
+                Send(Root(w), WM_MENUCHAR, MAKEWPARAM(static_cast<WORD>(lParam), 0x2000), 0);  // MF_SYSMENU
+            if (HIWORD(answer) == 0) MessageBeep(0);
+        }
+        return 0;
+    case WM_SYSCHAR:
+        // Alt and a key that no access key took goes to the menu bar (Alt+Tab and Alt+Escape
+        // switch windows instead).
+        if (wParam != '\t' && wParam != 0x1B && (lParam & (1L << 29)))
+            Send(w, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
         return 0;
     case WM_WINDOWPOSCHANGING: {
         // A window the user may size, or an overlapped one, is held within the tracking size
@@ -1169,10 +1187,15 @@ BOOL WINAPI PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT
 }
 
 BOOL WINAPI TranslateMessage(const MSG* message) {
-    // The keys that stand for a character post it after their WM_KEYDOWN.
-    if (message == nullptr || message->message != WM_KEYDOWN) return FALSE;
+    // The keys that stand for a character post it after their key down: WM_CHAR, or
+    // WM_SYSCHAR for a system key (a letter with Alt held, which the dialog manager takes for
+    // an access key). Letters and digits are those of the US layout.
+    if (message == nullptr || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN)) return FALSE;
+    const bool system = message->message == WM_SYSKEYDOWN;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const WPARAM key = message->wParam;
     WPARAM character = 0;
-    switch (message->wParam) {
+    switch (key) {
     case VK_RETURN:
         character = '\r';
         break;
@@ -1186,22 +1209,49 @@ BOOL WINAPI TranslateMessage(const MSG* message) {
         character = ' ';
         break;
     default:
-        return FALSE;
+        // Plain letters and digits stay without a character: no field here takes typing.
+        if (!system) return FALSE;
+        if (key >= 'A' && key <= 'Z')
+            character = shift ? key : key - 'A' + 'a';
+        else if (key >= '0' && key <= '9')
+            character = shift ? static_cast<WPARAM>(")!@#$%^&*("[key - '0']) : key;
+        else
+            return FALSE;
+        break;
     }
-    St().posted.push_back(MSG{message->hwnd, WM_CHAR, character, message->lParam, 0, POINT{0, 0}});
+    St().posted.push_back(MSG{message->hwnd, static_cast<UINT>(system ? WM_SYSCHAR : WM_CHAR), character,
+                              message->lParam, 0, POINT{0, 0}});
     return TRUE;
 }
 
 UINT WINAPI SendInput(UINT count, LPINPUT inputs, int size) {
     if (inputs == nullptr || size != static_cast<int>(sizeof(INPUT))) return 0;
+    State& s = St();
     for (UINT i = 0; i < count; ++i) {
         if (inputs[i].type != INPUT_KEYBOARD) return i;  // the layer has no mouse
         const KEYBDINPUT& k = inputs[i].ki;
-        bool up = (k.dwFlags & KEYEVENTF_KEYUP) != 0;
-        // Repeat count 1; bit 30 the previous state, bit 31 the transition.
+        const bool up = (k.dwFlags & KEYEVENTF_KEYUP) != 0;
+        const WORD vk = k.wVk & 0xFF;
+        const bool isAlt = vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;
+        const bool ctrl = (s.arriving[VK_CONTROL] & 0x80) != 0;
+        bool system = false;
+        if (isAlt) {
+            // Alt alone is a system key, down and up (the up then opens the menu bar); after
+            // another key while it was held, its release is an ordinary key up.
+            system = up ? (s.arriving[VK_MENU] & 0x80) && s.altAlone : !ctrl;
+            s.altAlone = !up && !ctrl;
+            s.arriving[VK_MENU] = up ? 0 : 0x80;
+        } else {
+            // Any key while Alt is held (without Ctrl) is a system key, and so is F10.
+            system = !ctrl && ((s.arriving[VK_MENU] & 0x80) || vk == VK_F10);
+            if (system) s.altAlone = false;
+        }
+        s.arriving[vk] = up ? 0 : 0x80;
+        // Repeat count 1; bit 29 Alt held, bit 30 the previous state, bit 31 the transition.
         LPARAM lParam = 1 | (up ? (3L << 30) : 0);
-        St().input.push_back(
-            MSG{nullptr, static_cast<UINT>(up ? WM_KEYUP : WM_KEYDOWN), k.wVk, lParam, 0, POINT{0, 0}});
+        if (s.arriving[VK_MENU] & 0x80) lParam |= 1L << 29;
+        UINT message = system ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (up ? WM_KEYUP : WM_KEYDOWN);
+        s.input.push_back(MSG{nullptr, message, isAlt ? static_cast<WPARAM>(VK_MENU) : k.wVk, lParam, 0, POINT{0, 0}});
     }
     return count;
 }
