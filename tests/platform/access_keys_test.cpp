@@ -67,13 +67,7 @@ protected:
     // Keys down in the order given, then up in the reverse order, as one SendInput.
     void Chord(std::initializer_list<WORD> keys) {
         std::vector<INPUT> inputs;
-        auto add = [&](WORD k, bool up) {
-            INPUT in{};
-            in.type = INPUT_KEYBOARD;
-            in.ki.wVk = k;
-            in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-            inputs.push_back(in);
-        };
+        auto add = [&](WORD k, bool up) { inputs.push_back(KeyInput(k, up)); };
         for (WORD k : keys) add(k, false);
         for (auto k = std::rbegin(keys); k != std::rend(keys); ++k) add(*k, true);
         ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());

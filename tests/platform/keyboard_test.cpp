@@ -36,13 +36,7 @@ protected:
     // program's message loop with a modeless dialog does.
     void Press(WORD key, bool shift = false) {
         std::vector<INPUT> inputs;
-        auto add = [&](WORD k, bool up) {
-            INPUT in{};
-            in.type = INPUT_KEYBOARD;
-            in.ki.wVk = k;
-            in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-            inputs.push_back(in);
-        };
+        auto add = [&](WORD k, bool up) { inputs.push_back(KeyInput(k, up)); };
         if (shift) add(VK_SHIFT, false);
         add(key, false);
         add(key, true);

@@ -111,6 +111,15 @@ inline RECT ClientRectOf(HWND dialog, HWND item) {
     return RECT{a.x, a.y, b.x, b.y};
 }
 
+// One key going down or up, as SendInput takes it.
+inline INPUT KeyInput(WORD key, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = key;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return in;
+}
+
 inline std::string Utf8(const std::u16string& s) {
     std::string out;
     for (char16_t c : s) out.push_back(static_cast<char>(c));
