@@ -445,11 +445,7 @@ std::vector<User::PopupState> User::Popups() const {
     HWND dialog = Dialog();
     if (dialog == nullptr || !IsWindowVisible(dialog)) return out;
     for (HWND item = GetWindow(dialog, GW_CHILD); item != nullptr; item = GetWindow(item, GW_HWNDNEXT)) {
-        char className[16] = {};
-        GetClassNameA(item, className, sizeof className);
-        std::string lower(className);
-        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        if (lower != "combobox" || !IsWindowVisible(item)) continue;
+        if (ClassOf(item) != "combobox" || !IsWindowVisible(item)) continue;
         RECT dropped{};
         SendMessageW(item, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
         PopupState state{GetDlgCtrlID(item),
@@ -471,11 +467,7 @@ std::vector<User::FieldState> User::Fields() const {
     HWND dialog = Dialog();
     if (dialog == nullptr || !IsWindowVisible(dialog)) return out;
     for (HWND item = GetWindow(dialog, GW_CHILD); item != nullptr; item = GetWindow(item, GW_HWNDNEXT)) {
-        char className[16] = {};
-        GetClassNameA(item, className, sizeof className);
-        std::string lower(className);
-        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        if (lower != "edit" || !IsWindowVisible(item)) continue;
+        if (ClassOf(item) != "edit" || !IsWindowVisible(item)) continue;
         RECT r{};
         GetWindowRect(item, &r);
         std::u16string text = WindowText(item);
