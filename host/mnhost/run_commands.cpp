@@ -2,6 +2,7 @@
 
 #include "host/core/input.h"
 #include "host/core/runner.h"
+#include "host/core/svgview.h"
 
 #include <climits>
 #include <cstdint>
@@ -39,6 +40,7 @@ struct RunArguments {
     std::string script;
     std::string screen;
     std::string language;
+    std::string pictures;  // BEFORE.svg,AFTER.svg
 };
 
 int BadInput(const std::string& message) {
@@ -149,6 +151,16 @@ int RunOnce(const RunArguments& a, const std::string& plugin) {
     std::string error;
     if (!ApplySelectionOptions(*run, a, &error)) return BadInput(error);
     mnhost::Selection chosen = run->GetDocument().selection;
+    std::string before, after;
+    if (!a.pictures.empty()) {
+        size_t comma = a.pictures.find(',');
+        if (comma == std::string::npos || comma == 0 || comma + 1 == a.pictures.size())
+            return BadInput("--pictures: '" + a.pictures + "' is not BEFORE.svg,AFTER.svg");
+        before = a.pictures.substr(0, comma);
+        after = a.pictures.substr(comma + 1);
+        if (!mnhost::WriteScoreViewSvg(run->GetDocument(), mnhost::ViewOptions(), before, &error))
+            return BadInput("--pictures: " + error);
+    }
     if (!run->Load(&error)) return BadInput("--plugin: " + error);
     run->Invoke();
     run->NoteStep("invoke");
@@ -180,6 +192,8 @@ int RunOnce(const RunArguments& a, const std::string& plugin) {
     run->NoteStep("close");
     run->Terminate();
     run->Unload();
+    if (!after.empty() && !mnhost::WriteScoreViewSvg(run->GetDocument(), mnhost::ViewOptions(), after, &error))
+        return BadInput("--pictures: " + error);
     return Finish(*run, a);
 }
 
@@ -445,6 +459,8 @@ std::function<int()> AddRunCommands(CLI::App& app, const std::string& plugin) {
         run->add_option("--popup" + n, runArgs->popups[i], "pick the N-th entry (from 1) of popup " + n)
             ->each([runArgs, i](const std::string&) { runArgs->popupGiven[i] = true; });
     }
+    run->add_option("--pictures", runArgs->pictures,
+                    "BEFORE.svg,AFTER.svg: the score view before the task and after it, as SVG files");
     AddCommonOptions(run, runArgs.get());
 
     auto scriptArgs = std::make_shared<RunArguments>();
