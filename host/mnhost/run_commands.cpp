@@ -1,5 +1,7 @@
 #include "host/mnhost/run_commands.h"
 
+#include "host/core/dialogs.h"
+#include "host/core/docwindow.h"
 #include "host/core/input.h"
 #include "host/core/runner.h"
 #include "host/core/svgview.h"
@@ -41,6 +43,7 @@ struct RunArguments {
     std::string screen;
     std::string language;
     std::string pictures;  // BEFORE.svg,AFTER.svg
+    std::string view;      // what the document window shows at the end
 };
 
 int BadInput(const std::string& message) {
@@ -128,6 +131,12 @@ bool ApplySelectionOptions(mnhost::HostRun& run, const RunArguments& a, std::str
 }
 
 int Finish(mnhost::HostRun& run, const RunArguments& a) {
+    if (!a.view.empty()) {
+        const mnhost::DialogSide* side = run.GetSession().dialogs;
+        std::ofstream file(a.view, std::ios::binary);
+        if (file) file << mnhost::ShownViewJson(side != nullptr ? side->documentWindow : nullptr);
+        if (!file) return BadInput("--view: " + a.view + ": cannot be written");
+    }
     if (!a.out.empty()) {
         std::string error;
         // A file that cannot be written is bad input, whether the folder or the write said so.
@@ -433,6 +442,9 @@ void AddCommonOptions(CLI::App* command, RunArguments* a) {
                      "NAME[:N]: the N-th call of host function NAME fails, every call without :N (repeatable)")
         ->allow_extra_args(false);
     command->add_option("--out", a->out, "write the document as it stands after the session");
+    command->add_option("--view", a->view,
+                        "write what the document window shows at the end: each text drawn, its font and place "
+                        "(JSON)");
     command->add_flag("--json", a->json, "print the session report as JSON");
     command->add_option("--screen", a->screen,
                         "WxH[,WxH]: the monitors, a second one to the right of the first (default 1024x768); "

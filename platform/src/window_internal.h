@@ -44,6 +44,11 @@ struct Window {
     bool hasUpdate = false;
     bool updateErase = false;
     RECT update{};
+    // The vertical scroll bar of a WS_VSCROLL window: range, page and position.
+    int scrollMin = 0;
+    int scrollMax = 100;
+    UINT scrollPage = 0;
+    int scrollPos = 0;
     std::unique_ptr<ControlData> data;
 };
 

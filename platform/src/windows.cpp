@@ -23,9 +23,9 @@ struct Metric {
 };
 // The classic (unthemed) metrics that do not depend on the screen's size.
 constexpr Metric kMetrics[] = {
-    {SM_CYCAPTION, 19},  {SM_CXBORDER, 1}, {SM_CYBORDER, 1}, {SM_CXDLGFRAME, 3},
-    {SM_CYDLGFRAME, 3},  {SM_CXFRAME, 4},  {SM_CYFRAME, 4},  {SM_CXMINTRACK, 112},
-    {SM_CYMINTRACK, 27}, {SM_CXEDGE, 2},   {SM_CYEDGE, 2},
+    {SM_CYCAPTION, 19}, {SM_CXBORDER, 1},   {SM_CYBORDER, 1},     {SM_CXDLGFRAME, 3},  {SM_CYDLGFRAME, 3},
+    {SM_CXFRAME, 4},    {SM_CYFRAME, 4},    {SM_CXMINTRACK, 112}, {SM_CYMINTRACK, 27}, {SM_CXEDGE, 2},
+    {SM_CYEDGE, 2},     {SM_CXVSCROLL, 17}, {SM_CYHSCROLL, 17},
 };
 // The taskbar lies along the bottom of the primary monitor; its work area is the rest.
 constexpr int kTaskbarHeight = 30;
@@ -247,6 +247,9 @@ RECT NonClientInsets(DWORD style, DWORD exStyle) {
         r.top += GetSystemMetrics(SM_CYEDGE);
         r.bottom += GetSystemMetrics(SM_CYEDGE);
     }
+    // The window's own scroll bars lie inside its borders, outside its client area.
+    if (style & WS_VSCROLL) r.right += GetSystemMetrics(SM_CXVSCROLL);
+    if (style & WS_HSCROLL) r.bottom += GetSystemMetrics(SM_CYHSCROLL);
     return r;
 }
 
@@ -1044,6 +1047,13 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
     switch (message) {
     case WM_NCCREATE:
         return TRUE;
+    case WM_PAINT: {
+        // A window that paints nothing of its own is valid once it has been asked to.
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    }
     case WM_SETTEXT:
         w->text = FromWide(reinterpret_cast<LPCWSTR>(lParam));
         return TRUE;
