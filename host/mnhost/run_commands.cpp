@@ -7,6 +7,7 @@
 #include "host/core/svgview.h"
 
 #include <climits>
+#include <utility>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -251,6 +252,27 @@ bool ParseInteger(const std::string& text, int* value) {
     return true;
 }
 
+// The scroll bar request a scroll-score step names, or -1.
+int ScrollRequest(const std::string& name) {
+    static const std::pair<const char*, int> kRequests[] = {{"line-up", SB_LINEUP}, {"line-down", SB_LINEDOWN},
+                                                            {"page-up", SB_PAGEUP}, {"page-down", SB_PAGEDOWN},
+                                                            {"top", SB_TOP},        {"bottom", SB_BOTTOM}};
+    for (const auto& r : kRequests)
+        if (name == r.first) return r.second;
+    return -1;
+}
+
+// The person at the score: a click on the document window's scroll bar (its arrows, its
+// trough, or the thumb dragged to an end), or the frame dragged to a new size.
+bool ScoreWindowStep(mnhost::HostRun& run, const std::string& verb, int request, int width, int height) {
+    const mnhost::DialogSide* side = run.GetSession().dialogs;
+    if (side == nullptr || side->documentWindow == nullptr || !IsWindow(side->documentWindow)) return false;
+    if (verb == "frame")
+        return SetWindowPos(side->mainWindow, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER) != FALSE;
+    SendMessageW(side->documentWindow, WM_VSCROLL, MAKEWPARAM(request, 0), 0);
+    return true;
+}
+
 // One step of a script, checked and with its arguments read.
 struct ScriptStep {
     std::string where;  // "SCRIPT:LINE: "
@@ -316,6 +338,13 @@ std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) 
             if (!integers(1)) return where + verb + " takes an item id, not '" + w[1] + "'";
         } else if (verb == "resize" && wants(2)) {
             if (!integers(2)) return where + "resize takes a width and a height in pixels";
+        } else if (verb == "scroll-score" && wants(1)) {
+            if (ScrollRequest(w[1]) < 0)
+                return where + "scroll-score takes line-up, line-down, page-up, page-down, top or bottom";
+            step.text = w[1];
+        } else if (verb == "frame" && wants(2)) {
+            if (!integers(2) || step.numbers[0] < 1 || step.numbers[1] < 1)
+                return where + "frame takes a width and a height in pixels";
         } else if (verb == "key" && wants(1)) {
             if (!mnhost::User::IsKeyName(w[1])) return where + "'" + w[1] + "' is no key";
             step.text = w[1];
@@ -406,6 +435,8 @@ int RunScript(const RunArguments& a, const std::string& plugin) {
             ok = run->GetUser()->ActivateDialog();
         } else if (verb == "resize") {
             ok = run->GetUser()->Resize(step.numbers[0], step.numbers[1]);
+        } else if (verb == "scroll-score" || verb == "frame") {
+            ok = ScoreWindowStep(*run, step.verb, ScrollRequest(step.text), step.numbers[0], step.numbers[1]);
         } else if (verb == "terminate") {
             run->Terminate();
         } else if (verb == "unload") {
