@@ -16,6 +16,7 @@ constexpr int kLineRows = 24;
 
 struct WindowState {
     ScoreView view;
+    bool stale = true;  // the document may have changed since the view was laid out
     DrawnView drawn;
 };
 
@@ -34,6 +35,7 @@ std::u16string Utf16(const std::string& text) {
 void Layout(HWND window, WindowState* state) {
     RECT client{};
     GetClientRect(window, &client);
+    state->stale = false;
     Session* session = CurrentSession();
     ViewOptions options;
     options.width = static_cast<int>(client.right);
@@ -82,9 +84,12 @@ void Paint(HWND window, WindowState* state) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     if (dc == nullptr) return;
-    Layout(window, state);
     RECT client{};
     GetClientRect(window, &client);
+    // A paint of what the window uncovers draws the view as it was laid out; a redraw the
+    // plug-in asks for, or a new width, lays it out anew.
+    if (state->stale || state->view.width != std::max<int>(client.right, 0) || state->view.items.empty())
+        Layout(window, state);
     const int top = ScrollPosition(window);
     const int height = static_cast<int>(client.bottom);
     DrawnView& drawn = state->drawn;
@@ -234,6 +239,7 @@ LRESULT CALLBACK DocumentWindowProc(HWND window, UINT message, WPARAM wParam, LP
 
 void RedrawDocumentWindow(HWND window) {
     if (window == nullptr || !IsWindow(window)) return;
+    if (WindowState* state = State(window)) state->stale = true;
     InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
 }
