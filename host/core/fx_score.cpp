@@ -261,7 +261,12 @@ int32_t WINAPI FX_EndFinaleEdit(uint32_t version) {
     session->outcome = "ended";
     session->editOpen = false;
     session->editName.clear();
-    if (session->document) session->undoSteps.push_back(session->document->EndJournal());
+    if (session->document) {
+        session->undoSteps.push_back(session->document->EndJournal());
+        session->undoNames.push_back(session->undo.back());
+        session->redoSteps.clear();
+        session->redoNames.clear();
+    }
     return 1;
 }
 

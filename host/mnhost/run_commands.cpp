@@ -4,6 +4,7 @@
 #include "host/core/docwindow.h"
 #include "host/core/input.h"
 #include "host/core/runner.h"
+#include "host/core/undo.h"
 #include "host/core/svgview.h"
 
 #include <climits>
@@ -314,9 +315,9 @@ std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) 
                 if (!ParseInteger(w[i + 1], &step.numbers[i])) return false;
             return true;
         };
-        static const char* const kPlain[] = {"invoke", "no-selection",   "apply",     "close",     "enter",
-                                             "escape", "close-box",      "activate",  "terminate", "unload",
-                                             "load",   "activate-other", "close-main"};
+        static const char* const kPlain[] = {"invoke", "no-selection",   "apply",      "close",     "enter",
+                                             "escape", "close-box",      "activate",   "terminate", "unload",
+                                             "load",   "activate-other", "close-main", "undo",      "redo"};
         bool plain = false;
         for (const char* p : kPlain) plain = plain || verb == p;
         if (plain && wants(0)) {
@@ -435,6 +436,11 @@ int RunScript(const RunArguments& a, const std::string& plugin) {
             ok = run->GetUser()->ActivateDialog();
         } else if (verb == "resize") {
             ok = run->GetUser()->Resize(step.numbers[0], step.numbers[1]);
+        } else if (verb == "undo" || verb == "redo") {
+            // Edit > Undo or Redo in the host's menu, or Ctrl+Z / Ctrl+Y at the score.
+            mnhost::Session* session = &run->GetSession();
+            ok = verb == "undo" ? mnhost::UndoStep(session) : mnhost::RedoStep(session);
+            if (ok && session->dialogs != nullptr) mnhost::RedrawDocumentWindow(session->dialogs->documentWindow);
         } else if (verb == "scroll-score" || verb == "frame") {
             ok = ScoreWindowStep(*run, step.verb, ScrollRequest(step.text), step.numbers[0], step.numbers[1]);
         } else if (verb == "terminate") {
