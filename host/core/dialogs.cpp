@@ -26,6 +26,13 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         }
         return 0;
     }
+    if (message == WM_COMMAND && lParam == 0) {
+        auto* side = reinterpret_cast<DialogSide*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (side != nullptr && side->onCommand) {
+            side->onCommand(LOWORD(wParam));
+            return 0;
+        }
+    }
     if (message == WM_SIZE) {
         // The document window fills the frame's client area.
         auto* side = reinterpret_cast<DialogSide*>(GetWindowLongPtrW(window, GWLP_USERDATA));

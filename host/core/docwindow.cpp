@@ -18,6 +18,10 @@ struct WindowState {
     ScoreView view;
     bool stale = true;  // the document may have changed since the view was laid out
     DrawnView drawn;
+    // Where the person's selection started: the measure and slot pressed first; a drag or a
+    // Shift+click stretches the selection from there.
+    int anchorMeasure = 0;
+    int anchorSlot = 0;
 };
 
 WindowState* State(HWND window) { return reinterpret_cast<WindowState*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
@@ -205,6 +209,34 @@ void Scrolled(HWND window, WORD request) {
     if (row != bar.nPos) ScrollTo(window, row);
 }
 
+// The person presses, drags or Shift+clicks at a point of the window.
+void SelectAt(HWND window, WindowState* state, LPARAM where, bool extend) {
+    Session* session = CurrentSession();
+    if (session == nullptr || session->document == nullptr) return;
+    Document& doc = *session->document;
+    int measure = 0, slot = 0;
+    const int x = static_cast<int16_t>(LOWORD(where)), y = static_cast<int16_t>(HIWORD(where));
+    if (!HitTest(state->view, x, y + ScrollPosition(window), &measure, &slot)) return;
+    if (!extend || state->anchorMeasure == 0) {
+        if (extend && doc.selection.present) {
+            state->anchorMeasure = doc.selection.firstMeasure;
+            state->anchorSlot = doc.selection.firstSlot;
+        } else {
+            state->anchorMeasure = measure;
+            state->anchorSlot = slot;
+        }
+    }
+    Selection chosen;
+    chosen.present = true;
+    chosen.firstMeasure = static_cast<int16_t>(std::min(state->anchorMeasure, measure));
+    chosen.lastMeasure = static_cast<int16_t>(std::max(state->anchorMeasure, measure));
+    chosen.firstSlot = static_cast<int16_t>(std::min(state->anchorSlot, slot));
+    chosen.lastSlot = static_cast<int16_t>(std::max(state->anchorSlot, slot));
+    if (chosen == doc.selection) return;
+    doc.selection = chosen;
+    RedrawDocumentWindow(window);
+}
+
 }  // namespace
 
 LRESULT CALLBACK DocumentWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -230,6 +262,19 @@ LRESULT CALLBACK DocumentWindowProc(HWND window, UINT message, WPARAM wParam, LP
         return 0;
     case WM_VSCROLL:
         Scrolled(window, LOWORD(wParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+        if (WindowState* state = State(window)) {
+            SetCapture(window);
+            SelectAt(window, state, lParam, (wParam & MK_SHIFT) != 0);
+        }
+        return 0;
+    case WM_MOUSEMOVE:
+        if (WindowState* state = State(window))
+            if (GetCapture() == window && (wParam & MK_LBUTTON) != 0) SelectAt(window, state, lParam, true);
+        return 0;
+    case WM_LBUTTONUP:
+        if (GetCapture() == window) ReleaseCapture();
         return 0;
     default:
         break;

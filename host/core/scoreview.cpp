@@ -102,6 +102,19 @@ int AddLegend(ScoreView* view) {
 
 }  // namespace
 
+bool HitTest(const ScoreView& view, int x, int y, int* measure, int* slot) {
+    for (const ViewSystem& system : view.systems) {
+        if (y < system.top || y >= system.bottom || system.staffTops.empty()) continue;
+        const int across = x < kViewLeftMargin ? 0 : (x - kViewLeftMargin) / kViewMeasureWidth;
+        *measure = std::min(system.firstMeasure + across, system.lastMeasure);
+        *slot = 1;
+        for (size_t s = 0; s < system.staffTops.size(); ++s)
+            if (y >= system.staffTops[s] - kNumberRoom) *slot = static_cast<int>(s) + 1;
+        return true;
+    }
+    return false;
+}
+
 int TextPixels(int points) { return (points * 96 + 36) / 72; }
 
 bool ItemMeetsRows(const ViewItem& item, int top, int height) {

@@ -75,6 +75,12 @@ ScoreView LayoutScoreView(const Document& doc, const ViewOptions& options);
 // top shows of the view. Lines and rectangles are kept whole when they meet the rows.
 bool ItemMeetsRows(const ViewItem& item, int top, int height);
 
+// The measure and staff slot under a point of the view: the system whose rows hold it, the
+// measure across (the nearest one of the system beside its staves), the staff whose number
+// room, lines or gap below hold it (the nearest one above or below the staves). False when
+// the point lies in no system.
+bool HitTest(const ScoreView& view, int x, int y, int* measure, int* slot);
+
 // A text's height in pixels for its size in points, on a screen of 96 dots per inch.
 int TextPixels(int points);
 

@@ -5,6 +5,7 @@
 #include "host/core/plugin.h"
 #include "host/core/runner.h"
 #include "host/core/session.h"
+#include "host/mnhost/open_command.h"
 #include "host/mnhost/picture_command.h"
 #include "host/mnhost/run_commands.h"
 #include "host/core/show.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
 
     std::function<int()> runCommands = AddRunCommands(app, plugin);
     std::function<int()> pictureCommand = AddPictureCommand(app);
+    std::function<int()> openCommand = AddOpenCommand(app, plugin);
 
     try {
         app.parse(argc, argv);
@@ -148,6 +150,8 @@ int main(int argc, char** argv) {
         int status = runCommands();
         if (status >= 0) return status;
         status = pictureCommand();
+        if (status >= 0) return status;
+        status = openCommand();
         if (status >= 0) return status;
         if (*show) {
             // The problem with the document, as every bad input is told: one mnhost: line.

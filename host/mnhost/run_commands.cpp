@@ -2,7 +2,9 @@
 
 #include "host/core/dialogs.h"
 #include "host/core/docwindow.h"
+#include "host/core/info.h"
 #include "host/core/input.h"
+#include "host/core/personhost.h"
 #include "host/core/runner.h"
 #include "host/core/undo.h"
 #include "host/core/svgview.h"
@@ -315,9 +317,9 @@ std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) 
                 if (!ParseInteger(w[i + 1], &step.numbers[i])) return false;
             return true;
         };
-        static const char* const kPlain[] = {"invoke", "no-selection",   "apply",      "close",     "enter",
-                                             "escape", "close-box",      "activate",   "terminate", "unload",
-                                             "load",   "activate-other", "close-main", "undo",      "redo"};
+        static const char* const kPlain[] = {
+            "invoke",    "no-selection", "apply", "close",          "enter",      "escape", "close-box", "activate",
+            "terminate", "unload",       "load",  "activate-other", "close-main", "undo",   "redo",      "hand-over"};
         bool plain = false;
         for (const char* p : kPlain) plain = plain || verb == p;
         if (plain && wants(0)) {
@@ -370,6 +372,16 @@ int RunScript(const RunArguments& a, const std::string& plugin) {
     std::vector<ScriptStep> steps;
     std::string problem = ReadScript(a.script, &steps);
     if (!problem.empty()) return BadInput(problem);
+    // A person handed the session uses the host's menus, whose Plug-ins menu names the item
+    // the plug-in announces: asked of it before the session's own load.
+    std::string menuText;
+    bool menuAttached = false;
+    for (const ScriptStep& step : steps)
+        if (step.verb == "hand-over" && mnhost::CanWaitForPerson() && menuText.empty()) {
+            mnhost::InfoReport info;
+            std::string error;
+            if (mnhost::CollectInfo(plugin, mnhost::kDefaultHostVersion, &info, &error)) menuText = info.menuText;
+        }
     std::unique_ptr<mnhost::HostRun> run;
     if (int status = Prepare(a, plugin, &run)) return status;
     // The selections are checked against the document, still before anything runs.
@@ -436,6 +448,13 @@ int RunScript(const RunArguments& a, const std::string& plugin) {
             ok = run->GetUser()->ActivateDialog();
         } else if (verb == "resize") {
             ok = run->GetUser()->Resize(step.numbers[0], step.numbers[1]);
+        } else if (verb == "hand-over") {
+            // The person works in the windows until they close the task window (or quit).
+            if (!menuAttached && mnhost::CanWaitForPerson()) {
+                mnhost::AttachHostMenu(run.get(), menuText, a.document);
+                menuAttached = true;
+            }
+            ok = mnhost::WaitForPerson(run.get());
         } else if (verb == "undo" || verb == "redo") {
             // Edit > Undo or Redo in the host's menu, or Ctrl+Z / Ctrl+Y at the score.
             mnhost::Session* session = &run->GetSession();

@@ -49,6 +49,7 @@ struct Window {
     int scrollMax = 100;
     UINT scrollPage = 0;
     int scrollPos = 0;
+    HMENU menu = nullptr;  // a top-level window's menu bar
     std::unique_ptr<ControlData> data;
 };
 
@@ -64,6 +65,8 @@ LRESULT NotifyParent(Window* control, NMHDR* header);
 
 // Non-client widths from the style, as AdjustWindowRectEx computes them.
 RECT NonClientInsets(DWORD style, DWORD exStyle);
+// The same for a window: with its menu bar, which lies below the caption.
+RECT WindowInsets(const Window* w);
 POINT ClientOrigin(const Window* w);  // in screen coordinates
 
 // UTF-16 <-> 8-bit text of the first 256 code points (ISO 8859-1); others become '?'.

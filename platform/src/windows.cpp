@@ -25,7 +25,7 @@ struct Metric {
 constexpr Metric kMetrics[] = {
     {SM_CYCAPTION, 19}, {SM_CXBORDER, 1},   {SM_CYBORDER, 1},     {SM_CXDLGFRAME, 3},  {SM_CYDLGFRAME, 3},
     {SM_CXFRAME, 4},    {SM_CYFRAME, 4},    {SM_CXMINTRACK, 112}, {SM_CYMINTRACK, 27}, {SM_CXEDGE, 2},
-    {SM_CYEDGE, 2},     {SM_CXVSCROLL, 17}, {SM_CYHSCROLL, 17},
+    {SM_CYEDGE, 2},     {SM_CXVSCROLL, 17}, {SM_CYHSCROLL, 17},   {SM_CYMENU, 19},
 };
 // The taskbar lies along the bottom of the primary monitor; its work area is the rest.
 constexpr int kTaskbarHeight = 30;
@@ -253,10 +253,16 @@ RECT NonClientInsets(DWORD style, DWORD exStyle) {
     return r;
 }
 
+RECT WindowInsets(const Window* w) {
+    RECT in = NonClientInsets(w->style, w->exStyle);
+    if (w->menu != nullptr && !IsChild(w)) in.top += GetSystemMetrics(SM_CYMENU);
+    return in;
+}
+
 POINT ClientOrigin(const Window* w) {
     POINT p{0, 0};
     for (const Window* c = w; c != nullptr; c = IsChild(c) ? c->parent : nullptr) {
-        RECT in = NonClientInsets(c->style, c->exStyle);
+        RECT in = WindowInsets(c);
         p.x += c->rect.left + in.left;
         p.y += c->rect.top + in.top;
     }
@@ -745,7 +751,7 @@ BOOL WINAPI GetWindowRect(HWND window, LPRECT rect) {
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
     Window* w = FromHandle(window);
     if (w == nullptr || rect == nullptr) return FALSE;
-    RECT in = NonClientInsets(w->style, w->exStyle);
+    RECT in = WindowInsets(w);
     int width = (w->rect.right - w->rect.left) - in.left - in.right;
     int height = (w->rect.bottom - w->rect.top) - in.top - in.bottom;
     *rect = RECT{0, 0, std::max(0, width), std::max(0, height)};
@@ -1097,7 +1103,7 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
         auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
         if (pos == nullptr || (pos->flags & SWP_NOSIZE)) return 0;
         if (!(w->style & WS_THICKFRAME) && (w->style & (WS_POPUP | WS_CHILD))) return 0;
-        RECT in = NonClientInsets(w->style, w->exStyle);
+        RECT in = WindowInsets(w);
         MINMAXINFO info{};
         const RECT& work = Monitors().front().work;
         info.ptMaxSize = POINT{work.right - work.left + in.left + in.right,
