@@ -351,6 +351,8 @@ std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) 
         } else if (verb == "key" && wants(1)) {
             if (!mnhost::User::IsKeyName(w[1])) return where + "'" + w[1] + "' is no key";
             step.text = w[1];
+        } else if (verb == "snapshot-score" && wants(1)) {
+            step.text = w[1];
         } else if (verb == "snapshot" && wants(1)) {
             step.text = w[1];
         } else if (verb == "select" && (wants(1) || wants(2))) {
@@ -448,6 +450,9 @@ int RunScript(const RunArguments& a, const std::string& plugin) {
             ok = run->GetUser()->ActivateDialog();
         } else if (verb == "resize") {
             ok = run->GetUser()->Resize(step.numbers[0], step.numbers[1]);
+        } else if (verb == "snapshot-score") {
+            const mnhost::DialogSide* side = run->GetSession().dialogs;
+            ok = side != nullptr && run->GetUser()->SnapshotWindow(side->mainWindow, step.text);
         } else if (verb == "hand-over") {
             // The person works in the windows until they close the task window (or quit).
             if (!menuAttached && mnhost::CanWaitForPerson()) {
