@@ -175,7 +175,7 @@ ScoreView LayoutScoreView(const Document& doc, const ViewOptions& options) {
 
     // Per measure of the stretch: the first region that covers it and how many do, by a sweep
     // over the regions' starts and ends.
-    const size_t count = static_cast<size_t>(last - first + 1);
+    const size_t count = static_cast<size_t>(last) - static_cast<size_t>(first) + 1;
     std::vector<int> shown(count, -1);
     std::vector<int> covering(count, 0);
     {

@@ -53,7 +53,7 @@ std::string Unescaped(const std::string& text) {
 
 std::string Colour(uint32_t rgb) {
     char text[8];
-    std::snprintf(text, sizeof text, "#%06X", rgb & 0xFFFFFF);
+    (void)std::snprintf(text, sizeof text, "#%06X", rgb & 0xFFFFFF);
     return text;
 }
 

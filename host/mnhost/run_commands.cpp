@@ -351,9 +351,7 @@ std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) 
         } else if (verb == "key" && wants(1)) {
             if (!mnhost::User::IsKeyName(w[1])) return where + "'" + w[1] + "' is no key";
             step.text = w[1];
-        } else if (verb == "snapshot-score" && wants(1)) {
-            step.text = w[1];
-        } else if (verb == "snapshot" && wants(1)) {
+        } else if ((verb == "snapshot" || verb == "snapshot-score") && wants(1)) {
             step.text = w[1];
         } else if (verb == "select" && (wants(1) || wants(2))) {
             if (!mnhost::ParseRange(w[1], &step.fm, &step.lm) ||
