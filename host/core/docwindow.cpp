@@ -5,6 +5,7 @@
 #include <memory>
 #include <tuple>
 
+#include "host/core/personhost.h"
 #include "host/core/scoreview.h"
 #include "host/core/session.h"
 
@@ -265,6 +266,8 @@ LRESULT CALLBACK DocumentWindowProc(HWND window, UINT message, WPARAM wParam, LP
         return 0;
     case WM_LBUTTONDOWN:
         if (WindowState* state = State(window)) {
+            // The score takes the keys after a click (Ctrl+Z, Ctrl+Y), as a document window does.
+            SetFocus(window);
             SetCapture(window);
             SelectAt(window, state, lParam, (wParam & MK_SHIFT) != 0);
         }
@@ -276,6 +279,13 @@ LRESULT CALLBACK DocumentWindowProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_LBUTTONUP:
         if (GetCapture() == window) ReleaseCapture();
         return 0;
+    case WM_KEYDOWN:
+        // Ctrl+Z and Ctrl+Y at the score are the host's Edit > Undo and Redo.
+        if ((GetKeyState(VK_CONTROL) & 0x8000) != 0 && (wParam == 'Z' || wParam == 'Y')) {
+            SendMessageW(GetParent(window), WM_COMMAND, wParam == 'Z' ? kCommandUndo : kCommandRedo, 0);
+            return 0;
+        }
+        break;
     default:
         break;
     }

@@ -98,6 +98,50 @@ TEST_F(PersonAtTheHost, TheMenusNameThePlugInsItemAndTheStepsToUndoAndRedo) {
     EXPECT_TRUE(greyed);
 }
 
+// Keys pressed through the input queue and the messages dispatched, as the person's loop does.
+void PressWithControl(WORD key) {
+    INPUT inputs[4] = {};
+    const WORD keys[4] = {VK_CONTROL, key, key, VK_CONTROL};
+    for (int i = 0; i < 4; ++i) {
+        inputs[i].type = INPUT_KEYBOARD;
+        inputs[i].ki.wVk = keys[i];
+        inputs[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(4, inputs, sizeof(INPUT));
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+TEST_F(PersonAtTheHost, ControlZAndControlYAtTheScoreUndoAndRedo) {
+    const std::string before = Numbers(9, 16);
+    run_->Invoke();
+    ASSERT_TRUE(run_->SelectTask(*mnhost::FindTaskName("Create")));
+    ASSERT_TRUE(run_->TypeField(1, "1"));
+    std::string error;
+    ASSERT_TRUE(run_->SetSelection(9, 16, 1, 2, &error)) << error;
+    ASSERT_TRUE(run_->Apply());
+    // A click on the score gives it the keys.
+    SendMessageW(side_->documentWindow, WM_LBUTTONDOWN, MK_LBUTTON, At(9, 1));
+    SendMessageW(side_->documentWindow, WM_LBUTTONUP, 0, At(9, 1));
+    EXPECT_EQ(GetFocus(), side_->documentWindow);
+    PressWithControl('Z');
+    EXPECT_EQ(Numbers(9, 16), before);
+    PressWithControl('Y');
+    EXPECT_EQ(Numbers(9, 16), "1 2 3 4 5 6 7 8 ");
+    // Z alone is no undo.
+    INPUT z[2] = {};
+    z[0].type = z[1].type = INPUT_KEYBOARD;
+    z[0].ki.wVk = z[1].ki.wVk = 'Z';
+    z[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, z, sizeof(INPUT));
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    EXPECT_EQ(Numbers(9, 16), "1 2 3 4 5 6 7 8 ");
+}
+
 TEST_F(PersonAtTheHost, ADragOverMeasuresAndStavesSelectsThemAndShiftClickExtends) {
     HWND view = side_->documentWindow;
     SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, At(9, 1));
