@@ -174,8 +174,7 @@ bool WaitForPerson(HostRun* run) {
     while (IsWindow(until) && IsWindow(main) && GetMessageW(&message, nullptr, 0, 0) > 0) {
         // Ctrl+Z and Ctrl+Y in the frame are the Edit menu's (the score's own window takes
         // them itself); in the plug-in's window they are its own.
-        if (message.message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) != 0 &&
-            message.hwnd == main &&
+        if (message.message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) != 0 && message.hwnd == main &&
             (message.wParam == 'Z' || message.wParam == 'Y')) {
             SendMessageW(main, WM_COMMAND, message.wParam == 'Z' ? kCommandUndo : kCommandRedo, 0);
             continue;
