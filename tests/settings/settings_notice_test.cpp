@@ -79,6 +79,7 @@ TEST(SharedSettingsFile, AFileThatCannotBeReadIsSaidOnceByName) {
         ASSERT_EQ(s.report["notices"].size(), 1u) << s.report["notices"].dump();
         const json& notice = s.report["notices"][0];
         EXPECT_EQ(notice["icon"], "error");
+        EXPECT_EQ(notice["caption"], "Settings file not read");
         EXPECT_NE(notice["text"].get<std::string>().find(path), std::string::npos) << notice["text"];
         EXPECT_NE(notice["text"].get<std::string>().find("could not be read"), std::string::npos);
         if (!before.empty()) {

@@ -125,9 +125,16 @@ TEST(AMissingHostFunction, StopsTheTaskThatNeedsItAndIsNamed) {
         std::vector<std::string> args = {"--task", c.task};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const HostSession s = RunTask(Score(c.version), args);
-        ExpectNotChanged(s, "Host function missing", std::string("does not offer ") + c.mentions + ".");
+        ExpectNotChanged(s, "Task not available", c.mentions);
         EXPECT_EQ(s.report["outcome"], "not-run");
-        EXPECT_EQ(s.report["notices"].size(), 1u);
+        ASSERT_EQ(s.report["notices"].size(), 1u);
+        // The engraver reads the sentence; what is missing stands apart, last, for support.
+        const std::string text = s.report["notices"][0]["text"];
+        const std::string apart = std::string("\n\nFor support: ") + c.mentions;
+        ASSERT_GE(text.size(), apart.size());
+        EXPECT_EQ(text.substr(text.size() - apart.size()), apart) << text;
+        EXPECT_EQ(text.substr(0, text.size() - apart.size()).find("FX_"), std::string::npos) << text;
+        EXPECT_NE(text.find("notation program"), std::string::npos) << text;
     }
 }
 
