@@ -53,8 +53,8 @@ Shape ShapeOf(const std::u16string& text) {
         const bool wide = c == u'\u3002' || c == u'\uFF01' || c == u'\uFF1F';
         if (!wide && c != u'.' && c != u'!' && c != u'?') continue;
         size_t next = i + 1;
-        while (next < text.size() && (text[next] == u'.' || text[next] == u'!' || text[next] == u'?' ||
-                                      text[next] == u'\u3002'))
+        while (next < text.size() &&
+               (text[next] == u'.' || text[next] == u'!' || text[next] == u'?' || text[next] == u'\u3002'))
             ++next;
         const char16_t after = next < text.size() ? text[next] : u' ';
         if (wide || after == u' ' || after == u'\n' || (after >= u'A' && after <= u'Z')) ++shape.sentences;
@@ -84,7 +84,8 @@ TEST(StringTables, TheShapeOfATextTellsWhatATranslationLost) {
         {u"Type a number from %1 to %2.", u"Geben Sie eine Zahl bis %2 ein.", false},
         {u"Type a number from %1 to %2.", u"Geben Sie eine Zahl von %1 bis %1 ein.", false},
         {u"The score was not changed.", u"Die Partitur wurde nicht ge\u00E4ndert. Bitte erneut versuchen.", false},
-        {u"The score was not changed. Try again.", u"\u30B9\u30B3\u30A2\u306F\u5909\u66F4\u3055\u308C\u3066\u3044\u307E\u305B\u3093\u3002", false},
+        {u"The score was not changed. Try again.",
+         u"\u30B9\u30B3\u30A2\u306F\u5909\u66F4\u3055\u308C\u3066\u3044\u307E\u305B\u3093\u3002", false},
         {u"&Apply", u"Anwenden", false},
     };
     for (const Pair& pair : pairs) {
@@ -115,7 +116,8 @@ TEST(StringTables, EveryLanguageHoldsEveryTextAndNothingElse) {
             ASSERT_TRUE(LoadTextIn(language, kAllTexts[i], &text));
             EXPECT_GT(text.GetLength(), 0u);
             const Shape expected = ShapeOf(Units(english)), shape = ShapeOf(Units(text));
-            EXPECT_TRUE(shape == expected) << "English: " << Describe(expected) << "; this language: " << Describe(shape);
+            EXPECT_TRUE(shape == expected)
+                << "English: " << Describe(expected) << "; this language: " << Describe(shape);
         }
     }
 }
