@@ -47,9 +47,10 @@ def plain_text(text):
         words = re.sub(r"`([^`]*)`", r"\1", " ".join(paragraph))
         words = re.sub(r"\*\*([^*]+)\*\*|\*([^*]+)\*", lambda m: m.group(1) or m.group(2), words)
         if bullet:
-            out.extend(textwrap.wrap(words, WIDTH, initial_indent="  - ", subsequent_indent="    "))
+            out.extend(textwrap.wrap(words, WIDTH, initial_indent="  - ", subsequent_indent="    ",
+                                     break_on_hyphens=False))
         else:
-            out.extend(textwrap.wrap(words, WIDTH))
+            out.extend(textwrap.wrap(words, WIDTH, break_on_hyphens=False))
 
     paragraph, bullet = [], False
     for line in text.replace("\r\n", "\n").split("\n"):
