@@ -271,8 +271,11 @@ TEST(DiagnosticsRunWithout, MissingHostFunctions) {
     const json asSelected = SelectionJson(1, 40, 2, 3);
     auto lacks = [](const std::string& task, const std::string& function) {
         return Notice(
-            "error", "Host function missing",
-            "\"" + task + "\" cannot run: the host does not offer " + function + ". The score was not changed.");
+            "error", "Task not available",
+            "\"" + task +
+                "\" cannot run: this version of the notation program lacks something the task needs. The score was "
+                "not changed.\n\nFor support: " +
+                function);
     };
     struct Case {
         const char* task;

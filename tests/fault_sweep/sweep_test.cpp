@@ -100,7 +100,7 @@ TEST_P(FaultSweep, EveryRefusalLeavesTheDocumentWholeOrAsTheCleanRunDid) {
         if (r.outcome == "not-run" && r.CallsTo("FX_GetCurERegions") == 0 && r.CallsTo("FX_Dialog") > 0 &&
             r.CallsTo("FX_GetCurrentWindow") > 0) {
             EXPECT_GE(r.beeps, 1) << Where(levers) << ": the task did not start without a beep";
-            EXPECT_TRUE(sweep::Says(r, "does not offer " + call.first))
+            EXPECT_TRUE(sweep::Says(r, "For support: " + call.first))
                 << Where(levers) << ": no notice names what the host lacks";
         }
         if (::testing::Test::HasFatalFailure()) return;
