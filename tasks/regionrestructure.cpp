@@ -13,6 +13,7 @@
 #include "framework/fcmusicregion.h"
 #include "framework/fcpart.h"
 #include "framework/fcstring.h"
+#include "shell/hostfunctions.h"
 #include "taskwindow/tasksettings.h"
 #include "tasks/regioncoverage.h"
 #include "ui/fcui.h"
@@ -146,7 +147,11 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
                 numberIDsRead = true;
             }
             int16_t newIDs[2];
-            if (!NewRegionIDs(&regions, (before >= 1 ? 1 : 0) + (after >= 1 ? 1 : 0), newIDs, &numberIDs)) return false;
+            // The highest identifier of the list + 1 (and + 2), where no region and no separate number
+            // holds it.
+            if (!NewRegionIDs(&regions, GetHighestRegionID(&regions) + 1, (before >= 1 ? 1 : 0) + (after >= 1 ? 1 : 0),
+                              newIDs, &numberIDs))
+                return false;
             const int16_t* newID = newIDs;
             if (before >= 1) {
                 // The old record keeps the measures before the selection and its numbering.
@@ -199,11 +204,17 @@ bool FCRegionsBlockHandler::CreateDefaultRegion(FCMusicRegion* selection, const 
     score.SwitchBack();
     if (!read) return false;
     int16_t id = 0;
-    if (!NewRegionIDs(regions, 1, &id, &numberIDs)) return false;
+    if (!NewRegionIDs(regions, 1, 1, &id, &numberIDs)) return false;
     FCMusicRegion wholeDocument;
     wholeDocument.LoadWholeDocument();
     FCFontInfo font;
     LoadDefaultFont(&font);
+    // Without the document's own font for numbers the default one goes in by its name, and
+    // only the host can give its number: a number it could not give is no font at all.
+    if (font.NeedsNumberLookUp() && !host::Offers("FX_FontNameToNum")) {
+        NoteMissingHostFunction("FX_FontNameToNum");
+        return false;
+    }
 
     FCMeasureNumberRegion region;
     region.SetRegionID(id);
@@ -254,6 +265,9 @@ bool FCRegionsBlockHandler::InheritAdjacentSettings(FCMusicRegion* selection) {
     MeasureIndex startingAt;
     for (int32_t i = 0; i < regions.GetCount(); i++) {
         const FCMeasureNumberRegion* region = regions.GetItemAt(i);
+        // A region that covers no measure neither gives nor takes: its looks would pass to
+        // a neighbour it does not touch, or its own would be replaced for nothing.
+        if (region->GetEndMeasure() < region->GetStartMeasure()) continue;
         if (region->GetEndMeasure() >= s && region->GetEndMeasure() < e)
             endingAt.emplace_back(region->GetEndMeasure(), i);
         startingAt.emplace_back(region->GetStartMeasure(), i);

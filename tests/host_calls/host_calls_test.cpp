@@ -5,7 +5,9 @@
 // results, must stay exactly as it was. Join Adjacent and the four Align tasks have since
 // learnt to read each cell once: their sequences were written anew, and are the old ones
 // without the reads they no longer make (their writes are held to the first routines on
-// many more documents by tests/differential).
+// many more documents by tests/differential). Every task that walks a list of records has
+// since learnt to ask for the list's end a second time (a refused step answers as the end
+// does), and the font tasks no longer ask for the number of a font they name by number.
 //
 // A task whose host calls change on purpose gets its sequence written anew with
 // ARDO_WRITE_HOST_CALLS=1 in the environment (the file in expected/ is then replaced).
