@@ -42,10 +42,8 @@ constexpr int kDefaultEnclosureShape = 1;
 // Re-points the separate measure numbers of the range with the score as the host's current
 // part, and switches back whatever the outcome.
 bool MoveSeparateNumbersInScore(FCPart* score, const FCMusicRegion* range, int16_t fromID, int16_t toID) {
-    score->SwitchTo();
-    const bool moved = FCRegionsBlockHandler::MoveSeparateNumbers(range, fromID, toID);
-    score->SwitchBack();
-    return moved;
+    const FCPartSwitch inScore(score);
+    return FCRegionsBlockHandler::MoveSeparateNumbers(range, fromID, toID);
 }
 
 // The default font of measure numbers: font preference 30, or "Times New Roman" 12 without
@@ -109,13 +107,14 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
     FCPart score(0);
     FCMusicRegion rangeA;
     FCMusicRegion rangeB;
-    score.SwitchTo();
-    rangeA.LoadWholeDocument();
-    rangeB.LoadWholeDocument();
-    rangeA.SetStartMeasure(static_cast<int16_t>(s));
-    rangeA.SetEndMeasure(static_cast<int16_t>(e));
-    rangeB.SetStartMeasure(static_cast<int16_t>(e + 1));
-    score.SwitchBack();
+    {
+        const FCPartSwitch inScore(&score);
+        rangeA.LoadWholeDocument();
+        rangeB.LoadWholeDocument();
+        rangeA.SetStartMeasure(static_cast<int16_t>(s));
+        rangeA.SetEndMeasure(static_cast<int16_t>(e));
+        rangeB.SetStartMeasure(static_cast<int16_t>(e + 1));
+    }
 
     // The identifiers the score's separate numbers carry, read at the first split.
     std::set<int16_t> numberIDs;
@@ -140,10 +139,8 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
             // cannot hold, or a split without identifiers to give, makes nothing at all.
             if (after >= 1 && !FCMeasureNumberRegion::StartNumberFits(next)) return false;
             if (!numberIDsRead) {
-                score.SwitchTo();
-                const bool read = ReadSeparateNumberIDs(&numberIDs);
-                score.SwitchBack();
-                if (!read) return false;
+                const FCPartSwitch inScore(&score);
+                if (!ReadSeparateNumberIDs(&numberIDs)) return false;
                 numberIDsRead = true;
             }
             int16_t newIDs[2];
@@ -199,10 +196,10 @@ bool FCRegionsBlockHandler::CreateDefaultRegion(FCMusicRegion* selection, const 
     // the numbers of regions that are gone.
     std::set<int16_t> numberIDs;
     FCPart score(0);
-    score.SwitchTo();
-    const bool read = ReadSeparateNumberIDs(&numberIDs);
-    score.SwitchBack();
-    if (!read) return false;
+    {
+        const FCPartSwitch inScore(&score);
+        if (!ReadSeparateNumberIDs(&numberIDs)) return false;
+    }
     int16_t id = 0;
     if (!NewRegionIDs(regions, 1, 1, &id, &numberIDs)) return false;
     FCMusicRegion wholeDocument;

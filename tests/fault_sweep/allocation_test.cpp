@@ -133,8 +133,9 @@ std::string MakePrefsFolder() {
     return made;
 }
 
-// One session as `mnhost run` plays it, with the allocation numbered failAt refused.
-Outcome RunRefusing(const sweep::TaskCase& task, int64_t failAt) {
+// One session as `mnhost run` plays it, with the allocation numbered failAt refused, begun in
+// the given part.
+Outcome RunRefusing(const sweep::TaskCase& task, int64_t failAt, int part = 0) {
     Outcome o;
     sweep::Result& r = o.result;
     const std::string prefs = MakePrefsFolder();
@@ -148,6 +149,8 @@ Outcome RunRefusing(const sweep::TaskCase& task, int64_t failAt) {
     mnhost::SessionOptions options;
     options.pluginPath = ARDO_PLUGIN_PATH;
     options.prefs = prefs;
+    options.havePart = part != 0;
+    options.part = part;
     {
         mnhost::HostRun run(std::move(document), options);
         if (!run.Start(&r.error)) return o;
@@ -209,6 +212,38 @@ TEST(AllocationFailure, NoneEscapesIntoTheHostAndNoneFakesAChange) {
             }
             EXPECT_NE(o.prefsAfter.find(kOtherKey), std::string::npos) << where << ": another writer's key is lost";
         }
+    }
+}
+
+// Create and Join work on the score's separate numbers, switching to the score and back while
+// a linked part is in view: an allocation refused while the score is current still gives the
+// user back the part they were in. Every allocation of the Apply, each refused in turn.
+TEST(AllocationFailure, InALinkedPartTheTaskEndsInThatPart) {
+    for (int id : {1001, 1002}) {
+        const sweep::TaskCase* task = nullptr;
+        for (const sweep::TaskCase& c : sweep::Catalogue())
+            if (c.id == id) task = &c;
+        ASSERT_NE(task, nullptr);
+        const Outcome clean = RunRefusing(*task, 0, 2);
+        ASSERT_TRUE(clean.result.ran) << task->name << ": " << clean.result.error;
+        EXPECT_EQ(clean.result.outcome, "ended") << task->name;
+        ASSERT_GT(clean.allocations, clean.beforeApply) << task->name;
+        int wrongPart = 0;
+        std::string first;
+        for (int64_t n = clean.beforeApply + 1; n <= clean.allocations; ++n) {
+            const std::string where = std::string(task->name) + " --part 2, allocation " + std::to_string(n) + " of " +
+                                      std::to_string(clean.allocations) + " refused";
+            const Outcome o = RunRefusing(*task, n, 2);
+            ASSERT_TRUE(o.result.ran) << where << ": " << o.result.error;
+            sweep::ExpectSound(o.result, *task, where);
+            sweep::ExpectAllOrNothing(o.result, clean.result, *task, where);
+            const int part = nlohmann::json::parse(o.result.after)["currentPart"].get<int>();
+            if (part == 2) continue;
+            wrongPart++;
+            if (first.empty()) first = where + ": current part " + std::to_string(part);
+        }
+        EXPECT_EQ(wrongPart, 0) << task->name << ": " << wrongPart << " sessions left another part current; first "
+                                << first;
     }
 }
 
