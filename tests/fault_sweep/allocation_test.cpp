@@ -9,6 +9,7 @@
 // the whole process, and refuses the chosen allocation when it is called from the code of
 // the plug-in library the session loaded (allocations of the host, the Win32 layer and the
 // standard library's own code are always served).
+#include "host/core/plugin.h"
 #include "tests/fault_sweep/sweep_catalogue.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -213,6 +215,69 @@ TEST(AllocationFailure, NoneEscapesIntoTheHostAndNoneFakesAChange) {
             EXPECT_NE(o.prefsAfter.find(kOtherKey), std::string::npos) << where << ": another writer's key is lost";
         }
     }
+}
+
+// Loads the plug-in afresh, announces the host version and calls one entry point with the
+// plug-in's allocation numbered failAt refused (none for 0); whether an exception came out of
+// it into the host, and how many allocations the plug-in made in it.
+bool EscapesRefusing(uint32_t version, const std::function<void(mnhost::PluginLibrary&)>& entry, int64_t failAt,
+                     int64_t* allocations) {
+    mnhost::PluginLibrary plugin;
+    std::string error;
+    if (!plugin.Load(ARDO_PLUGIN_PATH, &error)) {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    plugin.Version(version);
+    Arm(failAt);
+    bool escaped = false;
+    try {
+        entry(plugin);
+    } catch (...) {
+        escaped = true;
+    }
+    Disarm();
+    *allocations = gCount;
+    return escaped;
+}
+
+// The entry points the host calls before any window opens, at every host version, each of
+// their allocations refused in turn: nothing unwinds into the host. (Invoke and Terminate
+// run in the sessions above.)
+TEST(AllocationFailure, NoneEscapesAnEntryPoint) {
+    unsigned char record[772] = {};
+    const struct {
+        const char* name;
+        std::function<void(mnhost::PluginLibrary&)> call;
+        bool allocates;
+    } entries[] = {
+        {"FinaleExtensionVersion", [](mnhost::PluginLibrary& p) { p.Version(0x12050000); }, false},
+        {"FinaleExtensionInit",
+         [](mnhost::PluginLibrary& p) {
+             uint32_t flags = 0;
+             p.Init(&flags);
+         },
+         false},
+        {"FinaleExtensionEnumerate", [&record](mnhost::PluginLibrary& p) { p.Enumerate(0, record); }, true},
+        {"FinaleExtensionEnumerate_UTF16", [&record](mnhost::PluginLibrary& p) { p.EnumerateUTF16(0, record); }, true},
+        {"FinaleExtensionGetMenuStatus", [](mnhost::PluginLibrary& p) { p.GetMenuStatus(); }, false},
+    };
+    for (uint32_t version : sweep::HostVersions())
+        for (const auto& entry : entries) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "0x%08X", version);
+            const std::string where = std::string(entry.name) + " at " + hex;
+            int64_t count = 0;
+            EXPECT_FALSE(EscapesRefusing(version, entry.call, 0, &count)) << where;
+            if (entry.allocates) {
+                EXPECT_GT(count, 0) << where << ": the plug-in's allocations are not seen";
+            }
+            for (int64_t n = 1; n <= count; ++n) {
+                int64_t ignored = 0;
+                EXPECT_FALSE(EscapesRefusing(version, entry.call, n, &ignored))
+                    << where << ", allocation " << n << " of " << count << " refused: an exception left it";
+            }
+        }
 }
 
 // Create and Join work on the score's separate numbers, switching to the score and back while
