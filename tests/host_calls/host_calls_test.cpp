@@ -161,8 +161,10 @@ TEST_P(HostCalls, AreTheSameCallByCall) {
     const mnhost::TaskName* task = mnhost::FindTaskById(GetParam());
     ASSERT_NE(task, nullptr);
     // The whole score, a stretch that cuts regions and leaves out a staff, and one inside a
-    // region.
-    const Stretch stretches[] = {{1, 18, 1, 3}, {6, 13, 2, 3}, {6, 7, 1, 3}};
+    // region; for the browsing tasks also a region's own measures, from which the two step
+    // to different regions (from none, both select the first).
+    std::vector<Stretch> stretches = {{1, 18, 1, 3}, {6, 13, 2, 3}, {6, 7, 1, 3}};
+    if (task->id == 1008 || task->id == 1009) stretches.push_back({5, 8, 1, 3});
     std::string actual;
     for (const Stretch& s : stretches) {
         actual += "== measures " + std::to_string(s.first) + "-" + std::to_string(s.last) + ", slots " +
