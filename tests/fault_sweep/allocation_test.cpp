@@ -183,9 +183,13 @@ Outcome RunRefusing(const sweep::TaskCase& task, int64_t failAt, int part = 0) {
     return o;
 }
 
-TEST(AllocationFailure, NoneEscapesIntoTheHostAndNoneFakesAChange) {
-    // A task that splits a region, one whose value comes from a field, and a diagnosis.
-    for (int id : {1001, 1017, 1019, 1023}) {
+// A task that splits a region, one whose value comes from a field, and a diagnosis; every
+// allocation of the session refused in turn.
+class AllocationSweep : public ::testing::TestWithParam<int> {};
+
+TEST_P(AllocationSweep, NoneEscapesIntoTheHostAndNoneFakesAChange) {
+    {
+        const int id = GetParam();
         const sweep::TaskCase* task = nullptr;
         for (const sweep::TaskCase& c : sweep::Catalogue())
             if (c.id == id) task = &c;
@@ -216,6 +220,8 @@ TEST(AllocationFailure, NoneEscapesIntoTheHostAndNoneFakesAChange) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(FourTasks, AllocationSweep, ::testing::Values(1001, 1017, 1019, 1023));
 
 // Loads the plug-in afresh, announces the host version and calls one entry point with the
 // plug-in's allocation numbered failAt refused (none for 0); whether an exception came out of

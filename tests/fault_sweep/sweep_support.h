@@ -135,21 +135,11 @@ inline Result RunSession(const std::string& documentText, uint32_t hostVersion, 
     return r;
 }
 
-// The call numbers to make fail out of `count` calls: all of them when there are few,
-// otherwise the first and last few and an even spread between.
+// The call numbers to make fail out of `count` calls: every one, in turn.
 inline std::vector<int> CallsToFail(int count) {
-    const int kAll = 16, kEnds = 5, kBetween = 8;
-    std::set<int> picked;
-    if (count <= kAll) {
-        for (int n = 1; n <= count; ++n) picked.insert(n);
-    } else {
-        for (int n = 1; n <= kEnds; ++n) {
-            picked.insert(n);
-            picked.insert(count + 1 - n);
-        }
-        for (int k = 1; k <= kBetween; ++k) picked.insert(kEnds + k * (count - 2 * kEnds) / (kBetween + 1));
-    }
-    return std::vector<int>(picked.begin(), picked.end());
+    std::vector<int> every;
+    for (int n = 1; n <= count; ++n) every.push_back(n);
+    return every;
 }
 
 // The host functions through which the plug-in changes the document or its edit blocks.
