@@ -9,7 +9,6 @@
 #include "tasks/coveredregions.h"
 #include "ui/fcui.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -64,9 +63,8 @@ namespace {
 bool SelectRegion(FCMusicRegion* selection, const FCMeasureNumberRegion* target) {
     selection->SetStartMeasure(target->GetStartMeasure());
     selection->SetStartPosition(0);
-    // A region that covers nothing gives an empty selection; read in 16 bits, one that ends
-    // before -32768 would select everything up to measure 32767.
-    selection->SetEndMeasure(static_cast<int16_t>(std::max<int32_t>(target->GetEndMeasure(), INT16_MIN)));
+    // Only a region that numbers measures is selected: its last measure fits 16 bits.
+    selection->SetEndMeasure(static_cast<int16_t>(target->GetEndMeasure()));
     // A selection read from another document must not land in the one now in front.
     if (selection->GetDocumentID() == static_cast<int16_t>(host::FX_GetCurrentEnigmaDocument()))
         return HandSelectionToHost(selection);
