@@ -301,6 +301,12 @@ TEST(DiagnosticsRunWithout, MissingHostFunctions) {
         {"Find Hole", "--fail FX_SetCurERegion", "cancelled", asSelected, nullptr, json::array(), 0, json::array(), 1},
         {"Find Overlap", "--fail FX_SetCurERegion", "cancelled", asSelected, nullptr, json::array(), 0, json::array(),
          1},
+        // A refused load of a measure, the first (the session's first load) or a later one,
+        // is a refused read: no report on a count the host did not give, and a beep.
+        {"Count Regions", "--fail FX_LoadEData:1", "cancelled", asSelected, nullptr, json::array(), 0, json::array(),
+         1},
+        {"Count Regions", "--fail FX_LoadEData:21", "cancelled", asSelected, nullptr, json::array(), 0, json::array(),
+         1},
         // The stretch is selected, but the score is not moved.
         {"Find Hole", "FX_ScrollTo", "ended", SelectionJson(11, 14, 2, 3), nullptr, {"Find Hole"}, 1, json::array(), 0},
         {"Find Overlap",
