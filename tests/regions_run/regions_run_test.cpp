@@ -451,8 +451,9 @@ TEST(CreateRun, WithoutTheFontLookUpOnlyARegionThatNeedsItStops) {
         const Session stopped = RunTask(bare, "Create", {"--measures", "5-9", "--without", "FX_FontNameToNum"});
         ExpectRefused(stopped);
         ASSERT_EQ(stopped.report["notices"].size(), 1u);
-        EXPECT_NE(stopped.report["notices"][0]["text"].get<std::string>().find("does not offer FX_FontNameToNum"),
-                  std::string::npos);
+        EXPECT_EQ(stopped.report["notices"][0]["text"],
+                  "\"Create\" cannot run: this version of the notation program lacks something the task "
+                  "needs. The score was not changed.\n\nFor support: FX_FontNameToNum");
         // With that font the number is the document's own; a split copies the fonts as they are.
         json withFont = bare;
         withFont["measureNumberFont"] = {{"font", 2}, {"size", 10}, {"effects", 3}};
