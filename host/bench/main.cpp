@@ -585,7 +585,7 @@ int main(int argc, char** argv) try {
     std::printf("%-26s %-10s %-7s %-9s %-40s %9s %9s %9s %9s %8s %8s %9s %9s %6s\n", "task", "document", "range",
                 "outcome", "host calls during the task", "session", "task ms", "host ms", "own ms", "own/host",
                 "peak MiB", "half ms", "double ms", "x2");
-    // The ratios for the README: per task, own / host and the growth, per document and range.
+    // The ratios for docs/speed.md: per task, own / host and the growth, per document and range.
     std::map<std::string, std::map<std::string, std::pair<std::string, std::string>>> ratios;  // task, column
     std::vector<std::string> columns;
     for (const Row& row : rows) {
