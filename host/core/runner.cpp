@@ -262,11 +262,30 @@ bool HostRun::Start(std::string* error) {
         return false;
     }
 #endif
+#if defined(_WIN32)
+    // A Windows host's 8-bit texts are in its process's code page: a session in another one
+    // would play a host that cannot exist (the plug-in's own conversions are in the
+    // process's), as a display language other than the system's would.
+    const int processCodePage = static_cast<int>(GetACP());
+    if (!options_.haveCodePage && !OffersCodePage(processCodePage)) {
+        *error = "--codepage: the code page here is " + std::to_string(processCodePage) +
+                 ", which this host does not offer (" + OfferedCodePages() + ")";
+        return false;
+    }
+    if (!options_.haveCodePage) options_.codePage = processCodePage;
+#endif
     if (!OffersCodePage(options_.codePage)) {
         *error = "--codepage: " + std::to_string(options_.codePage) + " is not a code page this host offers (" +
                  OfferedCodePages() + ")";
         return false;
     }
+#if defined(_WIN32)
+    if (options_.codePage != processCodePage) {
+        *error = "--codepage: the code page here is " + std::to_string(processCodePage) + ", not " +
+                 std::to_string(options_.codePage);
+        return false;
+    }
+#endif
     std::string prefs = options_.prefs;
     std::u16string prefsUnits;
     if (!Utf8ToUtf16(prefs, &prefsUnits)) {
