@@ -17,8 +17,8 @@ std::string StyleText(const RegionFields& f) {
     int style = RegionStyle(f);
     if (style >= 0) return std::to_string(style) + " \"" + RegionStyleName(style) + "\"";
     char text[96];
-    std::snprintf(text, sizeof text, "none (base %u, start character 0x%X, flags 0x%04X)", f.base, f.startChar,
-                  f.styleFlags);
+    (void)std::snprintf(text, sizeof text, "none (base %u, start character 0x%X, flags 0x%04X)", f.base, f.startChar,
+                        f.styleFlags);
     return text;
 }
 
@@ -54,7 +54,7 @@ std::string NumberText(const ListedRegion& r, int measure) {
 // The texts a region shows from one measure to another: "1-10", or "m. 1 to m. 10" where a
 // text holds a dash or a blank itself.
 std::string NumbersOver(const ListedRegion& r, int first, int last) {
-    const std::string from = NumberText(r, first);
+    std::string from = NumberText(r, first);
     if (first == last) return from;
     const std::string to = NumberText(r, last);
     const bool plain = from.find_first_of("- ") == std::string::npos && to.find_first_of("- ") == std::string::npos;
@@ -122,7 +122,7 @@ void ShowNumberRuns(const Document& doc, const std::vector<ListedRegion>& region
 
 void ShowDocument(const Document& doc, const std::string& name, const ShowStretch& stretch, std::ostream& out) {
     char version[16];
-    std::snprintf(version, sizeof version, "0x%08X", doc.hostVersion);
+    (void)std::snprintf(version, sizeof version, "0x%08X", doc.hostVersion);
     out << "Document " << name << ": id " << doc.id << ", host version " << version << ", " << doc.measureCount
         << " measures, " << doc.staves.size() << " staves, current part " << doc.currentPart << "\n";
     out << "Staves in slot order:";
@@ -165,7 +165,7 @@ void ShowDocument(const Document& doc, const std::string& name, const ShowStretc
             const Bytes& b = entry.second;
             auto word = [&](int at) { return static_cast<int16_t>(b[at] | (b[at + 1] << 8)); };
             char flags[8];
-            std::snprintf(flags, sizeof flags, "0x%04X", static_cast<uint16_t>(word(8)));
+            (void)std::snprintf(flags, sizeof flags, "0x%04X", static_cast<uint16_t>(word(8)));
             rows << "  " << std::setw(8) << entry.first.a << std::setw(9) << entry.first.b << std::setw(10)
                  << entry.first.c << std::setw(8) << word(0) << std::setw(8) << word(2) << std::setw(8) << word(4)
                  << flags << "\n";
@@ -200,7 +200,8 @@ void ShowDocument(const Document& doc, const std::string& name, const ShowStretc
                 covering = &r;
                 break;
             }
-        out << "  " << std::left << std::setw(8) << m << (covering != nullptr ? NumberText(*covering, m) : "(no region)") << "\n";
+        out << "  " << std::left << std::setw(8) << m
+            << (covering != nullptr ? NumberText(*covering, m) : "(no region)") << "\n";
     }
 }
 

@@ -69,7 +69,7 @@ const TaskName* FindTaskName(const std::string& nameOrId) {
     if (nameOrId.empty() || nameOrId.size() > 6) return nullptr;
     for (char c : nameOrId)
         if (c < '0' || c > '9') return nullptr;
-    return FindTaskById(std::atoi(nameOrId.c_str()));
+    return FindTaskById(static_cast<int>(std::strtol(nameOrId.c_str(), nullptr, 10)));
 }
 
 std::vector<const TaskName*> NearestTaskNames(const std::string& name) {
@@ -86,8 +86,7 @@ std::vector<const TaskName*> NearestTaskNames(const std::string& name) {
         const size_t distance = EditDistance(lower, candidate);
         if (distance <= std::max<size_t>(2, candidate.size() / 3)) ranked.emplace_back(distance, &entry);
     }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<const TaskName*> nearest;
     for (size_t i = 0; i < ranked.size() && i < 3; ++i) nearest.push_back(ranked[i].second);
     return nearest;

@@ -61,8 +61,11 @@ std::string ExtraProblem(const CLI::App* command, const std::vector<std::string>
         if (!LooksLikeOption(word)) continue;
         const std::string option = word.substr(0, word.find('='));
         const std::string near = Nearest(option, OptionNames(command));
-        return option + ": " + name + " has no such option" + (near.empty() ? "" : "; did you mean " + near + "?") +
-               " (mnhost " + (name == "mnhost" ? "" : name + " ") + "--help lists them)";
+        std::string problem = option;
+        problem += ": " + name + " has no such option";
+        if (!near.empty()) problem += "; did you mean " + near + "?";
+        problem += name == "mnhost" ? " (mnhost --help lists them)" : " (mnhost " + name + " --help lists them)";
+        return problem;
     }
     std::string takes;
     for (const CLI::Option* option : command->get_options())
@@ -119,7 +122,7 @@ bool ParseWholeNumber(const std::string& text, int* value) {
     if (start == text.size() || text.size() - start > 10) return false;
     for (size_t i = start; i < text.size(); ++i)
         if (text[i] < '0' || text[i] > '9') return false;
-    const long long v = std::atoll(text.c_str());
+    const long long v = std::strtoll(text.c_str(), nullptr, 10);
     if (v < INT32_MIN || v > INT32_MAX) return false;
     *value = static_cast<int>(v);
     return true;

@@ -158,7 +158,7 @@ std::string WindowProblem(mnhost::HostRun& run) {
 // Why an item of the window cannot be used: the window as a whole, or the item not there,
 // hidden or disabled.
 std::string ItemProblem(mnhost::HostRun& run, int itemId, const std::string& what) {
-    const std::string window = WindowProblem(run);
+    std::string window = WindowProblem(run);
     if (!window.empty()) return window;
     HWND item = GetDlgItem(run.GetUser()->Dialog(), itemId);
     if (item == nullptr || !IsWindowVisible(item)) return "the task shows no " + what;
@@ -168,7 +168,7 @@ std::string ItemProblem(mnhost::HostRun& run, int itemId, const std::string& wha
 
 std::string PopupProblem(mnhost::HostRun& run, int popup, int entry) {
     const std::string name = "popup " + std::to_string(popup);
-    const std::string item = ItemProblem(run, mnhost::PopupItem(popup), name);
+    std::string item = ItemProblem(run, mnhost::PopupItem(popup), name);
     if (!item.empty()) return item;
     HWND box = GetDlgItem(run.GetUser()->Dialog(), mnhost::PopupItem(popup));
     const LRESULT count = SendMessageW(box, CB_GETCOUNT, 0, 0);
@@ -218,8 +218,7 @@ int RunOnce(const RunArguments& a, const std::string& plugin) {
                                 ItemProblem(*run, mnhost::FieldItem(i + 1), "edit field " + std::to_string(i + 1)));
         for (int i = 0; i < 3; ++i)
             if (a.popupGiven[i] && !run->PickPopup(i + 1, popups[i]))
-                return BadInput("--popup" + std::to_string(i + 1) + ": " +
-                                PopupProblem(*run, i + 1, popups[i]));
+                return BadInput("--popup" + std::to_string(i + 1) + ": " + PopupProblem(*run, i + 1, popups[i]));
     }
     run->NoteStep("task");
     // The user selects in the score last, right before pressing Apply.
@@ -281,13 +280,16 @@ struct ScriptStep {
 
 // The steps of a script: those done in the task window, and those that need the plug-in.
 bool InWindow(const std::string& verb) {
-    static const char* const kVerbs[] = {"task",  "field",  "popup",  "drop", "tick",     "press",     "apply", "close",
-                                         "enter", "escape", "key",    "snapshot", "close-box", "activate", "resize"};
+    static const char* const kVerbs[] = {"task",  "field",    "popup",     "drop",     "tick",
+                                         "press", "apply",    "close",     "enter",    "escape",
+                                         "key",   "snapshot", "close-box", "activate", "resize"};
     for (const char* v : kVerbs)
         if (verb == v) return true;
     return false;
 }
-bool NeedsPlugin(const std::string& verb) { return InWindow(verb) || verb == "invoke" || verb == "terminate" || verb == "unload"; }
+bool NeedsPlugin(const std::string& verb) {
+    return InWindow(verb) || verb == "invoke" || verb == "terminate" || verb == "unload";
+}
 
 // Reads the script and checks every line before anything runs; "" when it is sound, else
 // the one problem to report.
@@ -379,7 +381,7 @@ std::string StepProblem(mnhost::HostRun& run, const ScriptStep& step, bool* mist
     const std::string& verb = step.verb;
     if (verb == "activate-other") return "the host's main window is closed";
     if (verb == "close-main") return "the host's main window is closed already, or stayed open";
-    const std::string window = WindowProblem(run);
+    std::string window = WindowProblem(run);
     if (!window.empty()) return window;
     std::string problem;
     if (verb == "task") return "the task tree has no node for '" + std::string(step.task->name) + "' to click";
@@ -505,11 +507,10 @@ void AddCommonOptions(CLI::App* command, RunArguments* a) {
     command->add_option("--host-version", a->hostVersion, "the host version announced (0x... or decimal)");
     command->add_option("--part", a->part, "the current part (0 = score)");
     command->add_option("--prefs", a->prefs, "the settings folder, any characters (default: a new temporary folder)");
-    command
-        ->add_option("--codepage", a->codePage,
-                     "the ANSI code page of the host's 8-bit texts: font names, 8-bit undo names and dialog "
-                     "texts, the 8-bit settings folder (874, 932, 936, 949, 950, 1250 to 1257; default 1252, "
-                     "on Windows the process's own, which a session must have)");
+    command->add_option("--codepage", a->codePage,
+                        "the ANSI code page of the host's 8-bit texts: font names, 8-bit undo names and dialog "
+                        "texts, the 8-bit settings folder (874, 932, 936, 949, 950, 1250 to 1257; default 1252, "
+                        "on Windows the process's own, which a session must have)");
     // One name per --without: the option may repeat, but never takes the document with it.
     command->add_option("--without", a->without, "a host function the host does not offer (repeatable)")
         ->allow_extra_args(false);
@@ -553,8 +554,7 @@ std::function<int()> AddRunCommands(CLI::App& app, const std::string& plugin) {
 
     auto scriptArgs = std::make_shared<RunArguments>();
     CLI::App* script = app.add_subcommand("script", "run a multi-step session from a script");
-    Needed(script->add_option("DOC", scriptArgs->document, "the document (needed)"),
-           "script needs the document file");
+    Needed(script->add_option("DOC", scriptArgs->document, "the document (needed)"), "script needs the document file");
     Needed(script->add_option("SCRIPT", scriptArgs->script, "the script (needed)"),
            "script needs the script file after the document");
     AddCommonOptions(script, scriptArgs.get());

@@ -135,8 +135,8 @@ TEST_F(MnhostShow, NumbersAreToldInRunsOverTheSameRegions) {
     const std::string empty = Write("empty.json", R"({"measures": 5})");
     r = Run("show '" + empty + "'");
     ASSERT_EQ(r.code, 0) << r.err;
-    for (const char* line : {"\nRegions: none\n", "\nSeparate measure numbers: none\n",
-                             "\nMeasure numbers as shown:\n  1-5  no region\n"})
+    for (const char* line :
+         {"\nRegions: none\n", "\nSeparate measure numbers: none\n", "\nMeasure numbers as shown:\n  1-5  no region\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\nin\n" << r.out;
     EXPECT_EQ(r.out.find("staff"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("record"), std::string::npos) << r.out;

@@ -159,12 +159,15 @@ TEST(CommandLine, AScriptStepThatCannotBeDoneNamesItsLineAndWhy) {
     const struct {
         const char* script;
         std::vector<std::string> options;
-        const char* said;     // after "SCRIPT:"
-        const char* report;   // the report's line
+        const char* said;    // after "SCRIPT:"
+        const char* report;  // the report's line
     } met[] = {
-        {"load\ninvoke\nclose\napply\n", {}, "4: apply: the user could not do it: the task window is not open",
+        {"load\ninvoke\nclose\napply\n",
+         {},
+         "4: apply: the user could not do it: the task window is not open",
          "User could not: line 4: apply: the task window is not open"},
-        {"load\ninvoke\ntask \"Find Hole\"\n", {"--without", "FX_GetCurrentWindow"},
+        {"load\ninvoke\ntask \"Find Hole\"\n",
+         {"--without", "FX_GetCurrentWindow"},
          "3: task \"Find Hole\": the user could not do it: the task window is disabled: it takes no clicks",
          "User could not: line 3: task \"Find Hole\": the task window is disabled: it takes no clicks"},
     };
