@@ -111,6 +111,15 @@ std::string ParseErrorProblem(const CLI::ParseError& error) {
         if (message.find("missing") != std::string::npos) return option + ": needs a value";
         if (message.find("At Most") != std::string::npos) return option + ": given more than once; give it once";
     }
+    // "Could not convert: --json = x": a flag given a value (every other option takes text).
+    const std::string convert = "Could not convert: ";
+    const size_t equals = message.find(" = ");
+    if (error.get_name() == "ConversionError" && message.compare(0, convert.size(), convert) == 0 &&
+        equals != std::string::npos) {
+        std::string problem = message.substr(convert.size(), equals - convert.size());
+        problem += ": takes no value, not '" + message.substr(equals + 3) + "' (give it alone)";
+        return problem;
+    }
     std::string said = message;
     if (!said.empty()) said[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(said[0])));
     return "command line: " + said;

@@ -83,6 +83,7 @@ TEST(CommandLine, EveryMistakeIsOneLineNamingTheOptionAndWhy) {
         {{"run", kDoc, "--task", "Create", "--field1"}, "--field1: needs a value"},
         {{"info", "--host-version"}, "--host-version: needs a value"},
         {{"run", kDoc, "--task", "Create", "--task", "Delete"}, "--task: given more than once; give it once"},
+        {{"run", kDoc, "--task", "Create", "--json=x"}, "--json: takes no value, not 'x' (give it alone)"},
         // Values the host cannot read.
         {{"run", kDoc, "--task", "Create", "--popup1", "x"},
          "--popup1: 'x' is not an entry number (entries count from 1)"},
