@@ -270,21 +270,33 @@ void RemoveStaleTemporaries(const SystemPath& folder, const SystemPath& name, co
     }
 } catch (...) {}
 
-// Puts the written temporary file in the old file's place. ReplaceFile keeps the old file's
-// attributes and access rights; only when there is no old file is the temporary file moved.
-bool PutInPlace(const SystemPath& temporary, const SystemPath& target) {
+// On Windows a replacement that another program holds open without letting it be replaced
+// (a reader of its own, a virus scanner) is tried again for this long.
+constexpr int kReplaceAttempts = 10;
+constexpr int kReplaceWaitMilliseconds = 20;
+
+// Puts the written temporary file in the old file's place in one step, a rename over it, so
+// that whoever looks at any moment finds either the old file or the new one, never none (a
+// replacement that first moves the old file aside leaves a moment without it, and a program
+// that takes a missing file for a new one then starts afresh). The temporary file already
+// has the old file's permission bits; on Windows it takes the attributes a user sets on the
+// old file. Without replace, a file that turned up under the name since it was read stays.
+bool PutInPlace(const SystemPath& temporary, const SystemPath& target, bool replace) {
+    const DWORD flags = replace ? MOVEFILE_REPLACE_EXISTING : 0;
 #if defined(_WIN32)
-    if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, 0, nullptr, nullptr)) return true;
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD old = GetFileAttributesW(target.c_str());
+    if (old != INVALID_FILE_ATTRIBUTES && (old & kept) != 0) (void)SetFileAttributesW(temporary.c_str(), old & kept);
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(temporary.c_str(), target.c_str(), flags | MOVEFILE_WRITE_THROUGH)) return true;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == kReplaceAttempts)
+            return false;
+        Sleep(kReplaceWaitMilliseconds);
+    }
 #else
-    if (ReplaceFileA(target.c_str(), temporary.c_str(), nullptr, 0, nullptr, nullptr)) return true;
-#endif
-    if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
-    unsigned mode = 0;
-    if (ModeOf(target, &mode)) return false;  // there after all: refused
-#if defined(_WIN32)
-    return MoveFileExW(temporary.c_str(), target.c_str(), 0) != 0;
-#else
-    return MoveFileExA(temporary.c_str(), target.c_str(), 0) != 0;
+    return MoveFileExA(temporary.c_str(), target.c_str(), flags) != 0;
 #endif
 }
 
@@ -348,7 +360,10 @@ bool FCFileStream::SystemPathOf(SystemPath* path) const {
 #endif
 }
 
-SystemPath FCFileStream::WriteTarget(const SystemPath& path) {
+SystemPath FCFileStream::WriteTarget(const SystemPath& path, WriteTrouble* why) {
+    WriteTrouble ignored;
+    if (why == nullptr) why = &ignored;
+    *why = WriteTrouble::kFailed;
     SystemPath target = path;
 #if !defined(_WIN32)
     // A settings file that is a link stays one: the file it names is the one rewritten.
@@ -373,12 +388,14 @@ SystemPath FCFileStream::WriteTarget(const SystemPath& path) {
     // Only a regular file is rewritten, and only one that may be written: a read-only file
     // is refused as opening it for writing would have been (whoever runs the host).
     if ((mode & S_IFMT) != S_IFREG) return SystemPath();
+    *why = WriteTrouble::kReadOnly;
 #if defined(_WIN32)
     DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return SystemPath();
 #else
     if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(target.c_str(), W_OK) != 0) return SystemPath();
 #endif
+    *why = WriteTrouble::kNone;
     return target;
 }
 
@@ -391,6 +408,7 @@ bool FCFileStream::Open(bool forWriting) {
         readMissing_ = false;
         bytesRead_.clear();
     }
+    if (forWriting) writeTrouble_ = WriteTrouble::kFailed;
     SystemPath path;
     if (!SystemPathOf(&path)) {
         // No folder, or none that can be named: there is no file to be had.
@@ -403,8 +421,9 @@ bool FCFileStream::Open(bool forWriting) {
         readMissing_ = missing_;
         return file_ != nullptr;
     }
-    SystemPath target = WriteTarget(path);
+    SystemPath target = WriteTarget(path, &writeTrouble_);
     if (target.empty()) return false;
+    writeTrouble_ = WriteTrouble::kFailed;
     unsigned oldMode = 0;
     bool keepMode = ModeOf(target, &oldMode);
     unsigned mode = keepMode ? (oldMode & 07777) : 0;
@@ -418,6 +437,7 @@ bool FCFileStream::Open(bool forWriting) {
         int fd = CreateExclusive(temporary, keepMode, mode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
+            if (errno == EACCES || errno == EPERM || errno == EROFS) writeTrouble_ = WriteTrouble::kFolderRefused;
             return false;
         }
 #if !defined(_WIN32)
@@ -445,6 +465,7 @@ bool FCFileStream::Open(bool forWriting) {
         }
         writing_ = true;
         writeFailed_ = false;
+        writeTrouble_ = WriteTrouble::kNone;
         bytesWritten_ = 0;
         target_ = target;
         temporary_ = temporary;
@@ -454,14 +475,20 @@ bool FCFileStream::Open(bool forWriting) {
     return false;
 }
 
-bool FCFileStream::WriteString(FCString* text) {
+bool FCFileStream::WriteString(FCString* text) { return WriteBytes(text->GetCString(), text->GetLength()); }
+
+bool FCFileStream::WriteBytes(const char* bytes, size_t length) {
     if (file_ == nullptr || !writing_) return false;
-    size_t length = text->GetLength();
-    const char* bytes = text->GetCString();
+    if (writeFailed_) return false;
     // A file past the bound could not be read back: the old one is kept instead.
     bytesWritten_ += length;
-    if (bytesWritten_ > kMostSettingsBytes) writeFailed_ = true;
-    if (!writeFailed_ && length > 0 && std::fwrite(bytes, 1, length, file_) != length) writeFailed_ = true;
+    if (bytesWritten_ > kMostSettingsBytes) {
+        writeFailed_ = true;
+        writeTrouble_ = WriteTrouble::kTooLarge;
+    } else if (length > 0 && std::fwrite(bytes, 1, length, file_) != length) {
+        writeFailed_ = true;
+        writeTrouble_ = WriteTrouble::kFailed;
+    }
     return !writeFailed_;
 }
 
@@ -483,6 +510,7 @@ bool FCFileStream::CompleteWriting() {
     if (ok && fsync(fileno(file_)) != 0) ok = false;
 #endif
     if (!ok) {
+        if (writeTrouble_ == WriteTrouble::kNone) writeTrouble_ = WriteTrouble::kFailed;
         AbandonWriting();
         return false;
     }
@@ -492,7 +520,9 @@ bool FCFileStream::CompleteWriting() {
 
 bool FCFileStream::PutInPlace() {
     if (!writing_ || !completed_) return false;
-    const bool ok = ::PutInPlace(temporary_, target_);
+    // A file that was not there when it was read is not replaced if one turned up since.
+    const bool ok = ::PutInPlace(temporary_, target_, !readMissing_);
+    if (!ok) writeTrouble_ = WriteTrouble::kFailed;
     if (file_ != nullptr) (void)std::fclose(file_);  // what it held is on the disk already
     file_ = nullptr;
     writing_ = false;
@@ -544,6 +574,13 @@ bool FCFileStream::StillAsRead() {
         at += n;
     }
     same = same && !std::ferror(file) && at == bytesRead_.size();
+#if !defined(_WIN32)
+    // A file put in its place while it was compared: what was compared is no longer the file.
+    struct stat held, named;
+    if (same && (fstat(fileno(file), &held) != 0 || stat(path.c_str(), &named) != 0 ||
+                 held.st_ino != named.st_ino || held.st_dev != named.st_dev))
+        same = false;
+#endif
     (void)std::fclose(file);
     return same;
 }

@@ -49,10 +49,19 @@ public:
     using SystemPath = std::string;
 #endif
 
+    // Why a write could not be made, as the user is told.
+    enum class WriteTrouble {
+        kNone,
+        kTooLarge,       // it would pass kMostSettingsBytes
+        kReadOnly,       // the file (or the file a link names) is read-only
+        kFolderRefused,  // its folder takes no new file
+        kFailed,         // anything else: not a regular file, a write or the replacement refused
+    };
+
     // The file a write replaces: the path, or the file it names when it is a link. Empty
-    // when there is none to write: the path names something other than a regular file, the
-    // file is read-only, or the links go round in circles.
-    static SystemPath WriteTarget(const SystemPath& path);
+    // when there is none to write (*why, when given, says why): the path names something
+    // other than a regular file, the file is read-only, or the links go round in circles.
+    static SystemPath WriteTarget(const SystemPath& path, WriteTrouble* why = nullptr);
 
     bool IsOpen() const { return file_ != nullptr; }
     // After an open for reading failed: true when there is no file at all (only then may a
@@ -66,6 +75,8 @@ public:
     // Whether the file still holds exactly the bytes read (or is still missing, when it was):
     // false when another writer changed it since, or when it cannot be read now.
     bool StillAsRead();
+    // Whether the file was missing when it was last read.
+    bool WasMissingWhenRead() const { return readMissing_; }
     // The path as a user reads it, for a notice; false when the folder gives none.
     bool DisplayPath(FCString* path) const;
 
@@ -80,6 +91,9 @@ public:
     // Writes the text's 8-bit characters, zero bytes included; false when the stream
     // refuses them, or when the file would grow past kMostSettingsBytes.
     bool WriteString(FCString* text);
+    bool WriteBytes(const char* bytes, size_t length);
+    // After a write failed: why.
+    WriteTrouble GetWriteTrouble() const { return writeTrouble_; }
     // Ends a write: true only when every write, the flush and the close succeeded and the
     // temporary file then replaced the file. On false the file is as it was before and the
     // temporary file is gone.
@@ -111,6 +125,7 @@ private:
     FILE* file_ = nullptr;
     bool writing_ = false;
     bool writeFailed_ = false;
+    WriteTrouble writeTrouble_ = WriteTrouble::kNone;
     bool completed_ = false;  // written and on the disk, not yet in place
     bool missing_ = false;
     bool readFailed_ = false;

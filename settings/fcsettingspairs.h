@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class FCTextFileStream;
 
@@ -36,6 +37,16 @@ public:
     bool IsValueFromFile() const { return valueFromFile_; }
     void MarkFromFile() { keyFromFile_ = valueFromFile_ = true; }
 
+    // The line of the file the pair came from, every byte of it, its line end included (none
+    // for a last line without one). A pair nobody changed goes back as exactly this line.
+    void SetFileLine(std::string line) {
+        fileLine_ = std::move(line);
+        hasFileLine_ = true;
+    }
+    void AppendToFileLine(const char* bytes) { fileLine_ += bytes; }
+    bool HasFileLine() const { return hasFileLine_; }
+    const std::string& GetFileLine() const { return fileLine_; }
+
     // True when the keys match ignoring the case of A to Z.
     bool KeyMatches(const FCString* key) const;
 
@@ -44,6 +55,8 @@ private:
     FCString value_;
     bool keyFromFile_ = false;
     bool valueFromFile_ = false;
+    bool hasFileLine_ = false;
+    std::string fileLine_;
 };
 
 class FCSettingsPairs : public __FCCollection {
@@ -70,13 +83,22 @@ public:
     // Deletes every pair whose key matches.
     void RemovePairs(const char* key);
 
-    // Rewrites the preferences file with every pair, one "key=value" line each. False when
-    // the file could not be written; the old file then stays exactly as it was.
+    // The line end of the file the pairs were read from (its first line's), which new and
+    // changed lines take; empty for pairs of no file, which take the system's.
+    void SetLineEnd(const char* lineEnd) { lineEnd_ = lineEnd; }
+    const std::string& GetLineEnd() const { return lineEnd_; }
+
+    // Rewrites the preferences file with every pair: each pair nobody changed as the very
+    // line it was read from, each other one as "key=value". False when the file could not be
+    // written; the old file then stays exactly as it was.
     bool SaveToPrefsFile() const;
     // Opens the stream for writing and writes every pair into its temporary file, up to the
     // disk, without putting it in place (the stream's PutInPlace does). False when any of it
     // failed; the write is then abandoned.
     bool WriteTo(FCTextFileStream* stream) const;
+
+private:
+    std::string lineEnd_;
 };
 
 // All pairs of the preferences file (true) or the options file (false), or null when the
@@ -90,16 +112,21 @@ FCSettingsPairs* ReadSettingsStream(FCTextFileStream* stream, bool* unreadable =
 
 enum class PrefsRewrite {
     kWritten,
-    kUnreadable,  // the file is there but could not be read whole: left as it is
-    kNoFolder,    // the host named no usable folder: nothing read, nothing written
-    kNotWritten,  // the write failed: the file is as it was
+    kUnreadable,     // the file is there but could not be read whole: left as it is
+    kNoFolder,       // the host named no usable folder: nothing read, nothing written
+    kNotWritten,     // the write failed: the file is as it was
+    kTooLarge,       // the rewrite would pass the bound of a settings file: left as it is
+    kReadOnly,       // the file, or the file its link names, is read-only
+    kFolderRefused,  // its folder takes no new file, which the rewrite needs
+    kChanged,        // another program changed it at every attempt: its pairs are kept
 };
 
 // Rewrites the preferences file the stream names: reads its pairs (none when there is no
 // file), lets apply set this plug-in's pairs among them and writes them all back. Reading
 // and writing go to that one file, and a file that could not be read is never written.
 // Holds the lock of the plug-in's writers of the file throughout; a file that another
-// program changed between the read and the replacement is read again and merged.
+// program changed between the read and the replacement is read again and merged, a few
+// times at most: then the rewrite is given up rather than put over the other's pairs.
 PrefsRewrite RewritePrefsFile(FCTextFileStream* stream, const std::function<void(FCSettingsPairs*)>& apply);
 
 // A copy of the options file's first pair for the key, or null. Caller owns.

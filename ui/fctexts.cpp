@@ -126,6 +126,12 @@ const int32_t kAllTexts[] = {
     kTextNotANumber,
     kTextSettingsUnreadable,
     kTextSettingsUnreadableOnSave,
+    kTextSettingsNotSavedCaption,
+    kTextSettingsTooLarge,
+    kTextSettingsReadOnly,
+    kTextSettingsFolderRefused,
+    kTextSettingsChanged,
+    kTextSettingsNotWritten,
 };
 const int32_t kAllTextCount = static_cast<int32_t>(sizeof(kAllTexts) / sizeof(kAllTexts[0]));
 

@@ -86,6 +86,12 @@ enum : int32_t {
     kTextNotANumber = 546,                // %1 the lowest, %2 the highest, %3 the field's label
     kTextSettingsUnreadable = 550,        // %1 the settings file
     kTextSettingsUnreadableOnSave = 551,  // %1 the settings file
+    kTextSettingsNotSavedCaption = 552,
+    kTextSettingsTooLarge = 553,       // %1 the settings file
+    kTextSettingsReadOnly = 554,       // %1 the settings file
+    kTextSettingsFolderRefused = 555,  // %1 the settings file
+    kTextSettingsChanged = 556,        // %1 the settings file
+    kTextSettingsNotWritten = 557,     // %1 the settings file
 };
 
 // Every text number above, for the checks that each table holds them all.

@@ -1,6 +1,6 @@
 // The settings file reader and its rewrite, on any file content, through the development
 // host's settings folder. Whatever the file holds, the rewrite keeps every pair as it was
-// read (a pair whose key is empty cannot be written so that it reads back, and is let go),
+// read (another writer's lines byte for byte, a key of blanks alone included),
 // this plug-in's values come back mended and trimmed, and the task settings load and save.
 #include "host/core/session.h"
 #include "settings/fcsettingspairs.h"
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FCSettingsPair* pair = pairs->GetItemAt(i);
         Pair p{Units(pair->GetKey()), Units(pair->GetValue())};
         if (!pair->IsValueFromFile()) p.value = OwnReadBack(p.value);
-        if (!p.key.empty()) expected.push_back(p);
+        expected.push_back(p);
     }
     FUZZ_CHECK(pairs->SaveToPrefsFile());
     delete pairs;

@@ -251,7 +251,9 @@ TEST(SettingsPairs, CharactersAboveCode255KeepOnlyTheirLowByte) {
 
 // --- Rewriting ------------------------------------------------------------------------
 
-TEST(SettingsRewrite, KeepsOtherWritersPairsInOrderAndDropsLinesWithoutPairs) {
+// Another writer's lines come back as they were, every byte (blanks, line ends), and new or
+// changed lines of ours take the line end of the file's first line, or keep their own.
+TEST(SettingsRewrite, KeepsOtherWritersLinesByteForByteAndDropsLinesWithoutPairs) {
     SettingsFolder folder;
     folder.Write("ardopluginprefs.txt",
                  "OTHER_PLUGIN_A = alpha \r\n"
@@ -260,7 +262,8 @@ TEST(SettingsRewrite, KeepsOtherWritersPairsInOrderAndDropsLinesWithoutPairs) {
                  "  Mine_B=old\n"
                  "=orphan\n"
                  "OTHER_PLUGIN_C=x=y\n"
-                 "mine_b=second\n");
+                 "mine_b=second\n"
+                 "\tLAST = no line end");
     FCSettingsPairs* pairs = ReadSettingsFile(true);
     ASSERT_NE(pairs, nullptr);
     pairs->SetPair("MINE_B", "new");
@@ -268,12 +271,36 @@ TEST(SettingsRewrite, KeepsOtherWritersPairsInOrderAndDropsLinesWithoutPairs) {
     EXPECT_TRUE(pairs->SaveToPrefsFile());
     delete pairs;
     EXPECT_EQ(folder.Read("ardopluginprefs.txt"),
-              "OTHER_PLUGIN_A=alpha\n"
+              "OTHER_PLUGIN_A = alpha \r\n"
               "Mine_B=new\n"
               "OTHER_PLUGIN_C=x=y\n"
               "mine_b=second\n"
-              "MINE_D=4\n");
+              "\tLAST = no line end\r\n"
+              "MINE_D=4\r\n");
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"ardopluginprefs.txt"});
+}
+
+// A key of blanks alone forms a pair; written as the bare "=" it would be dropped by the
+// next read. Each line end of a file that has no line feed is kept too.
+TEST(SettingsRewrite, ALineWithABlankKeyComesBackByteForByteAtEveryRewrite) {
+    struct Case {
+        const char* file;
+        const char* rewritten;
+    };
+    const Case cases[] = {
+        {"A=1\n  =blank key\n", "A=1\n  =blank key\nARDOMNUM_TASK=1001\n"},
+        {"A=1\r  =blank key\r", "A=1\r  =blank key\rARDOMNUM_TASK=1001\r"},
+        {"A=1\r\n\t=\r\n", "A=1\r\n\t=\r\nARDOMNUM_TASK=1001\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        SettingsFolder folder;
+        folder.Write("ardopluginprefs.txt", c.file);
+        for (int32_t round = 0; round < 2; ++round) {
+            EXPECT_TRUE(RewriteTask(1001));
+            EXPECT_EQ(folder.Read("ardopluginprefs.txt"), c.rewritten) << "round " << round;
+        }
+    }
 }
 
 const char kOldFile[] =
@@ -311,7 +338,7 @@ TEST(SettingsRewrite, NothingPlantedInTheFolderIsFollowedOrOverwritten) {
         folder.Write("ardopluginprefs.txt", kOldFile);
         EXPECT_TRUE(RewriteTask(1010));
         EXPECT_EQ(folder.Read("ardopluginprefs.txt"),
-                  "OTHER_PLUGIN_A=alpha\nARDOMNUM_TASK=1010\nOTHER_PLUGIN_B=beta\n");
+                  "OTHER_PLUGIN_A=alpha\r\nARDOMNUM_TASK=1010\r\nOTHER_PLUGIN_B=beta\r\n");
         EXPECT_EQ(folder.Read("elsewhere"), "precious");
         EXPECT_FALSE(folder.Exists("gone"));
         EXPECT_EQ(folder.Entries(),
@@ -460,14 +487,14 @@ TEST(SettingsRewrite, TheFileKeepsItsPermissionBitsItsLinkAndARefusalToBeWritten
     struct stat info;
     ASSERT_EQ(lstat(folder.PathOf("ardopluginprefs.txt").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
-    EXPECT_EQ(folder.Read("real/prefs"), "OTHER_PLUGIN_A=alpha\nARDOMNUM_TASK=1011\nOTHER_PLUGIN_B=beta\n");
+    EXPECT_EQ(folder.Read("real/prefs"), "OTHER_PLUGIN_A=alpha\r\nARDOMNUM_TASK=1011\r\nOTHER_PLUGIN_B=beta\r\n");
     EXPECT_EQ(ModeOf(folder.PathOf("real/prefs")), 0600u);
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"ardopluginprefs.txt", "real"}));
 
     // A read-only file is not written, even by a user whom the system would let.
     ASSERT_EQ(chmod(folder.PathOf("real/prefs").c_str(), 0444), 0);
     EXPECT_FALSE(RewriteTask(1012));
-    EXPECT_EQ(folder.Read("real/prefs"), "OTHER_PLUGIN_A=alpha\nARDOMNUM_TASK=1011\nOTHER_PLUGIN_B=beta\n");
+    EXPECT_EQ(folder.Read("real/prefs"), "OTHER_PLUGIN_A=alpha\r\nARDOMNUM_TASK=1011\r\nOTHER_PLUGIN_B=beta\r\n");
 }
 
 TEST(SettingsFiles, OnlyARegularFileIsReadOrRewritten) {
@@ -521,7 +548,7 @@ TEST(SettingsFiles, LargeFilesReadAndRewriteToTheSamePairs) {
     pairs->SetPair("K11999", "last");
     EXPECT_TRUE(pairs->SaveToPrefsFile());
     delete pairs;
-    std::string expected = "A=value\n";
+    std::string expected = "A=" + std::string(30000, ' ') + "value" + std::string(30000, '\t') + "\n";
     for (int i = 0; i < 11999; ++i) expected += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
     expected += "K11999=last\n";
     EXPECT_EQ(folder.Read("ardopluginprefs.txt"), expected);
@@ -737,20 +764,23 @@ TEST(SettingsRewrite, AnotherWritersKeysAddedDuringTheSaveAreKept) {
         EXPECT_EQ(folder.Entries(), std::vector<std::string>{"ardopluginprefs.txt"});
     }
 
-    // One that never stops: after a few rounds the save has the last word, and every key but
-    // the last instant's is there.
+    // One that never stops: after a few rounds the save is given up, and the file is the
+    // other writer's to the last key; the user is told why the settings were not saved.
     folder.Write("ardopluginprefs.txt", "FIRST=1\n");
     gOtherWrites = 1000;
     gOtherRounds = 0;
     gSettingsBeforeCheck = &OtherWriterAddsAKey;
-    const bool saved = SaveTaskSettings(TaskWindowGeometry());
+    SettingsTrouble trouble;
+    const bool saved = SaveTaskSettings(TaskWindowGeometry(), &trouble);
     gSettingsBeforeCheck = nullptr;
-    EXPECT_TRUE(saved);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(trouble.unsaved, SettingsSaveTrouble::kChanged);
+    EXPECT_EQ(Text(&trouble.path), folder.PathOf("ardopluginprefs.txt"));
     EXPECT_LT(gOtherRounds, 1000);
-    const std::string file = folder.Read("ardopluginprefs.txt");
-    for (int i = 1; i < gOtherRounds; ++i)
-        EXPECT_NE(file.find("OTHER_" + std::to_string(i) + "="), std::string::npos) << i;
-    EXPECT_EQ(file.find("OTHER_" + std::to_string(gOtherRounds) + "="), std::string::npos);
+    std::string expected = "FIRST=1\n";
+    for (int i = 1; i <= gOtherRounds; ++i) expected += "OTHER_" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    EXPECT_EQ(folder.Read("ardopluginprefs.txt"), expected);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"ardopluginprefs.txt"});
 }
 
 namespace {
