@@ -842,3 +842,50 @@ TEST(SettingsRewrite, ARewriteThatCouldNotReadWritesNothing) {
     EXPECT_TRUE(SaveTaskSettings(geometry, &trouble));
     EXPECT_EQ(folder.Read("ardopluginprefs.txt").compare(0, 8, "OTHER=1\n"), 0);
 }
+
+// Another process looks for the file all the time it is rewritten again and again: it must
+// find the old file or the new one at every look, never none (a program that takes a missing
+// file for a new one would start afresh and lose every key), and nothing of the replacements
+// may stay behind.
+TEST(SettingsRewrite, AnotherProcessFindsTheFileAtEveryMomentOfTheReplacement) {
+    SettingsFolder folder;
+    folder.Write("ardopluginprefs.txt", "OTHER=1\n");
+    int done[2], counts[2];
+    ASSERT_EQ(pipe(done), 0);
+    ASSERT_EQ(pipe(counts), 0);
+    std::fflush(nullptr);
+    const pid_t watcher = fork();
+    ASSERT_GE(watcher, 0);
+    if (watcher == 0) {
+        close(done[1]);
+        fcntl(done[0], F_SETFL, O_NONBLOCK);
+        const std::string path = folder.PathOf("ardopluginprefs.txt");
+        long looks = 0, missing = 0;
+        char byte;
+        while (read(done[0], &byte, 1) < 0) {
+            const int fd = open(path.c_str(), O_RDONLY);
+            ++looks;
+            if (fd >= 0)
+                close(fd);
+            else if (errno == ENOENT)
+                ++missing;
+        }
+        const std::string said = std::to_string(looks) + " " + std::to_string(missing);
+        _exit(write(counts[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 1);
+    }
+    close(counts[1]);
+    close(done[0]);
+    for (int32_t i = 0; i < 200; ++i) ASSERT_TRUE(RewriteTask(1001 + i % 24));
+    ASSERT_EQ(write(done[1], "x", 1), 1);
+    close(done[1]);
+    char said[64] = {};
+    ASSERT_GT(read(counts[0], said, sizeof said - 1), 0);
+    close(counts[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(watcher, &status, 0), watcher);
+    long looks = 0, missing = -1;
+    ASSERT_EQ(std::sscanf(said, "%ld %ld", &looks, &missing), 2);
+    EXPECT_GT(looks, 200) << "the watcher hardly looked";
+    EXPECT_EQ(missing, 0) << "of " << looks << " looks";
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"ardopluginprefs.txt"});
+}
