@@ -181,6 +181,63 @@ FILE* OpenRegularFile(const SystemPath& path, bool* missing) {
 #endif
 }
 
+// A file as the system knows it: which file it is (a file put in its place under the same
+// name is another one), how large and when last written.
+struct FileIdentity {
+    uint64_t volume = 0, index = 0, size = 0, written = 0, writtenFraction = 0;
+    bool operator==(const FileIdentity& o) const {
+        return volume == o.volume && index == o.index && size == o.size && written == o.written &&
+               writtenFraction == o.writtenFraction;
+    }
+};
+
+#if defined(_WIN32)
+bool IdentityOfHandle(HANDLE handle, FileIdentity* identity) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) return false;
+    identity->volume = info.dwVolumeSerialNumber;
+    identity->index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    identity->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    identity->written = (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                        info.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
+
+bool IdentityOf(FILE* file, FileIdentity* identity) {
+    return IdentityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), identity);
+}
+
+bool IdentityOfPath(const std::wstring& path, FileIdentity* identity) {
+    HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    const bool known = IdentityOfHandle(handle, identity);
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    return known;
+}
+#else
+void IdentityOfStat(const struct stat& info, FileIdentity* identity) {
+    identity->volume = static_cast<uint64_t>(info.st_dev);
+    identity->index = static_cast<uint64_t>(info.st_ino);
+    identity->size = static_cast<uint64_t>(info.st_size);
+    identity->written = static_cast<uint64_t>(info.st_mtim.tv_sec);
+    identity->writtenFraction = static_cast<uint64_t>(info.st_mtim.tv_nsec);
+}
+
+bool IdentityOf(FILE* file, FileIdentity* identity) {
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0) return false;
+    IdentityOfStat(info, identity);
+    return true;
+}
+
+bool IdentityOfPath(const std::string& path, FileIdentity* identity) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return false;
+    IdentityOfStat(info, identity);
+    return true;
+}
+#endif
+
 // Creates the file exclusively: an existing file or link of that name, a dangling link
 // included, makes it fail instead of being opened or followed. The permission bits are the
 // old file's, or those a new file gets when there was none.
@@ -563,8 +620,10 @@ bool FCFileStream::StillAsRead() {
         (void)std::fclose(file);
         return false;
     }
+    // Who the file is when the comparison starts, to be asked again once it is done.
+    FileIdentity before;
+    bool same = IdentityOf(file, &before);
     // Compared piece by piece: the file is read once more, but never held twice in memory.
-    bool same = true;
     size_t at = 0;
     char piece[4096];
     while (same) {
@@ -574,15 +633,11 @@ bool FCFileStream::StillAsRead() {
         at += n;
     }
     same = same && !std::ferror(file) && at == bytesRead_.size();
-#if !defined(_WIN32)
-    // A file put in its place while it was compared: what was compared is no longer the file.
-    struct stat held, named;
-    if (same && (fstat(fileno(file), &held) != 0 || stat(path.c_str(), &named) != 0 ||
-                 held.st_ino != named.st_ino || held.st_dev != named.st_dev))
-        same = false;
-#endif
     (void)std::fclose(file);
-    return same;
+    // Another file put in its place while it was compared, or the file written over: what was
+    // compared is no longer what the name holds.
+    FileIdentity after;
+    return same && IdentityOfPath(path, &after) && after == before;
 }
 
 bool FCFileStream::DisplayPath(FCString* path) const {
