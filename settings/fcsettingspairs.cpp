@@ -248,7 +248,7 @@ FCSettingsPairs* ReadSettingsStream(FCTextFileStream* stream, bool* unreadable) 
             continue;
         }
         previous = FCSettingsPairs::ParseLine(line);
-        const char last = end > start ? bytes[end - 1] : 0;
+        const char last = end > start ? bytes[end - 1] : '\0';
         const bool endedInReturn = last == '\r';
         // The first line end decides the file's; a carriage return waits for what follows it.
         if (!lineEndFound && last == '\n') {

@@ -74,8 +74,7 @@ const IntegerKey kTrailingIntegers[] = {
 
 // A value whose digits overflow a 32-bit integer is no number at all: the key counts as
 // missing instead of turning into some other value.
-void LoadIntegers(const FCSettingsPairs& pairs, const IntegerKey* keys, size_t count,
-                  std::vector<const char*>* taken) {
+void LoadIntegers(const FCSettingsPairs& pairs, const IntegerKey* keys, size_t count, std::vector<const char*>* taken) {
     for (size_t i = 0; i < count; ++i) {
         FCSettingsPair* pair = pairs.FindPair(keys[i].key);
         int32_t value = 0;

@@ -134,15 +134,17 @@ TEST(SharedSettingsFile, AFolderRefusedAtAnyOfItsCallsResetsNothing) {
         SessionFolder prefs;
         const std::string path = prefs.File("ardopluginprefs.txt");
         std::ofstream(path, std::ios::binary) << kUsersFile;
-        const HostSession s = RunTask(
-            SmallDocument(), With(c.session, {"--prefs", prefs.Path(), "--fail", "FX_GetFinalePath:" + std::to_string(c.call)}));
+        const HostSession s =
+            RunTask(SmallDocument(),
+                    With(c.session, {"--prefs", prefs.Path(), "--fail", "FX_GetFinalePath:" + std::to_string(c.call)}));
         ASSERT_EQ(s.error, "");
         const std::string file = ReadAll(path);
         if (c.fontSize == nullptr) {
             EXPECT_EQ(file, kUsersFile);
             continue;
         }
-        for (const char* kept : {"ARDOMNUM_PREFIX=Bar\n", "ARDOMNUM_NUMBERINGOFFSET=7\n", "OTHER=1\n", c.fontSize, c.task})
+        for (const char* kept :
+             {"ARDOMNUM_PREFIX=Bar\n", "ARDOMNUM_NUMBERINGOFFSET=7\n", "OTHER=1\n", c.fontSize, c.task})
             EXPECT_NE(file.find(kept), std::string::npos) << kept << " in\n" << file;
         // Each key once: nothing of ours appended beside the values kept.
         EXPECT_EQ(file.find("ARDOMNUM_FONTSIZE="), file.rfind("ARDOMNUM_FONTSIZE=")) << file;
@@ -233,7 +235,8 @@ TEST(SharedSettingsFile, ASaveThatCannotBeMadeIsSaidOnceByNameAndWhy) {
         EXPECT_EQ(notice["text"], Expected(kLanguageEnglish, c.text, path));
         EXPECT_TRUE(ReadAll(written) == file) << "the file was changed";
         std::vector<std::string> entries;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) entries.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            entries.push_back(entry.path().filename());
         EXPECT_EQ(entries, std::vector<std::string>{"ardopluginprefs.txt"});
     }
 }
