@@ -9,9 +9,12 @@
 
 #include "framework/fcbase.h"
 #include "framework/fcstring.h"
+#include "settings/rewritelock.h"
+#include "settings/systemfiles.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 extern const char kPrefsFileName[];    // "ardopluginprefs.txt"
@@ -41,13 +44,8 @@ public:
     void* FolderBuffer() { return folder_; }
     // The folder, the separator and the file name.
     void BuildPath(FCString* path) const;
-    // A path as the system's file functions take it: UTF-16 for the wide functions on
-    // Windows, UTF-8 (the file system's form of any character) elsewhere.
-#if defined(_WIN32)
-    using SystemPath = std::wstring;
-#else
-    using SystemPath = std::string;
-#endif
+    // A path as the system's file functions take it.
+    using SystemPath = settingsfile::SystemPath;
 
     // Why a write could not be made, as the user is told.
     enum class WriteTrouble {
@@ -131,11 +129,7 @@ private:
     bool readFailed_ = false;
     bool readMissing_ = false;  // the last open for reading found no file
     std::string bytesRead_;
-#if defined(_WIN32)
-    void* lock_ = nullptr;
-#else
-    int lock_ = -1;
-#endif
+    settingsfile::RewriteLock lock_;
     uint64_t bytesWritten_ = 0;
     SystemPath target_;     // while writing: the file the temporary file will replace
     SystemPath temporary_;  // while writing: the temporary file
@@ -150,12 +144,12 @@ public:
     bool OpenForReading() override;
     bool OpenForWriting() override;
     // The next line without its terminator (line feed or carriage return), or null at the end
-    // of the file or when no file is open. An empty line gives an empty string. Caller owns.
-    virtual FCString* ReadLine();
+    // of the file or when no file is open. An empty line gives an empty string.
+    virtual std::unique_ptr<FCString> ReadLine();
 
     // Every remaining line with line ends trimmed from both ends, or null when no file is
-    // open. Caller owns.
-    FCStrings* ReadAllLines();
+    // open.
+    std::unique_ptr<FCStrings> ReadAllLines();
 };
 
 // Observers of a rewrite's steps, for tests that need a second writer at a known moment
@@ -168,7 +162,7 @@ extern void (*gSettingsBeforeReplace)();
 extern void (*gSettingsLockBusy)();
 
 // A stream for the preferences file (true) or the options file (false) in the folder the
-// host names. Caller owns.
-FCTextFileStream* CreateSettingsStream(bool preferences);
+// host names.
+std::unique_ptr<FCTextFileStream> CreateSettingsStream(bool preferences);
 
 #endif

@@ -61,7 +61,7 @@ bool FCSettingsPair::GetInteger(int32_t* value) const {
     return true;
 }
 
-FCSettingsPair* FCSettingsPairs::ParseLine(const FCString* line) {
+std::unique_ptr<FCSettingsPair> FCSettingsPairs::ParseLine(const FCString* line) {
     FCString text;
     text.SetString(line);
     text.TrimLineEnds();
@@ -76,17 +76,9 @@ FCSettingsPair* FCSettingsPairs::ParseLine(const FCString* line) {
     // Taken by length: another writer's value may hold a zero byte.
     FCString value;
     value.SetUTF16(units + equals + 1, length - equals - 1);
-    FCSettingsPair* pair = new FCSettingsPair(&key, &value);
+    auto pair = std::make_unique<FCSettingsPair>(&key, &value);
     pair->MarkFromFile();
     return pair;
-}
-
-FCSettingsPairs* FCSettingsPairs::CreateFromLines(FCStrings* lines) {
-    FCSettingsPairs* pairs = new FCSettingsPairs();
-    if (lines == nullptr) return pairs;
-    for (int32_t i = 0; i < lines->GetCount(); ++i)
-        if (FCSettingsPair* pair = ParseLine(lines->GetItemAt(i))) pairs->Add(pair);
-    return pairs;
 }
 
 FCSettingsPair* FCSettingsPairs::FindPair(const FCString* key) const {
@@ -181,7 +173,7 @@ void AppendForFile(FCString* line, const FCString* text, bool fromFile) {
 bool FCSettingsPairs::SaveToPrefsFile() const {
     // Owned here, so that a write cut short by an exception still closes and removes its
     // temporary file.
-    std::unique_ptr<FCTextFileStream> stream(CreateSettingsStream(true));
+    std::unique_ptr<FCTextFileStream> stream = CreateSettingsStream(true);
     return WriteTo(stream.get()) && stream->PutInPlace();
 }
 
@@ -214,12 +206,12 @@ bool FCSettingsPairs::WriteTo(FCTextFileStream* stream) const {
     return ok;  // the stream's end closes and removes an abandoned temporary file
 }
 
-FCSettingsPairs* ReadSettingsFile(bool preferences, bool* unreadable) {
-    std::unique_ptr<FCTextFileStream> stream(CreateSettingsStream(preferences));
+std::unique_ptr<FCSettingsPairs> ReadSettingsFile(bool preferences, bool* unreadable) {
+    std::unique_ptr<FCTextFileStream> stream = CreateSettingsStream(preferences);
     return ReadSettingsStream(stream.get(), unreadable);
 }
 
-FCSettingsPairs* ReadSettingsStream(FCTextFileStream* stream, bool* unreadable) {
+std::unique_ptr<FCSettingsPairs> ReadSettingsStream(FCTextFileStream* stream, bool* unreadable) {
     if (unreadable != nullptr) *unreadable = false;
     if (!stream->OpenForReading()) {
         if (unreadable != nullptr) *unreadable = !stream->IsMissing();
@@ -235,8 +227,7 @@ FCSettingsPairs* ReadSettingsStream(FCTextFileStream* stream, bool* unreadable) 
     bool previousEndedInReturn = false;
     bool lineEndFound = false;
     size_t start = bytes.size();
-    while (FCString* line = stream->ReadLine()) {
-        std::unique_ptr<FCString> owned(line);
+    while (std::unique_ptr<FCString> line = stream->ReadLine()) {
         const size_t end = bytes.size();
         if (previousEndedInReturn && end - start == 1 && bytes[start] == '\n') {
             if (previous != nullptr) previous->AppendToFileLine("\n");
@@ -247,7 +238,8 @@ FCSettingsPairs* ReadSettingsStream(FCTextFileStream* stream, bool* unreadable) 
             start = end;
             continue;
         }
-        previous = FCSettingsPairs::ParseLine(line);
+        std::unique_ptr<FCSettingsPair> parsed = FCSettingsPairs::ParseLine(line.get());
+        previous = parsed.get();
         const char last = end > start ? bytes[end - 1] : '\0';
         const bool endedInReturn = last == '\r';
         // The first line end decides the file's; a carriage return waits for what follows it.
@@ -257,7 +249,7 @@ FCSettingsPairs* ReadSettingsStream(FCTextFileStream* stream, bool* unreadable) 
         }
         if (previous != nullptr) {
             previous->SetFileLine(bytes.substr(start, end - start));
-            pairs->Add(previous);
+            pairs->Add(parsed.release());
         }
         if (!lineEndFound && previousEndedInReturn) {
             pairs->SetLineEnd("\r");
@@ -273,7 +265,7 @@ FCSettingsPairs* ReadSettingsStream(FCTextFileStream* stream, bool* unreadable) 
         if (unreadable != nullptr) *unreadable = true;
         return nullptr;
     }
-    return pairs.release();
+    return pairs;
 }
 
 namespace {
@@ -303,7 +295,7 @@ PrefsRewrite RewritePrefsFile(FCTextFileStream* stream, const std::function<void
     } unlocking{stream};
     for (int attempt = 1;; ++attempt) {
         bool unreadable = false;
-        std::unique_ptr<FCSettingsPairs> pairs(ReadSettingsStream(stream, &unreadable));
+        std::unique_ptr<FCSettingsPairs> pairs = ReadSettingsStream(stream, &unreadable);
         // A file that is there but cannot be read holds pairs that a rewrite would lose; and
         // with no folder there is no file to be read or written.
         if (unreadable) return PrefsRewrite::kUnreadable;
@@ -334,8 +326,8 @@ PrefsRewrite RewritePrefsFile(FCTextFileStream* stream, const std::function<void
     }
 }
 
-FCSettingsPair* FindOptionsSetting(const char* key) {
-    std::unique_ptr<FCSettingsPairs> pairs(ReadSettingsFile(false));
+std::unique_ptr<FCSettingsPair> FindOptionsSetting(const char* key) {
+    std::unique_ptr<FCSettingsPairs> pairs = ReadSettingsFile(false);
     if (pairs == nullptr) return nullptr;
     std::unique_ptr<FCSettingsPair> copy;
     if (FCSettingsPair* pair = pairs->FindPair(key)) {
@@ -343,5 +335,5 @@ FCSettingsPair* FindOptionsSetting(const char* key) {
         // The copy keeps the value exactly, even one that SetPair left untrimmed.
         copy->SetValue(pair->GetValue());
     }
-    return copy.release();
+    return copy;
 }

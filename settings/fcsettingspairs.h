@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class FCTextFileStream;
@@ -66,11 +67,8 @@ public:
         return static_cast<FCSettingsPair*>(__FCCollection::GetItemAt(index));
     }
 
-    // One pair per line that parses, in line order. Caller owns.
-    static FCSettingsPairs* CreateFromLines(FCStrings* lines);
     // The pair a line gives, or null: a line without "=" or starting with "=" gives none.
-    // Caller owns.
-    static FCSettingsPair* ParseLine(const FCString* line);
+    static std::unique_ptr<FCSettingsPair> ParseLine(const FCString* line);
 
     // The first pair whose key matches, or null (a null key matches nothing).
     FCSettingsPair* FindPair(const FCString* key) const;
@@ -104,11 +102,10 @@ private:
 // All pairs of the preferences file (true) or the options file (false), or null when the
 // file cannot be read. *unreadable (when given) then tells a file that is there but cannot
 // be read whole (no access, not a file, too large, a read error) from one that is missing.
-// Caller owns.
-FCSettingsPairs* ReadSettingsFile(bool preferences, bool* unreadable = nullptr);
+std::unique_ptr<FCSettingsPairs> ReadSettingsFile(bool preferences, bool* unreadable = nullptr);
 
 // The same from a stream made for the file.
-FCSettingsPairs* ReadSettingsStream(FCTextFileStream* stream, bool* unreadable = nullptr);
+std::unique_ptr<FCSettingsPairs> ReadSettingsStream(FCTextFileStream* stream, bool* unreadable = nullptr);
 
 enum class PrefsRewrite {
     kWritten,
@@ -129,7 +126,7 @@ enum class PrefsRewrite {
 // times at most: then the rewrite is given up rather than put over the other's pairs.
 PrefsRewrite RewritePrefsFile(FCTextFileStream* stream, const std::function<void(FCSettingsPairs*)>& apply);
 
-// A copy of the options file's first pair for the key, or null. Caller owns.
-FCSettingsPair* FindOptionsSetting(const char* key);
+// A copy of the options file's first pair for the key, or null.
+std::unique_ptr<FCSettingsPair> FindOptionsSetting(const char* key);
 
 #endif

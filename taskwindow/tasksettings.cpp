@@ -362,9 +362,9 @@ bool LeftAsInFile(const char* key, const std::u16string& value) {
 TaskSettings& GetTaskSettings() { return gSettings; }
 
 bool LoadTaskSettings(TaskWindowGeometry* geometry, SettingsTrouble* trouble) {
-    std::unique_ptr<FCTextFileStream> stream(CreateSettingsStream(true));
+    std::unique_ptr<FCTextFileStream> stream = CreateSettingsStream(true);
     bool unreadable = false;
-    std::unique_ptr<FCSettingsPairs> pairs(ReadSettingsStream(stream.get(), &unreadable));
+    std::unique_ptr<FCSettingsPairs> pairs = ReadSettingsStream(stream.get(), &unreadable);
     if (unreadable && trouble != nullptr) {
         trouble->unreadable = true;
         stream->DisplayPath(&trouble->path);
@@ -418,7 +418,7 @@ bool LoadTaskSettings(TaskWindowGeometry* geometry, SettingsTrouble* trouble) {
 
 bool SaveTaskSettings(const TaskWindowGeometry& geometry, SettingsTrouble* trouble) {
     // One stream, one folder asked of the host: the file read is the file written.
-    std::unique_ptr<FCTextFileStream> stream(CreateSettingsStream(true));
+    std::unique_ptr<FCTextFileStream> stream = CreateSettingsStream(true);
     const auto values = KeyValues(geometry);
     const PrefsRewrite result = RewritePrefsFile(stream.get(), [&values](FCSettingsPairs* pairs) {
         for (const auto& value : values) {
@@ -503,7 +503,7 @@ void NoticeUnreadableSettings(FCUI* ui, const SettingsTrouble& trouble, bool sav
 }
 
 bool ReadWindowShadeOption() {
-    std::unique_ptr<FCSettingsPair> pair(FindOptionsSetting(kKeyWindowShade));
+    std::unique_ptr<FCSettingsPair> pair = FindOptionsSetting(kKeyWindowShade);
     if (pair == nullptr) return false;
     const uint16_t* units = pair->GetValue()->GetBuffer();
     return pair->GetValue()->GetLength() == 1 && units[0] == '1';

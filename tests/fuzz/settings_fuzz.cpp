@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         out << file;
     }
 
-    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    std::unique_ptr<FCSettingsPairs> pairs = ReadSettingsFile(true);
     FUZZ_CHECK(pairs != nullptr);
     std::u16string prefix;
     for (unsigned char c : prefixBytes) prefix.push_back(static_cast<char16_t>(c | (c & 0x80 ? 0x100 : 0)));
@@ -109,11 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         expected.push_back(p);
     }
     FUZZ_CHECK(pairs->SaveToPrefsFile());
-    delete pairs;
 
-    FCSettingsPairs* again = ReadSettingsFile(true);
-    std::vector<Pair> read = Pairs(again);
-    delete again;
+    std::unique_ptr<FCSettingsPairs> again = ReadSettingsFile(true);
+    std::vector<Pair> read = Pairs(again.get());
     FUZZ_CHECK(read.size() == expected.size());
     for (size_t i = 0; i < read.size(); ++i) {
         FUZZ_CHECK(read[i].key == expected[i].key);
