@@ -474,7 +474,9 @@ void NoticeUnreadableSettings(FCUI* ui, const SettingsTrouble& trouble, bool sav
         if (gUnreadableNoticed) return;
         gUnreadableNoticed = true;
         LoadTextWith(saving ? kTextSettingsUnreadableOnSave : kTextSettingsUnreadable, values, 1, &text);
-        ui->ShowErrorBox(&text, nullptr);
+        FCString caption;
+        LoadText(saving ? kTextSettingsNotSavedCaption : kTextSettingsUnreadableCaption, &caption);
+        ui->ShowErrorBox(&text, &caption);
         return;
     }
     if (!saving || trouble.unsaved == SettingsSaveTrouble::kNone || gUnsavedNoticed) return;

@@ -126,6 +126,7 @@ const int32_t kAllTexts[] = {
     kTextNotANumber,
     kTextSettingsUnreadable,
     kTextSettingsUnreadableOnSave,
+    kTextSettingsUnreadableCaption,
     kTextSettingsNotSavedCaption,
     kTextSettingsTooLarge,
     kTextSettingsReadOnly,
