@@ -68,7 +68,8 @@ TEST(CommandLine, EveryMistakeIsOneLineNamingTheOptionAndWhy) {
     } cases[] = {
         // The command itself.
         {{}, "no command: give one of info, show, tasks, run, script, picture or open (mnhost --help tells more)"},
-        {{"shwo", kDoc}, "shwo: no such command; did you mean show? (the commands: info, show, tasks, run, script, picture or open)"},
+        {{"shwo", kDoc},
+         "shwo: no such command; did you mean show? (the commands: info, show, tasks, run, script, picture or open)"},
         {{"--jsn"}, "--jsn: mnhost has no such option (mnhost --help lists them)"},
         // Options and arguments the command does not have.
         {{"run", kDoc, "--task", "Create", "--measure", "1-3"},
