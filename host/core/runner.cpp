@@ -2,6 +2,7 @@
 
 #include "host/core/changes.h"
 #include "host/core/codepage.h"
+#include "host/core/scoreview.h"
 
 #if !defined(_WIN32)
 #include <ardo_platform.h>
@@ -398,8 +399,38 @@ void HostRun::NoteStep(const std::string& step, int droppedItem, int droppedShow
     noticesNoted_ = session_.notices.size();
     RECT window{};
     bool shown = user_->DialogRect(&window);
-    steps_.push_back(StepRecord{step, user_->Focus(), user_->Popups(), user_->Fields(), user_->Statics(),
-                                user_->Texts(), user_->TabOrder(), shown, window, droppedItem, droppedShown, notices});
+    steps_.push_back(StepRecord{step,
+                                user_->Focus(),
+                                user_->Popups(),
+                                user_->Fields(),
+                                user_->Statics(),
+                                user_->Texts(),
+                                user_->TabOrder(),
+                                shown,
+                                window,
+                                droppedItem,
+                                droppedShown,
+                                notices,
+                                document_.selection,
+                                {}});
+    const Selection& chosen = document_.selection;
+    if (noteShownNumbers_ && chosen.present) {
+        ViewOptions options;
+        options.firstMeasure = chosen.firstMeasure;
+        options.lastMeasure = chosen.lastMeasure;
+        const ScoreView view = LayoutScoreView(document_, options);
+        std::vector<std::string>& numbers = steps_.back().numbers;
+        numbers.assign(static_cast<size_t>(chosen.lastMeasure - chosen.firstMeasure + 1), std::string());
+        std::vector<bool> found(numbers.size(), false);
+        for (const ViewItem& item : view.items) {
+            if (item.role != "number" || item.measure < chosen.firstMeasure || item.measure > chosen.lastMeasure)
+                continue;
+            const size_t at = static_cast<size_t>(item.measure - chosen.firstMeasure);
+            if (found[at]) continue;
+            found[at] = true;
+            numbers[at] = item.text;
+        }
+    }
 }
 
 void HostRun::Invoke() {
@@ -561,6 +592,13 @@ void HostRun::WriteReportJson(std::ostream& out) const {
                              {"room", {t.roomWidth, t.roomHeight}}});
         entry["texts"] = texts;
         if (r.droppedItem != 0) entry["dropped"] = {{"item", r.droppedItem}, {"shows", r.droppedShown}};
+        // The score's selection after the step, as the person made it (by mouse or script).
+        entry["selection"] =
+            r.selection.present
+                ? nlohmann::ordered_json{{"measures", {r.selection.firstMeasure, r.selection.lastMeasure}},
+                                         {"slots", {r.selection.firstSlot, r.selection.lastSlot}}}
+                : nlohmann::ordered_json(nullptr);
+        if (noteShownNumbers_) entry["numbers"] = r.numbers;
         steps.push_back(entry);
     }
     report["steps"] = steps;
