@@ -420,7 +420,8 @@ void HostRun::NoteStep(const std::string& step, int droppedItem, int droppedShow
         options.lastMeasure = chosen.lastMeasure;
         const ScoreView view = LayoutScoreView(document_, options);
         std::vector<std::string>& numbers = steps_.back().numbers;
-        numbers.assign(static_cast<size_t>(chosen.lastMeasure - chosen.firstMeasure + 1), std::string());
+        numbers.assign(static_cast<size_t>(chosen.lastMeasure) - static_cast<size_t>(chosen.firstMeasure) + 1,
+                       std::string());
         std::vector<bool> found(numbers.size(), false);
         for (const ViewItem& item : view.items) {
             if (item.role != "number" || item.measure < chosen.firstMeasure || item.measure > chosen.lastMeasure)

@@ -850,7 +850,10 @@ bool User::PickMenu(const std::string& menuName, const std::string& itemName, st
                 continue;
             }
             if (state & (MF_GRAYED | MF_DISABLED)) {
-                *why = menuName + " > " + shown + " is greyed";
+                *why = menuName;
+                *why += " > ";
+                *why += shown;
+                *why += " is greyed";
                 return false;
             }
             std::vector<INPUT> inputs{KeyInput(VK_MENU, false), KeyInput(access, false), KeyInput(access, true),
@@ -869,7 +872,11 @@ bool User::PickMenu(const std::string& menuName, const std::string& itemName, st
             }
             return true;
         }
-        *why = "the " + menuName + " menu has no item '" + itemName + "'";
+        *why = "the ";
+        *why += menuName;
+        *why += " menu has no item '";
+        *why += itemName;
+        *why += "'";
         return false;
     }
     *why = "the menu bar has no menu '" + menuName + "'";

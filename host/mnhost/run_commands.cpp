@@ -534,6 +534,17 @@ int RunScript(const RunArguments& a, const std::string& plugin) {
     // that does not fit is told as the step, not as the command line's option.
     int slots = static_cast<int>(run->GetDocument().staves.size());
     for (ScriptStep& step : steps) {
+        if (step.verb == "drag-score" || step.verb == "click-score") {
+            const int measures = run->GetDocument().measureCount;
+            for (const auto& [measure, slot] : {std::pair{step.fm, step.fs}, std::pair{step.lm, step.ls}}) {
+                if (measure > measures)
+                    return BadInput(step.where + std::to_string(measure) + " is not one of the document's measures 1-" +
+                                    std::to_string(measures));
+                if (slot > slots)
+                    return BadInput(step.where + std::to_string(slot) + " is not one of the document's staff slots 1-" +
+                                    std::to_string(slots));
+            }
+        }
         if (step.verb != "select") continue;
         if (step.slotsText.empty()) {
             step.fs = 1;

@@ -99,19 +99,27 @@ bool TrackMenuBarByKey(Window* root, WCHAR key) {
     };
     Menu* menu = dropDown(open);
     int chosen = menu != nullptr ? NextChoosable(*menu, -1, 1) : -1;
-    // The menu stays open while keys come; when they run out nobody is there to close it,
-    // and it closes.
+    // Escape in a dropped menu closes it and leaves its title chosen on the bar, where Enter
+    // or an arrow down drops it again and a second Escape leaves the bar. The menu stays open
+    // while keys come; when they run out nobody is there to close it, and it closes.
+    bool dropped = true;
     MSG pressed{};
     while (TakeInputKey(&pressed)) {
         if (pressed.message != WM_KEYDOWN && pressed.message != WM_SYSKEYDOWN) continue;
-        if (pressed.wParam == VK_ESCAPE || pressed.wParam == VK_MENU || pressed.wParam == VK_F10) break;
-        if (pressed.wParam == VK_LEFT || pressed.wParam == VK_RIGHT) {
-            open = ((open + (pressed.wParam == VK_RIGHT ? 1 : -1)) % menus + menus) % menus;
+        const WPARAM k = pressed.wParam;
+        if (k == VK_MENU || k == VK_F10 || (k == VK_ESCAPE && !dropped)) break;
+        if (k == VK_ESCAPE) {
+            dropped = false;
+        } else if (k == VK_LEFT || k == VK_RIGHT) {
+            open = ((open + (k == VK_RIGHT ? 1 : -1)) % menus + menus) % menus;
             menu = dropDown(open);
             chosen = menu != nullptr ? NextChoosable(*menu, -1, 1) : -1;
-        } else if ((pressed.wParam == VK_UP || pressed.wParam == VK_DOWN) && menu != nullptr && chosen >= 0) {
-            chosen = NextChoosable(*menu, chosen, pressed.wParam == VK_DOWN ? 1 : -1);
-        } else if (pressed.wParam == VK_RETURN) {
+        } else if (!dropped && (k == VK_RETURN || k == VK_UP || k == VK_DOWN) && menu != nullptr) {
+            dropped = true;
+            chosen = NextChoosable(*menu, -1, 1);
+        } else if ((k == VK_UP || k == VK_DOWN) && menu != nullptr && chosen >= 0) {
+            chosen = NextChoosable(*menu, chosen, k == VK_DOWN ? 1 : -1);
+        } else if (k == VK_RETURN) {
             if (menu == nullptr || chosen < 0) {
                 // A bar item of its own: its command.
                 const MenuItem& item = bar->items[static_cast<size_t>(open)];
@@ -120,9 +128,9 @@ bool TrackMenuBarByKey(Window* root, WCHAR key) {
                 break;
             }
             const MenuItem& item = menu->items[static_cast<size_t>(chosen)];
-            // A greyed item is chosen but does nothing; the menu stays for the next pressed.
-            if (item.flags & (MF_GRAYED | MF_DISABLED)) continue;
-            if (item.flags & MF_POPUP) continue;  // no cascades here
+            // A greyed item is chosen but does nothing, and the menu stays for the next key;
+            // there are no cascades here.
+            if (item.flags & (MF_GRAYED | MF_DISABLED | MF_POPUP)) continue;
             PostMessageW(window, WM_COMMAND, static_cast<WPARAM>(item.id), 0);
             break;
         }
