@@ -34,6 +34,13 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return 0;
         }
     }
+    if (message == WM_INITMENU) {
+        // The plug-in ends its undo steps without the host's menus hearing of it: the Edit
+        // menu's items are named and greyed afresh as the person opens the bar.
+        auto* side = reinterpret_cast<DialogSide*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (side != nullptr && side->onMenuOpens) side->onMenuOpens();
+        return 0;
+    }
     if (message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) != 0 && (wParam == 'Z' || wParam == 'Y')) {
         // With the focus on the frame itself (after the task window closed, say) Ctrl+Z and
         // Ctrl+Y are still the Edit menu's.

@@ -832,6 +832,12 @@ bool User::PickMenu(const std::string& menuName, const std::string& itemName, st
         *why = "the host's main window has no menu bar";
         return false;
     }
+    // The items as the person will see them when the bar opens.
+    SendMessageW(side_.mainWindow, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+    if (!IsWindow(side_.mainWindow) || (bar = GetMenu(side_.mainWindow)) == nullptr) {
+        *why = "the host's main window has no menu bar";
+        return false;
+    }
     const int menus = GetMenuItemCount(bar);
     for (int m = 0; m < menus; ++m) {
         const std::u16string title = MenuText(bar, m);

@@ -746,6 +746,8 @@ HMENU WINAPI GetMenu(HWND window);
 BOOL WINAPI DrawMenuBar(HWND window);
 BOOL WINAPI DestroyMenu(HMENU menu);
 int WINAPI GetMenuItemCount(HMENU menu);
+#define WM_INITMENU 0x0116
+#define WM_INITMENUPOPUP 0x0117
 HMENU WINAPI GetSubMenu(HMENU menu, int position);
 
 // The mouse: its messages and the window that captures it.

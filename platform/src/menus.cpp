@@ -92,10 +92,17 @@ bool TrackMenuBarByKey(Window* root, WCHAR key) {
         if (AccessKey(bar->items[i].text) == wanted) open = static_cast<int>(i);
     if (open < 0) return false;
     const HWND window = ToHandle(root);
+    // The window sets its items for the bar as it opens, and for each menu as it drops.
+    Send(root, WM_INITMENU, reinterpret_cast<WPARAM>(root->menu), 0);
+    if ((bar = FromHandle(window) != nullptr ? Find(root->menu) : nullptr) == nullptr) return true;
     const int menus = static_cast<int>(bar->items.size());
     auto dropDown = [&](int at) -> Menu* {
         const MenuItem& item = bar->items[static_cast<size_t>(at)];
-        return (item.flags & MF_POPUP) ? Find(reinterpret_cast<HMENU>(item.id)) : nullptr;
+        if (!(item.flags & MF_POPUP)) return nullptr;
+        const HMENU handle = reinterpret_cast<HMENU>(item.id);
+        if (FromHandle(window) != nullptr)
+            Send(root, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(handle), static_cast<LPARAM>(at));
+        return Find(handle);
     };
     Menu* menu = dropDown(open);
     int chosen = menu != nullptr ? NextChoosable(*menu, -1, 1) : -1;

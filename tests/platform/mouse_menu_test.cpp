@@ -1,7 +1,8 @@
 // The mouse and the menu bar through the input queue: a press, a drag and a release go to
 // the window under the cursor or the one that captured the mouse, in its client coordinates,
 // with the buttons and Shift as they were; a press activates its top-level window; Alt and a
-// menu's access key drop the menu down and the keys after it choose and pick an item.
+// menu's access key drop the menu down (the window told first, to set its items) and the
+// keys after it choose and pick an item.
 #include <gtest/gtest.h>
 
 #include <ardo_platform.h>
@@ -34,10 +35,11 @@ LRESULT CALLBACK RecordingWindowProc(HWND window, UINT message, WPARAM wParam, L
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
         if (message == WM_LBUTTONUP && GetCapture() == window) ReleaseCapture();
-        Log().push_back(Heard{window, message, wParam, static_cast<int16_t>(LOWORD(lParam)),
-                              static_cast<int16_t>(HIWORD(lParam))});
+        Log().push_back(
+            Heard{window, message, wParam, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
         return 0;
     case WM_COMMAND:
+    case WM_INITMENU:
     case WM_MENUCHAR:
     case WM_KEYDOWN:
         Log().push_back(Heard{window, message, wParam, 0, 0});
@@ -63,8 +65,8 @@ void RegisterRecordingClass() {
 
 HWND Make(DWORD style, int x, int y, int w, int h, HWND parent = nullptr) {
     RegisterRecordingClass();
-    return CreateWindowExW(0, reinterpret_cast<LPCWSTR>(u"MouseMenuTest"), reinterpret_cast<LPCWSTR>(u"w"), style, x,
-                           y, w, h, parent, nullptr, nullptr, nullptr);
+    return CreateWindowExW(0, reinterpret_cast<LPCWSTR>(u"MouseMenuTest"), reinterpret_cast<LPCWSTR>(u"w"), style, x, y,
+                           w, h, parent, nullptr, nullptr, nullptr);
 }
 
 INPUT Mouse(int x, int y, DWORD button) {
@@ -250,11 +252,13 @@ TEST_F(MenuKeys, AltAndAnAccessKeyDropAMenuAndTheKeysAfterItPickAnItem) {
         }
         Deliver(inputs);
         std::vector<WPARAM> commands;
-        int keysAfter = 0;
+        int keysAfter = 0, opened = 0;
         for (const Heard& h : Log()) {
             if (h.message == WM_COMMAND) commands.push_back(h.wParam);
             if (h.message == WM_KEYDOWN) ++keysAfter;
+            opened += h.message == WM_INITMENU;
         }
+        EXPECT_EQ(opened, 1) << c.what << ": the window sets its items as the bar opens";
         EXPECT_EQ(commands, c.commands) << c.what;
         EXPECT_EQ(keysAfter, c.keysAfter) << c.what;
     }

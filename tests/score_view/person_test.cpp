@@ -228,15 +228,16 @@ TEST_F(PersonAtTheHost, TheMenusByKeysAndControlZAtTheScore) {
     ASSERT_TRUE(run_->Apply());
     EXPECT_EQ(Numbers(9, 16), "1 2 3 4 5 6 7 8 ");
     ASSERT_TRUE(run_->Close());
+    // The Edit menu by keys, named afresh as it opens (the plug-in's step came without a
+    // command of the host): Undo is its first item, Redo the one below.
+    ASSERT_TRUE(user->PickMenu("Edit", "Undo", &why)) << why;
+    EXPECT_EQ(Numbers(9, 16), before);
+    ASSERT_TRUE(user->PickMenu("Edit", "Redo", &why)) << why;
+    EXPECT_EQ(Numbers(9, 16), "1 2 3 4 5 6 7 8 ");
     // The task window gone, the frame has the keys: Ctrl+Z and Ctrl+Y are the Edit menu's.
     EXPECT_TRUE(user->PressKey("Ctrl+Z"));
     EXPECT_EQ(Numbers(9, 16), before);
     EXPECT_TRUE(user->PressKey("Ctrl+Y"));
-    EXPECT_EQ(Numbers(9, 16), "1 2 3 4 5 6 7 8 ");
-    // And the Edit menu by keys: Undo is its first item, Redo the one below.
-    ASSERT_TRUE(user->PickMenu("Edit", "Undo", &why)) << why;
-    EXPECT_EQ(Numbers(9, 16), before);
-    ASSERT_TRUE(user->PickMenu("Edit", "Redo", &why)) << why;
     EXPECT_EQ(Numbers(9, 16), "1 2 3 4 5 6 7 8 ");
 }
 
