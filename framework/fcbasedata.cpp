@@ -37,6 +37,16 @@ bool __FCBaseData::LoadNamedRecord() {
     return false;
 }
 
+bool __FCBaseData::AdvanceToNamedRecord() {
+    if (host::FX_NextEData(Tag(), key_, nullptr, nullptr, Version()) != 0) return LoadNamedRecord();
+    // A refused call answers as the end of the list does. Asked once more: a host that now
+    // names a record had refused, and a task that took the records seen so far for all of
+    // them would act on part of the document. The key stays where the walk stopped.
+    int16_t again[3] = {key_[0], key_[1], key_[2]};
+    if (host::FX_NextEData(Tag(), again, nullptr, nullptr, Version()) != 0) host::NoteReadRefused();
+    return false;
+}
+
 void __FCBaseData::NoteRefusedIfNamedAfter(int16_t a, int16_t b, int16_t c) {
     int16_t named[3] = {a, b, c};
     if (host::FX_NextEData(Tag(), named, nullptr, nullptr, Version()) == 0) return;
@@ -68,10 +78,7 @@ bool __FCOther::Load(int16_t number) {
     return LoadRaw();
 }
 
-bool __FCOther::LoadNext() {
-    if (host::FX_NextEData(Tag(), KeyAddress(), nullptr, nullptr, Version()) == 0) return false;
-    return LoadNamedRecord();
-}
+bool __FCOther::LoadNext() { return AdvanceToNamedRecord(); }
 
 bool __FCOther::Reload() {
     if (!IsLoaded()) return false;
@@ -96,10 +103,7 @@ bool __FCPrefsBase::Load(int16_t number) {
     return LoadRaw();
 }
 
-bool __FCPrefsBase::LoadNext() {
-    if (host::FX_NextEData(Tag(), KeyAddress(), nullptr, nullptr, Version()) == 0) return false;
-    return LoadNamedRecord();
-}
+bool __FCPrefsBase::LoadNext() { return AdvanceToNamedRecord(); }
 
 bool __FCPrefsBase::Reload() {
     if (!IsLoaded()) return false;

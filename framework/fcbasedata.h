@@ -36,6 +36,10 @@ public:
     // LoadRaw of a record that FX_NextEData has just named; a load that fails is noted as a
     // refused read (host::NoteReadRefused).
     bool LoadNamedRecord();
+    // The walk's step: FX_NextEData advances the key to the next record, which is then
+    // loaded (LoadNamedRecord). Where the host names none, the end of the list is asked for
+    // once more, and a host that names a record then is noted as having refused the step.
+    bool AdvanceToNamedRecord();
     bool IsLoaded() const { return loadedSize_ > 0; }
     // After a load of the current key failed: when the host names that very record as the
     // one after key (a, b, c), the load was refused, and this is noted as a refused read. A

@@ -12,6 +12,10 @@ int32_t FCBrowserMeasures::CountMeasures() {
     if (measure->Load(1)) {
         count = 1;
         while (measure->LoadNext()) count++;
+        return count;
     }
+    // A score without measure 1 has none: a host that names measure 1 as the first record
+    // refused its load, and the count would say the score is empty.
+    measure->NoteRefusedIfNamedAfter(0, 0, 0);
     return count;
 }

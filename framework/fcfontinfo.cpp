@@ -30,7 +30,6 @@ void FCFontInfo::SetNameByFontID(int16_t number) {
         SetName(kDefaultName);
     }
     namedByNumber_ = true;
-    numberKnown_ = known;
     number_ = number;
 }
 
@@ -51,11 +50,7 @@ void FCFontInfo::ReadTriple(const uint8_t* triple) {
 }
 
 void FCFontInfo::WriteTriple(uint8_t* triple) const {
-    // A number the host does not know is written back as it is, without asking for the
-    // number of the stand-in name: that would add the name to the document's fonts, and a
-    // refused look-up would stop a task that does not need its answer.
-    int16_t number = namedByNumber_ && !numberKnown_ ? number_ : GetFontID();
-    if (namedByNumber_ && number != number_) number = number_;
+    const int16_t number = namedByNumber_ ? number_ : GetFontID();
     SetRecordWord(triple, 0, static_cast<uint16_t>(number));
     SetRecordWord(triple, 2, static_cast<uint16_t>(size_));
     SetRecordWord(triple, 4, static_cast<uint16_t>(effects_));

@@ -33,21 +33,21 @@ public:
     void SetItalic(bool on);
 
     // Reads and writes a host font triple (font number, size, effects; little-endian words).
-    // The number written is the host's number for the name, except for a font named by its
-    // number where the host answers another one: the host's 8-bit name may not hold the
-    // font's real name (characters its code page lacks become "?"), may be shared by several
-    // numbers, or the number may be unknown to it, and a change of size or effects must not
-    // move the text to some other font. A number the host has no name for is written back
-    // without a look-up.
+    // A font named by its number is written back with that number, without asking the host:
+    // the host's 8-bit name may not hold the font's real name (characters its code page lacks
+    // become "?"), may be shared by several numbers, or the number may be unknown to it, and a
+    // change of size or effects must not move the text to some other font. A font named by
+    // its name is written with the host's number for that name.
     void ReadTriple(const uint8_t* triple);
     void WriteTriple(uint8_t* triple) const;
+    // Whether writing the font asks the host for a number (it is named by its name).
+    bool NeedsNumberLookUp() const { return !namedByNumber_; }
 
 private:
     char name_[kNameSize];
     int16_t size_ = 12;
     int16_t effects_ = 0;
     bool namedByNumber_ = false;
-    bool numberKnown_ = false;  // the host had a name for number_
     int16_t number_ = 0;
 };
 

@@ -35,4 +35,18 @@ private:
     uint8_t bytes_[12] = {};
 };
 
+// A part made current for one scope: SwitchTo when made, SwitchBack however the scope is
+// left, an exception included, so that a task that stops on the way never leaves the user in
+// a part other than the one they were in.
+class FCPartSwitch {
+public:
+    explicit FCPartSwitch(FCPart* part) : part_(part) { part_->SwitchTo(); }
+    ~FCPartSwitch() { part_->SwitchBack(); }
+    FCPartSwitch(const FCPartSwitch&) = delete;
+    FCPartSwitch& operator=(const FCPartSwitch&) = delete;
+
+private:
+    FCPart* part_;  // not owned
+};
+
 #endif

@@ -137,27 +137,35 @@ int16_t FCRegionsBlockHandler::GetHighestRegionID(const FCMeasureNumberRegions* 
     return highest;
 }
 
-bool FCRegionsBlockHandler::NewRegionIDs(const FCMeasureNumberRegions* regions, int32_t count, int16_t* ids,
-                                         const std::set<int16_t>* alsoTaken) {
-    int32_t highest = GetHighestRegionID(regions);
-    if (alsoTaken != nullptr && !alsoTaken->empty()) highest = std::max<int32_t>(highest, *alsoTaken->rbegin());
-    int32_t made = 0;
-    for (int32_t id = highest + 1; id <= INT16_MAX && made < count; id++) ids[made++] = static_cast<int16_t>(id);
-    if (made == count) return true;
-    // The next identifier would wrap round to a negative one, which a later run would not see
-    // as taken and would hand out again.
+bool FCRegionsBlockHandler::NewRegionIDs(const FCMeasureNumberRegions* regions, int32_t wanted, int32_t count,
+                                         int16_t* ids, const std::set<int16_t>* alsoTaken) {
+    // Taken: the list's identifiers, alsoTaken and those given out here; only positive ones
+    // can be handed out.
     std::vector<bool> taken(static_cast<size_t>(INT16_MAX) + 1, false);
-    for (int32_t i = 0; regions != nullptr && i < regions->GetCount(); i++) {
-        const int16_t id = regions->GetItemAt(i)->GetRegionID();
+    int32_t highest = 0;
+    auto take = [&taken, &highest](int32_t id) {
+        if (id > highest) highest = id;
         if (id > 0) taken[static_cast<size_t>(id)] = true;
-    }
+    };
+    for (int32_t i = 0; regions != nullptr && i < regions->GetCount(); i++) take(regions->GetItemAt(i)->GetRegionID());
     if (alsoTaken != nullptr)
-        for (int16_t id : *alsoTaken)
-            if (id > 0) taken[static_cast<size_t>(id)] = true;
-    for (int32_t i = 0; i < made; i++) taken[static_cast<size_t>(ids[i])] = true;
-    for (int32_t id = 1; id <= INT16_MAX && made < count; id++)
-        if (!taken[static_cast<size_t>(id)]) ids[made++] = static_cast<int16_t>(id);
-    return made == count;
+        for (int16_t id : *alsoTaken) take(id);
+    int32_t lowestFree = 1;
+    for (int32_t made = 0; made < count; made++) {
+        int32_t id = wanted + made;
+        // Where the wanted identifier is taken, one above all in use, so that no region or
+        // separate number can be met with it; where that does not fit 16 bits (it would wrap
+        // round to a negative one, which a later run would not see as taken), the lowest free.
+        if (id < 1 || id > INT16_MAX || taken[static_cast<size_t>(id)]) id = highest + 1;
+        if (id > INT16_MAX) {
+            while (lowestFree <= INT16_MAX && taken[static_cast<size_t>(lowestFree)]) lowestFree++;
+            if (lowestFree > INT16_MAX) return false;
+            id = lowestFree;
+        }
+        ids[made] = static_cast<int16_t>(id);
+        take(id);
+    }
+    return true;
 }
 
 bool FCRegionsBlockHandler::ReadSeparateNumberIDs(std::set<int16_t>* ids) {

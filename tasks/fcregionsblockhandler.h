@@ -27,7 +27,7 @@ public:
     // tasks: when they set a selection).
     bool CreateRegion(FCMusicRegion* selection);
     // A region with the default settings over the selection, for a stretch that no region
-    // touches; its identifier is a new one for the loaded list (NewRegionIDs). False when
+    // touches; its identifier is 1 where that is free (NewRegionIDs). False when
     // there is none left, when the selection holds no measure a region can number, or when
     // the host refused to store it.
     bool CreateDefaultRegion(FCMusicRegion* selection, const FCMeasureNumberRegions* regions);
@@ -44,10 +44,11 @@ public:
     static bool SelectionReachesDocumentEnd(const FCMusicRegion* selection);
     // The largest region identifier of the list, never below 0; a new identifier is one more.
     static int16_t GetHighestRegionID(const FCMeasureNumberRegions* regions);
-    // Fills ids with count identifiers that no region of the list holds, nor any of
-    // alsoTaken, all positive: the ones after the highest, and where those run out of 16
-    // bits the lowest unused. False when there are not enough.
-    static bool NewRegionIDs(const FCMeasureNumberRegions* regions, int32_t count, int16_t* ids,
+    // Fills ids with count identifiers for new regions: wanted, wanted + 1 and so on, each
+    // where no region of the list holds it nor any of alsoTaken (nor one given before it);
+    // one taken is replaced by one above all in use, and where that does not fit 16 bits by
+    // the lowest positive one free. False when there are not enough.
+    static bool NewRegionIDs(const FCMeasureNumberRegions* regions, int32_t wanted, int32_t count, int16_t* ids,
                              const std::set<int16_t>* alsoTaken = nullptr);
     // The region identifiers that the separate measure numbers of the whole document carry,
     // into ids. A deleted region's numbers stay in the score: a new region given their

@@ -195,9 +195,10 @@ bool FCRegionsBlockHandler::JoinAdjacent(FCMusicRegion* selection) {
     const int32_t e = selection->GetEndMeasure();
     FCPart score(0);
     FCMusicRegion wholeDocument;
-    score.SwitchTo();
-    wholeDocument.LoadWholeDocument();
-    score.SwitchBack();
+    {
+        const FCPartSwitch inScore(&score);
+        wholeDocument.LoadWholeDocument();
+    }
 
     FCMeasureNumberRegions regions;
     if (!LoadRegionList(&regions)) return false;
@@ -211,12 +212,12 @@ bool FCRegionsBlockHandler::JoinAdjacent(FCMusicRegion* selection) {
         FCMeasureNumberRegion* y = regions.GetItemAt(yi);
         // The separate numbers belong to the score: they are read and handed over with the
         // score as the host's current part.
-        score.SwitchTo();
-        if (!numbersRead) numbers.Read(&wholeDocument);
-        numbersRead = true;
-        const bool moved = numbers.Move(y->GetRegionID(), x->GetRegionID());
-        score.SwitchBack();
-        if (!moved) return false;
+        {
+            const FCPartSwitch inScore(&score);
+            if (!numbersRead) numbers.Read(&wholeDocument);
+            numbersRead = true;
+            if (!numbers.Move(y->GetRegionID(), x->GetRegionID())) return false;
+        }
         x->SetEndMeasure(static_cast<int16_t>(y->GetEndMeasure()));
         if (!x->Save()) return false;
         if (!y->RemoveData()) return false;

@@ -9,7 +9,6 @@
 #include "tasks/coveredregions.h"
 #include "ui/fcui.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -64,9 +63,8 @@ namespace {
 bool SelectRegion(FCMusicRegion* selection, const FCMeasureNumberRegion* target) {
     selection->SetStartMeasure(target->GetStartMeasure());
     selection->SetStartPosition(0);
-    // A region that covers nothing gives an empty selection; read in 16 bits, one that ends
-    // before -32768 would select everything up to measure 32767.
-    selection->SetEndMeasure(static_cast<int16_t>(std::max<int32_t>(target->GetEndMeasure(), INT16_MIN)));
+    // Only a region that numbers measures is selected: its last measure fits 16 bits.
+    selection->SetEndMeasure(static_cast<int16_t>(target->GetEndMeasure()));
     // A selection read from another document must not land in the one now in front.
     if (selection->GetDocumentID() == static_cast<int16_t>(host::FX_GetCurrentEnigmaDocument()))
         return HandSelectionToHost(selection);
@@ -88,22 +86,36 @@ bool FCRegionsBlockHandler::SelectAdjacentRegion(FCMusicRegion* selection, bool 
     const int32_t s = selection->GetStartMeasure();
     const int32_t e = selection->GetEndMeasure();
 
+    // A region that covers no measure is stepped over: selected, it would be a reversed
+    // selection the host refuses, and the user could never step past it.
+    auto numbers = [&regions](int32_t i) {
+        const FCMeasureNumberRegion* region = regions.GetItemAt(i);
+        return region->GetEndMeasure() >= region->GetStartMeasure();
+    };
     int32_t current = -1;
     for (int32_t i = 0; i < count && current < 0; i++) {
         const FCMeasureNumberRegion* region = regions.GetItemAt(i);
-        if (region->GetStartMeasure() != s) continue;
+        if (region->GetStartMeasure() != s || !numbers(i)) continue;
         const int32_t last = region->GetEndMeasure();
         // A region running past the document's end is current for a selection that reaches it.
         if (last <= documentLast ? last == e : reaches) current = i;
     }
     if (current < 0) {
+        int32_t first = 0;
+        while (first < count && !numbers(first)) first++;
+        if (first == count) return false;
         // Nothing to bring into view when the host did not take the selection.
-        if (!SelectRegion(selection, regions.GetItemAt(0))) return false;
+        if (!SelectRegion(selection, regions.GetItemAt(first))) return false;
         ScrollToMeasure(selection->GetStartMeasure());
         return true;
     }
-    int32_t target = forwards ? current + 1 : current - 1;
-    if (target < 0) target = count - 1;
-    if (target >= count) target = 0;
+    // Round the list in the task's direction to the next region that numbers measures; the
+    // current one itself when it is the only one.
+    int32_t target = current;
+    do {
+        target = forwards ? target + 1 : target - 1;
+        if (target < 0) target = count - 1;
+        if (target >= count) target = 0;
+    } while (!numbers(target));
     return SelectRegion(selection, regions.GetItemAt(target));
 }

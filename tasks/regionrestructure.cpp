@@ -13,6 +13,7 @@
 #include "framework/fcmusicregion.h"
 #include "framework/fcpart.h"
 #include "framework/fcstring.h"
+#include "shell/hostfunctions.h"
 #include "taskwindow/tasksettings.h"
 #include "tasks/regioncoverage.h"
 #include "ui/fcui.h"
@@ -41,10 +42,8 @@ constexpr int kDefaultEnclosureShape = 1;
 // Re-points the separate measure numbers of the range with the score as the host's current
 // part, and switches back whatever the outcome.
 bool MoveSeparateNumbersInScore(FCPart* score, const FCMusicRegion* range, int16_t fromID, int16_t toID) {
-    score->SwitchTo();
-    const bool moved = FCRegionsBlockHandler::MoveSeparateNumbers(range, fromID, toID);
-    score->SwitchBack();
-    return moved;
+    const FCPartSwitch inScore(score);
+    return FCRegionsBlockHandler::MoveSeparateNumbers(range, fromID, toID);
 }
 
 // The default font of measure numbers: font preference 30, or "Times New Roman" 12 without
@@ -108,13 +107,14 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
     FCPart score(0);
     FCMusicRegion rangeA;
     FCMusicRegion rangeB;
-    score.SwitchTo();
-    rangeA.LoadWholeDocument();
-    rangeB.LoadWholeDocument();
-    rangeA.SetStartMeasure(static_cast<int16_t>(s));
-    rangeA.SetEndMeasure(static_cast<int16_t>(e));
-    rangeB.SetStartMeasure(static_cast<int16_t>(e + 1));
-    score.SwitchBack();
+    {
+        const FCPartSwitch inScore(&score);
+        rangeA.LoadWholeDocument();
+        rangeB.LoadWholeDocument();
+        rangeA.SetStartMeasure(static_cast<int16_t>(s));
+        rangeA.SetEndMeasure(static_cast<int16_t>(e));
+        rangeB.SetStartMeasure(static_cast<int16_t>(e + 1));
+    }
 
     // The identifiers the score's separate numbers carry, read at the first split.
     std::set<int16_t> numberIDs;
@@ -139,14 +139,16 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
             // cannot hold, or a split without identifiers to give, makes nothing at all.
             if (after >= 1 && !FCMeasureNumberRegion::StartNumberFits(next)) return false;
             if (!numberIDsRead) {
-                score.SwitchTo();
-                const bool read = ReadSeparateNumberIDs(&numberIDs);
-                score.SwitchBack();
-                if (!read) return false;
+                const FCPartSwitch inScore(&score);
+                if (!ReadSeparateNumberIDs(&numberIDs)) return false;
                 numberIDsRead = true;
             }
             int16_t newIDs[2];
-            if (!NewRegionIDs(&regions, (before >= 1 ? 1 : 0) + (after >= 1 ? 1 : 0), newIDs, &numberIDs)) return false;
+            // The highest identifier of the list + 1 (and + 2), where no region and no separate number
+            // holds it.
+            if (!NewRegionIDs(&regions, GetHighestRegionID(&regions) + 1, (before >= 1 ? 1 : 0) + (after >= 1 ? 1 : 0),
+                              newIDs, &numberIDs))
+                return false;
             const int16_t* newID = newIDs;
             if (before >= 1) {
                 // The old record keeps the measures before the selection and its numbering.
@@ -194,16 +196,22 @@ bool FCRegionsBlockHandler::CreateDefaultRegion(FCMusicRegion* selection, const 
     // the numbers of regions that are gone.
     std::set<int16_t> numberIDs;
     FCPart score(0);
-    score.SwitchTo();
-    const bool read = ReadSeparateNumberIDs(&numberIDs);
-    score.SwitchBack();
-    if (!read) return false;
+    {
+        const FCPartSwitch inScore(&score);
+        if (!ReadSeparateNumberIDs(&numberIDs)) return false;
+    }
     int16_t id = 0;
-    if (!NewRegionIDs(regions, 1, &id, &numberIDs)) return false;
+    if (!NewRegionIDs(regions, 1, 1, &id, &numberIDs)) return false;
     FCMusicRegion wholeDocument;
     wholeDocument.LoadWholeDocument();
     FCFontInfo font;
     LoadDefaultFont(&font);
+    // Without the document's own font for numbers the default one goes in by its name, and
+    // only the host can give its number: a number it could not give is no font at all.
+    if (font.NeedsNumberLookUp() && !host::Offers("FX_FontNameToNum")) {
+        NoteMissingHostFunction("FX_FontNameToNum");
+        return false;
+    }
 
     FCMeasureNumberRegion region;
     region.SetRegionID(id);
@@ -254,6 +262,9 @@ bool FCRegionsBlockHandler::InheritAdjacentSettings(FCMusicRegion* selection) {
     MeasureIndex startingAt;
     for (int32_t i = 0; i < regions.GetCount(); i++) {
         const FCMeasureNumberRegion* region = regions.GetItemAt(i);
+        // A region that covers no measure neither gives nor takes: its looks would pass to
+        // a neighbour it does not touch, or its own would be replaced for nothing.
+        if (region->GetEndMeasure() < region->GetStartMeasure()) continue;
         if (region->GetEndMeasure() >= s && region->GetEndMeasure() < e)
             endingAt.emplace_back(region->GetEndMeasure(), i);
         startingAt.emplace_back(region->GetStartMeasure(), i);

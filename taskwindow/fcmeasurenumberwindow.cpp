@@ -367,6 +367,11 @@ void FCMeasureNumberWindow::ApplyTask() {
     bool result = block.RunHandler(handler.get(), &name);
     if (result) {
         RedrawScore();
+    } else if (handler->MissingHostFunction() != nullptr) {
+        Beep();
+        FCString missing;
+        missing.SetCString(handler->MissingHostFunction());
+        ShowHostLacks(taskId, missing);
     } else if (block.StartRefused() || block.EndRefused()) {
         Beep();
         ShowScoreNotChanged(taskId, block.StartRefused());

@@ -63,13 +63,19 @@ public:
 
     int32_t GetTaskID() const { return taskId_; }
     FCUI* GetUI() const { return ui_; }
+    // A host function the run found it needs only once under way (the document decides)
+    // and that the host does not offer: the task fails, and the window names the function
+    // as it names those a task needs before it starts. Null when there is none.
+    void NoteMissingHostFunction(const char* name) { missing_ = name; }
+    const char* MissingHostFunction() const { return missing_; }
     void SetControls(const FCTaskControls& controls) { controls_ = controls; }
     const FCTaskControls& Controls() const { return controls_; }
 
 private:
     FCTaskControls controls_;
     int32_t taskId_;
-    FCUI* ui_;  // not owned
+    FCUI* ui_;                       // not owned
+    const char* missing_ = nullptr;  // a static name
 };
 
 // One host edit (undo) block around a handler's Execute.

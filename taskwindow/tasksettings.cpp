@@ -374,10 +374,11 @@ bool SaveTaskSettings(const TaskWindowGeometry& geometry, SettingsTrouble* troub
 void NoticeUnreadableSettings(FCUI* ui, const SettingsTrouble& trouble, bool saving) {
     if (ui == nullptr || !trouble.unreadable || gUnreadableNoticed) return;
     gUnreadableNoticed = true;
-    FCString text;
+    FCString text, caption;
     const FCString* values[] = {&trouble.path};
     LoadTextWith(saving ? kTextSettingsUnreadableOnSave : kTextSettingsUnreadable, values, 1, &text);
-    ui->ShowErrorBox(&text, nullptr);
+    LoadText(saving ? kTextSettingsNotSavedCaption : kTextSettingsUnreadableCaption, &caption);
+    ui->ShowErrorBox(&text, &caption);
 }
 
 bool ReadWindowShadeOption() {

@@ -126,6 +126,8 @@ const int32_t kAllTexts[] = {
     kTextNotANumber,
     kTextSettingsUnreadable,
     kTextSettingsUnreadableOnSave,
+    kTextSettingsUnreadableCaption,
+    kTextSettingsNotSavedCaption,
 };
 const int32_t kAllTextCount = static_cast<int32_t>(sizeof(kAllTexts) / sizeof(kAllTexts[0]));
 

@@ -78,7 +78,7 @@ enum : int32_t {
     kTextNoHolesCovered = 533,
     kTextHolesNotCovered = 534,
     kTextHostLacksCaption = 540,
-    kTextHostLacks = 541,  // %1 the task, %2 the functions
+    kTextHostLacks = 541,  // %1 the task, %2 the functions, apart on the last line for support
     kTextScoreNotChangedCaption = 542,
     kTextBlockNotOpened = 543,  // %1 the task
     kTextBlockNotKept = 544,    // %1 the task
@@ -86,6 +86,8 @@ enum : int32_t {
     kTextNotANumber = 546,                // %1 the lowest, %2 the highest, %3 the field's label
     kTextSettingsUnreadable = 550,        // %1 the settings file
     kTextSettingsUnreadableOnSave = 551,  // %1 the settings file
+    kTextSettingsUnreadableCaption = 556,
+    kTextSettingsNotSavedCaption = 557,
 };
 
 // Every text number above, for the checks that each table holds them all.

@@ -371,6 +371,29 @@ TEST(AppearanceRunFault, UnknownFontNumbersAreKeptWithoutALookUp) {
     }
 }
 
+// A font the region names by number is written back with that number: a host that refuses
+// every name look-up does not stop a font task that has no use for the answer.
+TEST(AppearanceRunFault, FontsNamedByNumberNeedNoLookUp) {
+    const TaskRun fontTasks[] = {
+        {"Default Font", {"--popup1", "1"}},
+        {"Font Size", {"--field1", "14", "--popup1", "1"}},
+        {"Relative Font Size", {"--field1", "150", "--popup1", "1"}},
+        {"Font Style", {"--popup1", "2", "--popup2", "2", "--popup3", "1"}},
+    };
+    for (uint32_t version : {0x0E000000u, 0x10000000u, 0x12050000u})
+        for (const TaskRun& task : fontTasks) {
+            SCOPED_TRACE(HexVersion(version) + " " + task.task);
+            const json doc = Document(Layout{version, 0}, {{1, 10}});
+            std::vector<std::string> refused = task.controls;
+            refused.insert(refused.end(), {"--fail", "FX_FontNameToNum"});
+            const HostSession clean = RunTask(doc, Args(task.task, "1-10", task.controls));
+            const HostSession s = RunTask(doc, Args(task.task, "1-10", refused));
+            ExpectEnded(s, task.task);
+            EXPECT_EQ(Records(s.Document()), Records(clean.Document()));
+            EXPECT_NE(Records(s.Document()), Records(s.input));
+        }
+}
+
 // A region saved twice, score side then parts side: the second save refused undoes the first,
 // and so does a refusal at the second region after the first was saved whole.
 TEST(AppearanceRunFault, ASaveRefusedHalfwayLeavesNoRegionChanged) {

@@ -271,8 +271,11 @@ TEST(DiagnosticsRunWithout, MissingHostFunctions) {
     const json asSelected = SelectionJson(1, 40, 2, 3);
     auto lacks = [](const std::string& task, const std::string& function) {
         return Notice(
-            "error", "Host function missing",
-            "\"" + task + "\" cannot run: the host does not offer " + function + ". The score was not changed.");
+            "error", "Task not available",
+            "\"" + task +
+                "\" cannot run: this version of the notation program lacks something the task needs. The score was "
+                "not changed.\n\nFor support: " +
+                function);
     };
     struct Case {
         const char* task;
@@ -297,6 +300,12 @@ TEST(DiagnosticsRunWithout, MissingHostFunctions) {
         // The host refuses the selection: a failed task, and the view stays where it was.
         {"Find Hole", "--fail FX_SetCurERegion", "cancelled", asSelected, nullptr, json::array(), 0, json::array(), 1},
         {"Find Overlap", "--fail FX_SetCurERegion", "cancelled", asSelected, nullptr, json::array(), 0, json::array(),
+         1},
+        // A refused load of a measure, the first (the session's first load) or a later one,
+        // is a refused read: no report on a count the host did not give, and a beep.
+        {"Count Regions", "--fail FX_LoadEData:1", "cancelled", asSelected, nullptr, json::array(), 0, json::array(),
+         1},
+        {"Count Regions", "--fail FX_LoadEData:21", "cancelled", asSelected, nullptr, json::array(), 0, json::array(),
          1},
         // The stretch is selected, but the score is not moved.
         {"Find Hole", "FX_ScrollTo", "ended", SelectionJson(11, 14, 2, 3), nullptr, {"Find Hole"}, 1, json::array(), 0},

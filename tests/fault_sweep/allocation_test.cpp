@@ -9,6 +9,7 @@
 // the whole process, and refuses the chosen allocation when it is called from the code of
 // the plug-in library the session loaded (allocations of the host, the Win32 layer and the
 // standard library's own code are always served).
+#include "host/core/plugin.h"
 #include "tests/fault_sweep/sweep_catalogue.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -133,8 +135,9 @@ std::string MakePrefsFolder() {
     return made;
 }
 
-// One session as `mnhost run` plays it, with the allocation numbered failAt refused.
-Outcome RunRefusing(const sweep::TaskCase& task, int64_t failAt) {
+// One session as `mnhost run` plays it, with the allocation numbered failAt refused, begun in
+// the given part.
+Outcome RunRefusing(const sweep::TaskCase& task, int64_t failAt, int part = 0) {
     Outcome o;
     sweep::Result& r = o.result;
     const std::string prefs = MakePrefsFolder();
@@ -148,6 +151,8 @@ Outcome RunRefusing(const sweep::TaskCase& task, int64_t failAt) {
     mnhost::SessionOptions options;
     options.pluginPath = ARDO_PLUGIN_PATH;
     options.prefs = prefs;
+    options.havePart = part != 0;
+    options.part = part;
     {
         mnhost::HostRun run(std::move(document), options);
         if (!run.Start(&r.error)) return o;
@@ -178,9 +183,13 @@ Outcome RunRefusing(const sweep::TaskCase& task, int64_t failAt) {
     return o;
 }
 
-TEST(AllocationFailure, NoneEscapesIntoTheHostAndNoneFakesAChange) {
-    // A task that splits a region, one whose value comes from a field, and a diagnosis.
-    for (int id : {1001, 1017, 1019, 1023}) {
+// A task that splits a region, one whose value comes from a field, and a diagnosis; every
+// allocation of the session refused in turn.
+class AllocationSweep : public ::testing::TestWithParam<int> {};
+
+TEST_P(AllocationSweep, NoneEscapesIntoTheHostAndNoneFakesAChange) {
+    {
+        const int id = GetParam();
         const sweep::TaskCase* task = nullptr;
         for (const sweep::TaskCase& c : sweep::Catalogue())
             if (c.id == id) task = &c;
@@ -209,6 +218,103 @@ TEST(AllocationFailure, NoneEscapesIntoTheHostAndNoneFakesAChange) {
             }
             EXPECT_NE(o.prefsAfter.find(kOtherKey), std::string::npos) << where << ": another writer's key is lost";
         }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FourTasks, AllocationSweep, ::testing::Values(1001, 1017, 1019, 1023));
+
+// Loads the plug-in afresh, announces the host version and calls one entry point with the
+// plug-in's allocation numbered failAt refused (none for 0); whether an exception came out of
+// it into the host, and how many allocations the plug-in made in it.
+bool EscapesRefusing(uint32_t version, const std::function<void(mnhost::PluginLibrary&)>& entry, int64_t failAt,
+                     int64_t* allocations) {
+    mnhost::PluginLibrary plugin;
+    std::string error;
+    if (!plugin.Load(ARDO_PLUGIN_PATH, &error)) {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    plugin.Version(version);
+    Arm(failAt);
+    bool escaped = false;
+    try {
+        entry(plugin);
+    } catch (...) {
+        escaped = true;
+    }
+    Disarm();
+    *allocations = gCount;
+    return escaped;
+}
+
+// The entry points the host calls before any window opens, at every host version, each of
+// their allocations refused in turn: nothing unwinds into the host. (Invoke and Terminate
+// run in the sessions above.)
+TEST(AllocationFailure, NoneEscapesAnEntryPoint) {
+    unsigned char record[772] = {};
+    const struct {
+        const char* name;
+        std::function<void(mnhost::PluginLibrary&)> call;
+        bool allocates;
+    } entries[] = {
+        {"FinaleExtensionVersion", [](mnhost::PluginLibrary& p) { p.Version(0x12050000); }, false},
+        {"FinaleExtensionInit",
+         [](mnhost::PluginLibrary& p) {
+             uint32_t flags = 0;
+             p.Init(&flags);
+         },
+         false},
+        {"FinaleExtensionEnumerate", [&record](mnhost::PluginLibrary& p) { p.Enumerate(0, record); }, true},
+        {"FinaleExtensionEnumerate_UTF16", [&record](mnhost::PluginLibrary& p) { p.EnumerateUTF16(0, record); }, true},
+        {"FinaleExtensionGetMenuStatus", [](mnhost::PluginLibrary& p) { p.GetMenuStatus(); }, false},
+    };
+    for (uint32_t version : sweep::HostVersions())
+        for (const auto& entry : entries) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "0x%08X", version);
+            const std::string where = std::string(entry.name) + " at " + hex;
+            int64_t count = 0;
+            EXPECT_FALSE(EscapesRefusing(version, entry.call, 0, &count)) << where;
+            if (entry.allocates) {
+                EXPECT_GT(count, 0) << where << ": the plug-in's allocations are not seen";
+            }
+            for (int64_t n = 1; n <= count; ++n) {
+                int64_t ignored = 0;
+                EXPECT_FALSE(EscapesRefusing(version, entry.call, n, &ignored))
+                    << where << ", allocation " << n << " of " << count << " refused: an exception left it";
+            }
+        }
+}
+
+// Create and Join work on the score's separate numbers, switching to the score and back while
+// a linked part is in view: an allocation refused while the score is current still gives the
+// user back the part they were in. Every allocation of the Apply, each refused in turn.
+TEST(AllocationFailure, InALinkedPartTheTaskEndsInThatPart) {
+    for (int id : {1001, 1002}) {
+        const sweep::TaskCase* task = nullptr;
+        for (const sweep::TaskCase& c : sweep::Catalogue())
+            if (c.id == id) task = &c;
+        ASSERT_NE(task, nullptr);
+        const Outcome clean = RunRefusing(*task, 0, 2);
+        ASSERT_TRUE(clean.result.ran) << task->name << ": " << clean.result.error;
+        EXPECT_EQ(clean.result.outcome, "ended") << task->name;
+        ASSERT_GT(clean.allocations, clean.beforeApply) << task->name;
+        int wrongPart = 0;
+        std::string first;
+        for (int64_t n = clean.beforeApply + 1; n <= clean.allocations; ++n) {
+            const std::string where = std::string(task->name) + " --part 2, allocation " + std::to_string(n) + " of " +
+                                      std::to_string(clean.allocations) + " refused";
+            const Outcome o = RunRefusing(*task, n, 2);
+            ASSERT_TRUE(o.result.ran) << where << ": " << o.result.error;
+            sweep::ExpectSound(o.result, *task, where);
+            sweep::ExpectAllOrNothing(o.result, clean.result, *task, where);
+            const int part = nlohmann::json::parse(o.result.after)["currentPart"].get<int>();
+            if (part == 2) continue;
+            wrongPart++;
+            if (first.empty()) first = where + ": current part " + std::to_string(part);
+        }
+        EXPECT_EQ(wrongPart, 0) << task->name << ": " << wrongPart << " sessions left another part current; first "
+                                << first;
     }
 }
 

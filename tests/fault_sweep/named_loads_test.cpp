@@ -77,9 +77,12 @@ INSTANTIATE_TEST_SUITE_P(EveryTaskAndHostVersion, NamedRecordLoads,
 
 // Every record load and every step of a walk that a clean run makes is refused on its own, in
 // every task and host version: whatever a refusal leaves the task with, it does not keep a
-// document that is neither as it was nor as the clean run left it. A refused load of a
-// cell's separate measure number reads to the host as the end of that cell, and a task that
-// went on would leave numbers on a region that no longer covers them, or lose them.
+// document that is neither as it was nor as the clean run left it (KeptDamage names what it
+// kept). A refused load of a cell's separate measure number reads to the host as the end of
+// that cell, and a task that went on would leave numbers on a region that no longer covers
+// them, or lose them; a refused step through a list reads as its end, and a task that went on
+// would give a new region an identifier another one has, stretch a region over one it did not
+// see, or change only the regions it saw.
 class EveryRecordRead : public ::testing::TestWithParam<std::tuple<uint32_t, int>> {};
 
 TEST_P(EveryRecordRead, NoRefusedReadLeavesADamagedDocumentKept) {
@@ -90,7 +93,7 @@ TEST_P(EveryRecordRead, NoRefusedReadLeavesADamagedDocumentKept) {
     std::snprintf(hex, sizeof hex, "0x%08X", version);
     const sweep::Result clean = sweep::RunSession(document, version, task);
     ASSERT_TRUE(clean.ran) << clean.error;
-    for (const char* function : {"FX_LoadEData"}) {
+    for (const char* function : {"FX_LoadEData", "FX_NextEData"}) {
         const int64_t count = clean.CallsTo(function);
         int damaging = 0;
         std::string first;
@@ -100,9 +103,10 @@ TEST_P(EveryRecordRead, NoRefusedReadLeavesADamagedDocumentKept) {
             const std::string where = std::string(task.name) + " at " + hex + levers.Describe();
             const sweep::Result r = sweep::RunSession(document, version, task, levers);
             sweep::ExpectSound(r, task, where, levers);
-            if (r.after == r.before || r.after == clean.after) continue;
+            const std::string damage = sweep::KeptDamage(r, clean);
+            if (damage.empty()) continue;
             damaging++;
-            if (first.empty()) first = where + ": " + sweep::FirstDifference(r.after, clean.after);
+            if (first.empty()) first = where + ": " + damage;
         }
         EXPECT_EQ(damaging, 0) << task.name << " at " << hex << ": " << damaging << " of " << count
                                << " refused calls of " << function << " kept a damaged document; first " << first;

@@ -9,6 +9,7 @@
 #include "host/core/runner.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <fstream>
@@ -134,21 +135,11 @@ inline Result RunSession(const std::string& documentText, uint32_t hostVersion, 
     return r;
 }
 
-// The call numbers to make fail out of `count` calls: all of them when there are few,
-// otherwise the first and last few and an even spread between.
+// The call numbers to make fail out of `count` calls: every one, in turn.
 inline std::vector<int> CallsToFail(int count) {
-    const int kAll = 16, kEnds = 5, kBetween = 8;
-    std::set<int> picked;
-    if (count <= kAll) {
-        for (int n = 1; n <= count; ++n) picked.insert(n);
-    } else {
-        for (int n = 1; n <= kEnds; ++n) {
-            picked.insert(n);
-            picked.insert(count + 1 - n);
-        }
-        for (int k = 1; k <= kBetween; ++k) picked.insert(kEnds + k * (count - 2 * kEnds) / (kBetween + 1));
-    }
-    return std::vector<int>(picked.begin(), picked.end());
+    std::vector<int> every;
+    for (int n = 1; n <= count; ++n) every.push_back(n);
+    return every;
 }
 
 // The host functions through which the plug-in changes the document or its edit blocks.
@@ -262,6 +253,51 @@ inline void ExpectAllOrNothing(const Result& r, const Result& clean, const TaskC
         << where << ": the document is neither as it was nor as the clean run left it (outcome " << r.outcome
         << "); against the clean run at " << FirstDifference(r.after, clean.after) << ", against the start at "
         << FirstDifference(r.after, r.before);
+}
+
+// What a session kept that is neither the document as it was nor as the clean run left it,
+// in the terms a user meets it: two regions with one identifier, regions laid over each other
+// that were not before (nor after the clean run), or else part of the task's change. Empty
+// when the session kept no such thing.
+inline std::string KeptDamage(const Result& r, const Result& clean) {
+    if (r.after == r.before || r.after == clean.after) return "";
+    const nlohmann::json after = nlohmann::json::parse(r.after, nullptr, false);
+    const nlohmann::json before = nlohmann::json::parse(r.before, nullptr, false);
+    const nlohmann::json cleanAfter = nlohmann::json::parse(clean.after, nullptr, false);
+    auto regions = [](const nlohmann::json& doc) {
+        return doc.is_object() && doc.contains("regions") ? doc["regions"] : nlohmann::json::array();
+    };
+    auto ids = [&regions](const nlohmann::json& doc) {
+        std::multiset<int> held;
+        for (const auto& region : regions(doc)) held.insert(region.value("id", 0));
+        return held;
+    };
+    // Overlapping pairs, by record number, of regions that number measures.
+    auto overlaps = [&regions](const nlohmann::json& doc) {
+        std::set<std::pair<int, int>> pairs;
+        const nlohmann::json list = regions(doc);
+        for (size_t i = 0; i < list.size(); ++i)
+            for (size_t j = i + 1; j < list.size(); ++j) {
+                const int fi = list[i].value("first", 0), li = list[i].value("last", 0);
+                const int fj = list[j].value("first", 0), lj = list[j].value("last", 0);
+                if (fi <= li && fj <= lj && fi <= lj && fj <= li)
+                    pairs.insert({list[i].value("record", 0), list[j].value("record", 0)});
+            }
+        return pairs;
+    };
+    std::string damage;
+    const std::multiset<int> held = ids(after), heldBefore = ids(before), heldClean = ids(cleanAfter);
+    for (int id : std::set<int>(held.begin(), held.end()))
+        if (held.count(id) > 1 && held.count(id) > heldBefore.count(id) && held.count(id) > heldClean.count(id))
+            damage += "; two regions with identifier " + std::to_string(id);
+    const auto laid = overlaps(after), laidBefore = overlaps(before), laidClean = overlaps(cleanAfter);
+    for (const auto& pair : laid)
+        if (!laidBefore.count(pair) && !laidClean.count(pair))
+            damage += "; region records " + std::to_string(pair.first) + " and " + std::to_string(pair.second) +
+                      " laid over each other";
+    if (damage.empty())
+        damage = "; part of the change, against the clean run at " + FirstDifference(r.after, clean.after);
+    return "kept as " + r.outcome + damage;
 }
 
 }  // namespace sweep

@@ -1,7 +1,8 @@
 // Whatever the host refuses, a task leaves the score either as it meant to or exactly as it
 // was. For every task of the catalogue in every host version: a clean run first; then each
-// call of each write function that the clean run made is made to fail in turn; then each
-// host function the clean run used is taken away in turn; then the edit block is refused.
+// call of each write function, and of each read function, that the clean run made is made to
+// fail in turn; then each host function the clean run used is taken away in turn; then the
+// edit block is refused.
 #include "tests/fault_sweep/sweep_catalogue.h"
 
 #include <gtest/gtest.h>
@@ -67,12 +68,9 @@ TEST_P(FaultSweep, EveryRefusalLeavesTheDocumentWholeOrAsTheCleanRunDid) {
     // cancels the task (or leaves the document as it was, or as the clean run left it);
     // one it cannot see may leave it finding less to do.
     for (const std::string& function : sweep::ReadFunctions()) {
-        // A refusal that reads as an answer only has to leave a sound session: the first,
-        // a middle and the last call will do.
-        const int count = static_cast<int>(clean.CallsTo(function));
-        std::vector<int> picks = sweep::CallsToFail(count);
-        if (sweep::IsIndistinguishableRead(function) && count > 3) picks = {1, (count + 1) / 2, count};
-        for (int n : picks) {
+        // A refusal that reads as an answer only has to leave a sound session (the record
+        // reads are held to more in named_loads_test.cpp).
+        for (int n : sweep::CallsToFail(static_cast<int>(clean.CallsTo(function)))) {
             Levers levers;
             levers.fail = {function + ":" + std::to_string(n)};
             const Result r = Run(levers);
@@ -100,7 +98,7 @@ TEST_P(FaultSweep, EveryRefusalLeavesTheDocumentWholeOrAsTheCleanRunDid) {
         if (r.outcome == "not-run" && r.CallsTo("FX_GetCurERegions") == 0 && r.CallsTo("FX_Dialog") > 0 &&
             r.CallsTo("FX_GetCurrentWindow") > 0) {
             EXPECT_GE(r.beeps, 1) << Where(levers) << ": the task did not start without a beep";
-            EXPECT_TRUE(sweep::Says(r, "does not offer " + call.first))
+            EXPECT_TRUE(sweep::Says(r, "For support: " + call.first))
                 << Where(levers) << ": no notice names what the host lacks";
         }
         if (::testing::Test::HasFatalFailure()) return;

@@ -8,6 +8,8 @@
 #include "framework/fcstaff.h"
 #include "framework_fixture.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -44,13 +46,41 @@ TEST(RecordLists, WithoutRegionOneTheListStartsAtTheLowestRecord) {
     ASSERT_EQ(regions.LoadAll(), 2);
     EXPECT_EQ(regions.GetItemAt(0)->GetRecordNumber(), 2);
     EXPECT_EQ(regions.GetItemAt(1)->GetRecordNumber(), 3);
-    // Region 1 is asked for first, as with every document; the walk from before it follows.
+    // Region 1 is asked for first, as with every document; the walk from before it follows,
+    // and its end is asked for twice.
     EXPECT_EQ(h.Calls("FX_LoadEData"), 3);
-    EXPECT_EQ(h.Calls("FX_NextEData"), 3);
+    EXPECT_EQ(h.Calls("FX_NextEData"), 4);
 
     TestHost none(Doc(0x12050000, R"("measures": 40)"));
     FCMeasureNumberRegions empty;
     EXPECT_EQ(empty.LoadAll(), 0);
+}
+
+TEST(RecordLists, AStepTheHostRefusedIsNoEndOfTheList) {
+    const std::string doc =
+        Doc(0x12050000, R"("measures": 40, "regions": [{"record": 1, "id": 1, "first": 1, "last": 10},
+        {"record": 2, "id": 2, "first": 11, "last": 20}, {"record": 4, "id": 3, "first": 21, "last": 30}])");
+    // Steps 1 and 2 lead to records 2 and 4, step 3 finds the end; each refused in turn.
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        TestHost h(doc);
+        std::string error;
+        ASSERT_TRUE(mnhost::AddFailPlan("FX_NextEData:" + std::to_string(step), &h.session.failing, &error)) << error;
+        host::ClearReadRefused();
+        FCMeasureNumberRegions regions;
+        const int32_t count = regions.LoadAll();
+        EXPECT_EQ(count, std::min(step, 3));
+        // Where records lay beyond the refused step the list is short, and the read refused.
+        EXPECT_EQ(host::ReadRefused(), step < 3);
+    }
+    // The true end, and a host that refuses every step, look alike: the list ends.
+    TestHost all(doc);
+    std::string error;
+    ASSERT_TRUE(mnhost::AddFailPlan("FX_NextEData", &all.session.failing, &error)) << error;
+    host::ClearReadRefused();
+    FCMeasureNumberRegions regions;
+    EXPECT_EQ(regions.LoadAll(), 1);
+    EXPECT_FALSE(host::ReadRefused());
 }
 
 TEST(RecordLists, StavesWalkFromBeforeTheFirstStaffInEveryLayout) {

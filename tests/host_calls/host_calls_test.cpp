@@ -5,7 +5,9 @@
 // results, must stay exactly as it was. Join Adjacent and the four Align tasks have since
 // learnt to read each cell once: their sequences were written anew, and are the old ones
 // without the reads they no longer make (their writes are held to the first routines on
-// many more documents by tests/differential).
+// many more documents by tests/differential). Every task that walks a list of records has
+// since learnt to ask for the list's end a second time (a refused step answers as the end
+// does), and the font tasks no longer ask for the number of a font they name by number.
 //
 // A task whose host calls change on purpose gets its sequence written anew with
 // ARDO_WRITE_HOST_CALLS=1 in the environment (the file in expected/ is then replaced).
@@ -159,8 +161,10 @@ TEST_P(HostCalls, AreTheSameCallByCall) {
     const mnhost::TaskName* task = mnhost::FindTaskById(GetParam());
     ASSERT_NE(task, nullptr);
     // The whole score, a stretch that cuts regions and leaves out a staff, and one inside a
-    // region.
-    const Stretch stretches[] = {{1, 18, 1, 3}, {6, 13, 2, 3}, {6, 7, 1, 3}};
+    // region; for the browsing tasks also a region's own measures, from which the two step
+    // to different regions (from none, both select the first).
+    std::vector<Stretch> stretches = {{1, 18, 1, 3}, {6, 13, 2, 3}, {6, 7, 1, 3}};
+    if (task->id == 1008 || task->id == 1009) stretches.push_back({5, 8, 1, 3});
     std::string actual;
     for (const Stretch& s : stretches) {
         actual += "== measures " + std::to_string(s.first) + "-" + std::to_string(s.last) + ", slots " +

@@ -45,6 +45,9 @@ TEST_P(BrowsingRun, StepsThroughTheRegionsInListOrder) {
     const std::vector<Region> listed = {{1, 10, 1}, {21, 30, 21}, {11, 20, 11}};
     const std::vector<Region> sameStart = {{5, 10, 5}, {5, 20, 5}, {21, 30, 21}};
     const std::vector<Region> pastEnd = {{1, 20, 1}, {21, 999, 21}, {11, 20, 11}};
+    // The second region starts at 12 and ends at 11: it numbers nothing and is stepped over.
+    const std::vector<Region> withEmpty = {{1, 10, 1}, {12, 11, 12}, {12, 20, 12}};
+    const std::vector<Region> emptyFirst = {{12, 11, 12}, {1, 10, 1}, {12, 20, 12}};
     const Step steps[] = {
         {"next from the first", listed, "1-10", true, 21, 30, false},
         {"next again", listed, "21-30", true, 11, 20, false},
@@ -63,6 +66,12 @@ TEST_P(BrowsingRun, StepsThroughTheRegionsInListOrder) {
         {"a region past the end is current for a selection reaching the end", pastEnd, "21-40", true, 11, 20, false},
         {"a region past the end is selected to the end", pastEnd, "11-20", false, 21, 40, false},
         {"a selection short of the end does not match the region past it", pastEnd, "21-39", true, 1, 20, true},
+        {"next steps over a region that numbers nothing", withEmpty, "1-10", true, 12, 20, false},
+        {"previous steps over it", withEmpty, "12-20", false, 1, 10, false},
+        {"next wraps round past it", emptyFirst, "12-20", true, 1, 10, false},
+        {"previous wraps round past it", emptyFirst, "1-10", false, 12, 20, false},
+        {"no region matches: the first that numbers measures", emptyFirst, "3-4", true, 1, 10, true},
+        {"the only region that numbers measures selects itself", {{12, 11, 12}, {4, 9, 4}}, "4-9", true, 4, 9, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -81,14 +90,17 @@ TEST_P(BrowsingRun, ARegionStoredToEndAtTheLowestMeasureIsNoneRunningToTheLast) 
     EXPECT_EQ(Records(s.Document()), Records(s.input));
 }
 
-TEST_P(BrowsingRun, ADocumentWithoutRegionsSelectsNothing) {
-    for (bool forwards : {true, false}) {
-        SCOPED_TRACE(TaskOf(forwards));
-        const HostSession s = RunTask(Document(GetParam(), {}), {"--task", TaskOf(forwards), "--measures", "5-8"});
-        ExpectCancelled(s);
-        EXPECT_EQ(s.report["selection"], (json{{"measures", {5, 8}}, {"slots", {1, 1}}}));
-        EXPECT_TRUE(s.report["scrolledTo"].is_null());
-    }
+TEST_P(BrowsingRun, ADocumentWithoutRegionsThatNumberMeasuresSelectsNothing) {
+    for (const std::vector<Region>& regions : {std::vector<Region>{}, std::vector<Region>{{12, 11, 12}}})
+        for (bool forwards : {true, false}) {
+            SCOPED_TRACE(std::string(TaskOf(forwards)) +
+                         (regions.empty() ? " without regions" : " beside an empty one"));
+            const HostSession s =
+                RunTask(Document(GetParam(), regions), {"--task", TaskOf(forwards), "--measures", "5-8"});
+            ExpectCancelled(s);
+            EXPECT_EQ(s.report["selection"], (json{{"measures", {5, 8}}, {"slots", {1, 1}}}));
+            EXPECT_TRUE(s.report["scrolledTo"].is_null());
+        }
 }
 
 TEST_P(BrowsingRun, ASelectionTheHostRefusesFailsTheTaskWithoutScrolling) {

@@ -282,6 +282,24 @@ TEST(CreateRun, NewIdentifiersAvoidThoseOfSeparateNumbersWhoseRegionIsGone) {
          "10-20",
          {{1, 1, 9, 1}, {4, 10, 20, 7}, {5, 21, 999, 21}}},
         {"the default region", {{1, 30, 40, 1}}, {{2, 12, 2}, {5, 5, 3}}, "5-9", {{1, 30, 40, 1}, {4, 5, 9, 7}}},
+        // Where the identifiers a split or the default region are given are free, a number of
+        // a region that is gone elsewhere changes nothing.
+        {"a split beside a higher one gone",
+         {{4, 1, 999, 1}},
+         {{2, 30, 9}, {2, 12, 4}},
+         "10-20",
+         {{4, 1, 9, 1}, {5, 10, 20, 7}, {6, 21, 999, 21}}},
+        {"the default region beside a higher one gone",
+         {{5, 30, 40, 1}},
+         {{2, 12, 7}},
+         "5-9",
+         {{5, 30, 40, 1}, {1, 5, 9, 7}}},
+        // Only the one taken goes above all in use.
+        {"a split whose second identifier is taken",
+         {{4, 1, 999, 1}},
+         {{2, 30, 6}, {5, 35, 9}},
+         "10-20",
+         {{4, 1, 9, 1}, {5, 10, 20, 7}, {10, 21, 999, 21}}},
         // No identifier after the highest fits 16 bits: the lowest that neither a region nor a
         // separate number carries.
         {"past the largest identifier",
@@ -299,8 +317,11 @@ TEST(CreateRun, NewIdentifiersAvoidThoseOfSeparateNumbersWhoseRegionIsGone) {
             EXPECT_EQ(Spans(run.report["document"]), c.spans);
             // The numbers of the regions that are gone still name them, and only them.
             std::map<std::pair<int, int>, int> gone;
-            for (const Separate& n : c.numbers)
-                if (n.measure > 20 || n.region != 1) gone[{n.staff, n.measure}] = n.region;
+            for (const Separate& n : c.numbers) {
+                bool live = false;
+                for (const Region& r : c.regions) live = live || r.id == n.region;
+                if (!live) gone[{n.staff, n.measure}] = n.region;
+            }
             for (const auto& number : SeparateRegions(run.report["document"]))
                 if (gone.count(number.first)) {
                     EXPECT_EQ(number.second, gone[number.first]);
@@ -363,7 +384,7 @@ TEST(CreateRun, ASelectionReachingTheLastMeasureIsTakenUpToTheOneBefore) {
         const Session made = RunTask(empty, "Create", {"--measures", "32000-32767"});
         ExpectKept(made, "Create");
         EXPECT_EQ(Spans(made.report["document"]),
-                  (std::vector<std::vector<int>>{{4, 32000, -32769, 1}, {5, 32000, 32766, 1}}));
+                  (std::vector<std::vector<int>>{{4, 32000, -32769, 1}, {1, 32000, 32766, 1}}));
     }
 }
 
@@ -398,8 +419,10 @@ TEST(CreateRun, DefaultRegionWhereNoRegionTouchesTheSelection) {
         // To the document's end: on to measure 999; without regions the identifier is 1.
         {{}, "30-40", true, {1, 30, 999, 12}},
         {{}, "30-39", false, {1, 30, 39, 12}},
-        // Beside existing regions: the next identifier after the highest.
-        {{{7, 1, 10, 1}, {2, 41, 50, 1}}, "20-40", false, {8, 20, 999, 12}},
+        // Beside existing regions: identifier 1 where no region holds it, else the next after
+        // the highest.
+        {{{7, 1, 10, 1}, {2, 41, 50, 1}}, "20-40", false, {1, 20, 999, 12}},
+        {{{7, 1, 10, 1}, {1, 41, 50, 1}}, "20-40", false, {8, 20, 999, 12}},
     };
     for (uint32_t version : kVersions)
         for (const Case& c : cases) {
@@ -417,6 +440,31 @@ TEST(CreateRun, DefaultRegionWhereNoRegionTouchesTheSelection) {
             ExpectDefaultRegion(made, version, c.fontPreference ? json({2, 10, 3}) : json({1, 12, 0}));
             for (size_t i = 0; i < c.regions.size(); ++i) EXPECT_EQ(after["regions"][i], run.input["regions"][i]);
         }
+}
+
+TEST(CreateRun, WithoutTheFontLookUpOnlyARegionThatNeedsItStops) {
+    for (uint32_t version : kVersions) {
+        SCOPED_TRACE(Hex(version));
+        // The default region without the document's font for numbers takes its font by name,
+        // whose number only the host can give: it stops as a task that lacks a function does.
+        const json bare = DocumentJson(version, 40, {});
+        const Session stopped = RunTask(bare, "Create", {"--measures", "5-9", "--without", "FX_FontNameToNum"});
+        ExpectRefused(stopped);
+        ASSERT_EQ(stopped.report["notices"].size(), 1u);
+        EXPECT_EQ(stopped.report["notices"][0]["text"],
+                  "\"Create\" cannot run: this version of the notation program lacks something the task "
+                  "needs. The score was not changed.\n\nFor support: FX_FontNameToNum");
+        // With that font the number is the document's own; a split copies the fonts as they are.
+        json withFont = bare;
+        withFont["measureNumberFont"] = {{"font", 2}, {"size", 10}, {"effects", 3}};
+        const Session made = RunTask(withFont, "Create", {"--measures", "5-9", "--without", "FX_FontNameToNum"});
+        ExpectKept(made, "Create");
+        ExpectDefaultRegion(made.report["document"]["regions"].back(), version, json({2, 10, 3}));
+        const Session split = RunTask(DocumentJson(version, 40, {{1, 1, 40, 1}}), "Create",
+                                      {"--measures", "5-9", "--without", "FX_FontNameToNum"});
+        ExpectKept(split, "Create");
+        EXPECT_EQ(split.report["document"]["regions"].size(), 3u);
+    }
 }
 
 TEST(CreateRun, DefaultFontMissingFromTheFontTableIsAddedAsTheHostDoes) {
@@ -575,6 +623,37 @@ TEST(InheritRun, SettingsTravelAlongAChainFromItsFirstRegion) {
         }
 }
 
+TEST(InheritRun, ARegionThatCoversNoMeasureNeitherGivesNorTakes) {
+    struct Case {
+        const char* what;
+        std::vector<Region> regions;
+        const char* measures;
+        int taker, giver;  // list positions; -1: nothing changes
+    } cases[] = {
+        // Region 2 starts at 12 and ends at 11: it numbers nothing.
+        {"as the giver", {{1, 1, 9, 1}, {2, 12, 11, 20}, {3, 12, 20, 1}}, "11-12", -1, -1},
+        {"as the taker", {{1, 1, 10, 1}, {2, 11, 10, 20}}, "10-11", -1, -1},
+        {"between a pair", {{1, 1, 10, 1}, {7, 11, 10, 500}, {2, 11, 20, 11}}, "5-15", 2, 0},
+    };
+    for (uint32_t version : kVersions)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Hex(version) + " " + c.what);
+            const Session run =
+                RunTask(DocumentJson(version, 40, c.regions), "Inherit Adjacent Settings", {"--measures", c.measures});
+            if (c.taker < 0) {
+                ExpectRefused(run);
+                continue;
+            }
+            ExpectKept(run, "Inherit Adjacent Settings");
+            const json& before = run.input["regions"];
+            const json& after = run.report["document"]["regions"];
+            EXPECT_EQ(after[1], before[1]) << "the region that numbers nothing";
+            if (!Oldest(version)) {
+                EXPECT_EQ(after[c.taker]["score"], before[c.giver]["score"]);
+            }
+        }
+}
+
 TEST(InheritRun, NoBoundaryInTheSelectionChangesNothing) {
     for (const char* measures : {"12-15", "10", "11-11"}) {
         SCOPED_TRACE(measures);
@@ -690,6 +769,58 @@ TEST(RegionsRun, ARefusedWriteCancelsTheWholeTaskWithoutAClaimOfChange) {
             ExpectRefused(run);
             EXPECT_EQ(run.report["notices"], json::array());
         }
+}
+
+// The host's calls of one function in a session, from its readable report.
+int CallsOf(const std::vector<std::string>& args, const std::string& function) {
+    const MnhostResult r = RunMnhost(args);
+    const std::string line = "    " + function + ": ";
+    const size_t at = r.out.find(line);
+    return at == std::string::npos ? 0 : std::stoi(r.out.substr(at + line.size()));
+}
+
+// A step through the regions that the host refused looks like the end of the list: the task
+// must not take the regions it saw for all of them (a new region given an identifier another
+// one has, a region stretched over the next one it did not see). Each step refused in turn:
+// the task does what the clean run did, or nothing.
+TEST(RegionsRun, AStepThroughTheListTheHostRefusedIsNoEndOfIt) {
+    const std::string document = std::string(ARDO_SOURCE_DIR) + "/tests/fault_sweep/sweep-document.json";
+    const std::vector<std::string> sessions[] = {
+        {"--task", "Create", "--measures", "3-6", "--field1", "5"},
+        {"--task", "Cover Holes", "--measures", "21-30"},
+    };
+    // The records only: the selection is the user's, and the raw bytes repeat the fields.
+    auto records = [](json doc) {
+        doc.erase("selection");
+        for (auto& r : doc["regions"]) r.erase("raw");
+        for (auto& n : doc["separateNumbers"]) n.erase("raw");
+        return doc;
+    };
+    const json before = records(json::parse(RunMnhost({"show", document, "--json"}).out));
+    for (const std::vector<std::string>& session : sessions) {
+        std::vector<std::string> args{"run", document};
+        args.insert(args.end(), session.begin(), session.end());
+        const int steps = CallsOf(args, "FX_NextEData");
+        ASSERT_GT(steps, 3);
+        args.push_back("--json");
+        const json clean = records(json::parse(RunMnhost(args).out)["document"]);
+        ASSERT_NE(clean, before);
+        for (int n = 1; n <= steps; ++n) {
+            SCOPED_TRACE(session[1] + " --fail FX_NextEData:" + std::to_string(n));
+            std::vector<std::string> failing = args;
+            failing.insert(failing.end(), {"--fail", "FX_NextEData:" + std::to_string(n)});
+            const MnhostResult r = RunMnhost(failing);
+            ASSERT_EQ(r.status, 0) << r.err;
+            const json report = json::parse(r.out);
+            const json after = records(report["document"]);
+            if (report["outcome"] == "ended") {
+                EXPECT_EQ(after, clean);
+            } else {
+                EXPECT_EQ(report["beeps"], 1);
+                EXPECT_EQ(after, before);
+            }
+        }
+    }
 }
 
 TEST(RegionsRun, TheReadableReportNamesWhatTheTaskChanged) {

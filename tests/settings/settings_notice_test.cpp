@@ -1,6 +1,6 @@
 // Sessions through the real mnhost on shared settings files: a large file that other plug-ins
 // filled is read and rewritten like any other, and a file that cannot be read is said once,
-// by name, instead of the settings silently starting from their defaults.
+// by name, instead of the settings silently starting from their defaults or not being saved.
 #include "settings/fcfilestream.h"
 #include "tests/support/mnhost_session.h"
 
@@ -79,11 +79,31 @@ TEST(SharedSettingsFile, AFileThatCannotBeReadIsSaidOnceByName) {
         ASSERT_EQ(s.report["notices"].size(), 1u) << s.report["notices"].dump();
         const json& notice = s.report["notices"][0];
         EXPECT_EQ(notice["icon"], "error");
+        EXPECT_EQ(notice["caption"], "Settings file not read");
         EXPECT_NE(notice["text"].get<std::string>().find(path), std::string::npos) << notice["text"];
         EXPECT_NE(notice["text"].get<std::string>().find("could not be read"), std::string::npos);
         if (!before.empty()) {
             EXPECT_TRUE(ReadAll(path) == before) << "the file was changed";
         }
+    }
+
+    // The folder not named when the settings were read, a file too large when they are saved:
+    // the notice at the end of the session says they were not saved, and the file stays.
+    {
+        SessionFolder prefs;
+        const std::string path = prefs.File("ardopluginprefs.txt");
+        const std::string before = "ARDOMNUM_TASK=1019\n" + std::string(FCFileStream::kMostSettingsBytes, '\n');
+        std::ofstream(path, std::ios::binary) << before;
+        const HostSession s = RunHostSession(SmallDocument(), "load\ninvoke\nclose\nunload\n",
+                                             {"--prefs", prefs.Path(), "--fail", "FX_GetFinalePath:1"});
+        ASSERT_EQ(s.error, "");
+        ASSERT_EQ(s.report["notices"].size(), 1u) << s.report["notices"].dump();
+        const json& notice = s.report["notices"][0];
+        EXPECT_EQ(notice["icon"], "error");
+        EXPECT_EQ(notice["caption"], "Settings not saved");
+        EXPECT_NE(notice["text"].get<std::string>().find(path), std::string::npos) << notice["text"];
+        EXPECT_NE(notice["text"].get<std::string>().find("could not be saved"), std::string::npos);
+        EXPECT_TRUE(ReadAll(path) == before) << "the file was changed";
     }
 
     // A missing file is no trouble: no notice.

@@ -44,17 +44,26 @@ TEST(RegionsHandler, HighestRegionIdStartsFromZero) {
     EXPECT_EQ(FCRegionsBlockHandler::GetHighestRegionID(nullptr), 0);
 }
 
-TEST(RegionsHandler, NewIdentifiersAreFreeAndPositive) {
+TEST(RegionsHandler, NewIdentifiersAreTheWantedOnesWhereFreeAndPositive) {
     struct Case {
-        std::vector<int> ids;  // of the document's regions
-        int32_t count;
-        std::vector<int16_t> made;  // empty: not enough
+        std::vector<int> ids;         // of the document's regions
+        std::set<int16_t> numberIDs;  // that separate numbers carry
+        int32_t wanted, count;
+        std::vector<int16_t> made;
     } cases[] = {
-        {{5, 9}, 2, {10, 11}},
-        {{}, 1, {1}},
+        {{5, 9}, {}, 10, 2, {10, 11}},
+        {{}, {}, 1, 1, {1}},
+        // Free where only a region that is gone, or none, had them: kept as wanted.
+        {{4}, {9}, 5, 2, {5, 6}},
+        {{5}, {7}, 1, 1, {1}},
+        // Taken, by a region or a separate number: above all in use.
+        {{1, 5}, {}, 1, 1, {6}},
+        {{5}, {6}, 6, 2, {7, 8}},
+        {{4}, {5, 9}, 5, 2, {10, 6}},
         // Past 32767 the lowest identifiers no region holds; negative ones never count.
-        {{32766}, 2, {32767, 1}},
-        {{32767, 1, 2, -32768, -32767}, 2, {3, 4}},
+        {{32766}, {}, 32767, 2, {32767, 1}},
+        {{32767, 1, 2, -32768, -32767}, {}, 32768, 2, {3, 4}},
+        {{32767}, {1, 2}, 1, 1, {3}},
     };
     for (const Case& c : cases) {
         DocSpec spec;
@@ -64,8 +73,8 @@ TEST(RegionsHandler, NewIdentifiersAreFreeAndPositive) {
         FCMeasureNumberRegions regions;
         regions.LoadAll();
         int16_t made[2] = {0, 0};
-        ASSERT_TRUE(FCRegionsBlockHandler::NewRegionIDs(&regions, c.count, made));
-        EXPECT_EQ(std::vector<int16_t>(made, made + c.count), c.made);
+        ASSERT_TRUE(FCRegionsBlockHandler::NewRegionIDs(&regions, c.wanted, c.count, made, &c.numberIDs));
+        EXPECT_EQ(std::vector<int16_t>(made, made + c.count), c.made) << "wanted " << c.wanted;
     }
 
     // Every positive identifier but 7 taken: one new identifier is 7, two are too many. The
@@ -79,9 +88,9 @@ TEST(RegionsHandler, NewIdentifiersAreFreeAndPositive) {
         regions.Add(region);
     }
     int16_t made[2] = {0, 0};
-    ASSERT_TRUE(FCRegionsBlockHandler::NewRegionIDs(&regions, 1, made));
+    ASSERT_TRUE(FCRegionsBlockHandler::NewRegionIDs(&regions, 1, 1, made));
     EXPECT_EQ(made[0], 7);
-    EXPECT_FALSE(FCRegionsBlockHandler::NewRegionIDs(&regions, 2, made));
+    EXPECT_FALSE(FCRegionsBlockHandler::NewRegionIDs(&regions, 1, 2, made));
 }
 
 TEST(RegionsHandler, CoverageOfLoadedRegionsUsesTheirLastMeasure) {

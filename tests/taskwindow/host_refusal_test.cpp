@@ -125,9 +125,37 @@ TEST(AMissingHostFunction, StopsTheTaskThatNeedsItAndIsNamed) {
         std::vector<std::string> args = {"--task", c.task};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const HostSession s = RunTask(Score(c.version), args);
-        ExpectNotChanged(s, "Host function missing", std::string("does not offer ") + c.mentions + ".");
+        ExpectNotChanged(s, "Task not available", c.mentions);
         EXPECT_EQ(s.report["outcome"], "not-run");
-        EXPECT_EQ(s.report["notices"].size(), 1u);
+        ASSERT_EQ(s.report["notices"].size(), 1u);
+        // The engraver reads the sentence; what is missing stands apart, last, for support.
+        const std::string text = s.report["notices"][0]["text"];
+        const std::string apart = std::string("\n\nFor support: ") + c.mentions;
+        ASSERT_GE(text.size(), apart.size());
+        EXPECT_EQ(text.substr(text.size() - apart.size()), apart) << text;
+        EXPECT_EQ(text.substr(0, text.size() - apart.size()).find("FX_"), std::string::npos) << text;
+        EXPECT_NE(text.find("notation program"), std::string::npos) << text;
+    }
+    // In every language the names stand apart, last, after the sentences.
+    const struct {
+        const char* language;
+        const char* caption;
+        const char* apart;
+    } languages[] = {{"de-DE", "Aufgabe nicht verf\u00fcgbar", "\n\nF\u00fcr den Support: FX_DeleteEData"},
+                     {"ja-JP", "\u30bf\u30b9\u30af\u3092\u5b9f\u884c\u3067\u304d\u307e\u305b\u3093",
+                      "\n\n\u30b5\u30dd\u30fc\u30c8\u7528: FX_DeleteEData"}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        const HostSession s =
+            RunTask(Score(), {"--task", "Delete", "--without", "FX_DeleteEData", "--language", l.language});
+        ASSERT_EQ(s.error, "");
+        ASSERT_EQ(s.report["notices"].size(), 1u);
+        EXPECT_EQ(s.report["notices"][0]["caption"], l.caption);
+        const std::string text = s.report["notices"][0]["text"];
+        const std::string apart = l.apart;
+        ASSERT_GE(text.size(), apart.size());
+        EXPECT_EQ(text.substr(text.size() - apart.size()), apart) << text;
+        EXPECT_EQ(text.substr(0, text.size() - apart.size()).find("FX_"), std::string::npos) << text;
     }
 }
 

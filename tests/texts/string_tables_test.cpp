@@ -1,7 +1,8 @@
 // The string tables of the resource script: every text in every language, none left over,
-// each translation with the English text's "%1" and access key; and the language a session
-// speaks, through the real mnhost: the display language, the settings key that overrides
-// it, and an 8-bit host's code page, which must hold the language or the session is English.
+// each translation with the English text's values, access key and count of sentences; and
+// the language a session speaks, through the real mnhost: the display language, the settings
+// key that overrides it, and an 8-bit host's code page, which must hold the language or the
+// session is English.
 #include "framework/fcstring.h"
 #include "platform/src/resource_script.h"
 #include "tests/support/mnhost_session.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
@@ -27,6 +29,69 @@ size_t Count(const std::u16string& text, const std::u16string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::u16string::npos; at = text.find(what, at + what.size())) ++n;
     return n;
+}
+
+// What a translation keeps of the English text: the values filled in ("%1" to "%9", each as
+// often), the access key, and the count of sentences, so that no language says more or less.
+// A sentence ends at a run of ".", "!" or "?" before a blank, the end or a capital letter (a
+// text may lack the blank), or at a Japanese full stop.
+struct Shape {
+    std::map<char16_t, int> values;
+    size_t accessKeys = 0;
+    int sentences = 0;
+    bool operator==(const Shape& other) const {
+        return values == other.values && accessKeys == other.accessKeys && sentences == other.sentences;
+    }
+};
+
+Shape ShapeOf(const std::u16string& text) {
+    Shape shape;
+    shape.accessKeys = Count(text, u"&");
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9') ++shape.values[text[i + 1]];
+        const bool wide = c == u'\u3002' || c == u'\uFF01' || c == u'\uFF1F';
+        if (!wide && c != u'.' && c != u'!' && c != u'?') continue;
+        size_t next = i + 1;
+        while (next < text.size() &&
+               (text[next] == u'.' || text[next] == u'!' || text[next] == u'?' || text[next] == u'\u3002'))
+            ++next;
+        const char16_t after = next < text.size() ? text[next] : u' ';
+        if (wide || after == u' ' || after == u'\n' || (after >= u'A' && after <= u'Z')) ++shape.sentences;
+        i = next - 1;
+    }
+    return shape;
+}
+
+std::string Describe(const Shape& shape) {
+    std::string out = std::to_string(shape.sentences) + " sentence(s), " + std::to_string(shape.accessKeys) +
+                      " access key(s), values";
+    for (const auto& [digit, count] : shape.values)
+        out += " %" + std::string(1, static_cast<char>(digit)) + " x" + std::to_string(count);
+    return out;
+}
+
+// The comparison must see a translation that says more or less than the English text.
+TEST(StringTables, TheShapeOfATextTellsWhatATranslationLost) {
+    struct Pair {
+        std::u16string english, other;
+        bool same;
+    } pairs[] = {
+        {u"\"%1\" cannot run. The score was not changed.\n\nFor support: %2",
+         u"\u300C%1\u300D\u3092\u5B9F\u884C\u3067\u304D\u307E\u305B\u3093\u3002\u30B9\u30B3\u30A2\u3002\n\n%2", true},
+        {u"Joins regions.The settings stay.", u"Verbindet Bereiche. Die Einstellungen bleiben.", true},
+        {u"A, B, C...AA, BB, CC", u"A, B, C...AA, BB, CC", true},
+        {u"Type a number from %1 to %2.", u"Geben Sie eine Zahl bis %2 ein.", false},
+        {u"Type a number from %1 to %2.", u"Geben Sie eine Zahl von %1 bis %1 ein.", false},
+        {u"The score was not changed.", u"Die Partitur wurde nicht ge\u00E4ndert. Bitte erneut versuchen.", false},
+        {u"The score was not changed. Try again.",
+         u"\u30B9\u30B3\u30A2\u306F\u5909\u66F4\u3055\u308C\u3066\u3044\u307E\u305B\u3093\u3002", false},
+        {u"&Apply", u"Anwenden", false},
+    };
+    for (const Pair& pair : pairs) {
+        const Shape english = ShapeOf(pair.english), other = ShapeOf(pair.other);
+        EXPECT_EQ(english == other, pair.same) << Describe(english) << " against " << Describe(other);
+    }
 }
 
 TEST(StringTables, EveryLanguageHoldsEveryTextAndNothingElse) {
@@ -50,8 +115,9 @@ TEST(StringTables, EveryLanguageHoldsEveryTextAndNothingElse) {
             FCString text;
             ASSERT_TRUE(LoadTextIn(language, kAllTexts[i], &text));
             EXPECT_GT(text.GetLength(), 0u);
-            EXPECT_EQ(Count(Units(text), u"%1"), Count(Units(english), u"%1"));
-            EXPECT_EQ(Count(Units(text), u"&"), Count(Units(english), u"&"));
+            const Shape expected = ShapeOf(Units(english)), shape = ShapeOf(Units(text));
+            EXPECT_TRUE(shape == expected)
+                << "English: " << Describe(expected) << "; this language: " << Describe(shape);
         }
     }
 }
