@@ -5,6 +5,8 @@
 #include "host/core/plugin.h"
 #include "host/core/runner.h"
 #include "host/core/session.h"
+#include "host/mnhost/open_command.h"
+#include "host/mnhost/picture_command.h"
 #include "host/mnhost/run_commands.h"
 #include "host/core/show.h"
 
@@ -134,6 +136,8 @@ int main(int argc, char** argv) {
     show->add_flag("--json", showJson, "print the document file form, records as raw bytes too");
 
     std::function<int()> runCommands = AddRunCommands(app, plugin);
+    std::function<int()> pictureCommand = AddPictureCommand(app);
+    std::function<int()> openCommand = AddOpenCommand(app, plugin);
 
     try {
         app.parse(argc, argv);
@@ -144,6 +148,10 @@ int main(int argc, char** argv) {
     try {
         if (*info) return RunInfo(plugin, infoVersion, infoLanguage, infoJson);
         int status = runCommands();
+        if (status >= 0) return status;
+        status = pictureCommand();
+        if (status >= 0) return status;
+        status = openCommand();
         if (status >= 0) return status;
         if (*show) {
             // The problem with the document, as every bad input is told: one mnhost: line.

@@ -1,9 +1,16 @@
 #include "host/mnhost/run_commands.h"
 
+#include "host/core/dialogs.h"
+#include "host/core/docwindow.h"
+#include "host/core/info.h"
 #include "host/core/input.h"
+#include "host/core/personhost.h"
 #include "host/core/runner.h"
+#include "host/core/undo.h"
+#include "host/core/svgview.h"
 
 #include <climits>
+#include <utility>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +46,8 @@ struct RunArguments {
     std::string script;
     std::string screen;
     std::string language;
+    std::string pictures;  // BEFORE.svg,AFTER.svg
+    std::string view;      // what the document window shows at the end
 };
 
 int BadInput(const std::string& message) {
@@ -126,6 +135,12 @@ bool ApplySelectionOptions(mnhost::HostRun& run, const RunArguments& a, std::str
 }
 
 int Finish(mnhost::HostRun& run, const RunArguments& a) {
+    if (!a.view.empty()) {
+        const mnhost::DialogSide* side = run.GetSession().dialogs;
+        std::ofstream file(a.view, std::ios::binary);
+        if (file) file << mnhost::ShownViewJson(side != nullptr ? side->documentWindow : nullptr);
+        if (!file) return BadInput("--view: " + a.view + ": cannot be written");
+    }
     if (!a.out.empty()) {
         std::string error;
         // A file that cannot be written is bad input, whether the folder or the write said so.
@@ -149,6 +164,16 @@ int RunOnce(const RunArguments& a, const std::string& plugin) {
     std::string error;
     if (!ApplySelectionOptions(*run, a, &error)) return BadInput(error);
     mnhost::Selection chosen = run->GetDocument().selection;
+    std::string before, after;
+    if (!a.pictures.empty()) {
+        size_t comma = a.pictures.find(',');
+        if (comma == std::string::npos || comma == 0 || comma + 1 == a.pictures.size())
+            return BadInput("--pictures: '" + a.pictures + "' is not BEFORE.svg,AFTER.svg");
+        before = a.pictures.substr(0, comma);
+        after = a.pictures.substr(comma + 1);
+        if (!mnhost::WriteScoreViewSvg(run->GetDocument(), mnhost::ViewOptions(), before, &error))
+            return BadInput("--pictures: " + error);
+    }
     if (!run->Load(&error)) return BadInput("--plugin: " + error);
     run->Invoke();
     run->NoteStep("invoke");
@@ -180,6 +205,8 @@ int RunOnce(const RunArguments& a, const std::string& plugin) {
     run->NoteStep("close");
     run->Terminate();
     run->Unload();
+    if (!after.empty() && !mnhost::WriteScoreViewSvg(run->GetDocument(), mnhost::ViewOptions(), after, &error))
+        return BadInput("--pictures: " + error);
     return Finish(*run, a);
 }
 
@@ -228,6 +255,27 @@ bool ParseInteger(const std::string& text, int* value) {
     return true;
 }
 
+// The scroll bar request a scroll-score step names, or -1.
+int ScrollRequest(const std::string& name) {
+    static const std::pair<const char*, int> kRequests[] = {{"line-up", SB_LINEUP}, {"line-down", SB_LINEDOWN},
+                                                            {"page-up", SB_PAGEUP}, {"page-down", SB_PAGEDOWN},
+                                                            {"top", SB_TOP},        {"bottom", SB_BOTTOM}};
+    for (const auto& r : kRequests)
+        if (name == r.first) return r.second;
+    return -1;
+}
+
+// The person at the score: a click on the document window's scroll bar (its arrows, its
+// trough, or the thumb dragged to an end), or the frame dragged to a new size.
+bool ScoreWindowStep(mnhost::HostRun& run, const std::string& verb, int request, int width, int height) {
+    const mnhost::DialogSide* side = run.GetSession().dialogs;
+    if (side == nullptr || side->documentWindow == nullptr || !IsWindow(side->documentWindow)) return false;
+    if (verb == "frame")
+        return SetWindowPos(side->mainWindow, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER) != FALSE;
+    SendMessageW(side->documentWindow, WM_VSCROLL, MAKEWPARAM(request, 0), 0);
+    return true;
+}
+
 // One step of a script, checked and with its arguments read.
 struct ScriptStep {
     std::string where;  // "SCRIPT:LINE: "
@@ -269,9 +317,9 @@ std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) 
                 if (!ParseInteger(w[i + 1], &step.numbers[i])) return false;
             return true;
         };
-        static const char* const kPlain[] = {"invoke", "no-selection",   "apply",     "close",     "enter",
-                                             "escape", "close-box",      "activate",  "terminate", "unload",
-                                             "load",   "activate-other", "close-main"};
+        static const char* const kPlain[] = {
+            "invoke",    "no-selection", "apply", "close",          "enter",      "escape", "close-box", "activate",
+            "terminate", "unload",       "load",  "activate-other", "close-main", "undo",   "redo",      "hand-over"};
         bool plain = false;
         for (const char* p : kPlain) plain = plain || verb == p;
         if (plain && wants(0)) {
@@ -293,10 +341,17 @@ std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) 
             if (!integers(1)) return where + verb + " takes an item id, not '" + w[1] + "'";
         } else if (verb == "resize" && wants(2)) {
             if (!integers(2)) return where + "resize takes a width and a height in pixels";
+        } else if (verb == "scroll-score" && wants(1)) {
+            if (ScrollRequest(w[1]) < 0)
+                return where + "scroll-score takes line-up, line-down, page-up, page-down, top or bottom";
+            step.text = w[1];
+        } else if (verb == "frame" && wants(2)) {
+            if (!integers(2) || step.numbers[0] < 1 || step.numbers[1] < 1)
+                return where + "frame takes a width and a height in pixels";
         } else if (verb == "key" && wants(1)) {
             if (!mnhost::User::IsKeyName(w[1])) return where + "'" + w[1] + "' is no key";
             step.text = w[1];
-        } else if (verb == "snapshot" && wants(1)) {
+        } else if ((verb == "snapshot" || verb == "snapshot-score") && wants(1)) {
             step.text = w[1];
         } else if (verb == "select" && (wants(1) || wants(2))) {
             if (!mnhost::ParseRange(w[1], &step.fm, &step.lm) ||
@@ -317,6 +372,16 @@ int RunScript(const RunArguments& a, const std::string& plugin) {
     std::vector<ScriptStep> steps;
     std::string problem = ReadScript(a.script, &steps);
     if (!problem.empty()) return BadInput(problem);
+    // A person handed the session uses the host's menus, whose Plug-ins menu names the item
+    // the plug-in announces: asked of it before the session's own load.
+    std::string menuText;
+    bool menuAttached = false;
+    for (const ScriptStep& step : steps)
+        if (step.verb == "hand-over" && mnhost::CanWaitForPerson() && menuText.empty()) {
+            mnhost::InfoReport info;
+            std::string error;
+            if (mnhost::CollectInfo(plugin, mnhost::kDefaultHostVersion, &info, &error)) menuText = info.menuText;
+        }
     std::unique_ptr<mnhost::HostRun> run;
     if (int status = Prepare(a, plugin, &run)) return status;
     // The selections are checked against the document, still before anything runs.
@@ -383,6 +448,23 @@ int RunScript(const RunArguments& a, const std::string& plugin) {
             ok = run->GetUser()->ActivateDialog();
         } else if (verb == "resize") {
             ok = run->GetUser()->Resize(step.numbers[0], step.numbers[1]);
+        } else if (verb == "snapshot-score") {
+            const mnhost::DialogSide* side = run->GetSession().dialogs;
+            ok = side != nullptr && run->GetUser()->SnapshotWindow(side->mainWindow, step.text);
+        } else if (verb == "hand-over") {
+            // The person works in the windows until they close the task window (or quit).
+            if (!menuAttached && mnhost::CanWaitForPerson()) {
+                mnhost::AttachHostMenu(run.get(), menuText, a.document);
+                menuAttached = true;
+            }
+            ok = mnhost::WaitForPerson(run.get());
+        } else if (verb == "undo" || verb == "redo") {
+            // Edit > Undo or Redo in the host's menu, or Ctrl+Z / Ctrl+Y at the score.
+            mnhost::Session* session = &run->GetSession();
+            ok = verb == "undo" ? mnhost::UndoStep(session) : mnhost::RedoStep(session);
+            if (ok && session->dialogs != nullptr) mnhost::RedrawDocumentWindow(session->dialogs->documentWindow);
+        } else if (verb == "scroll-score" || verb == "frame") {
+            ok = ScoreWindowStep(*run, step.verb, ScrollRequest(step.text), step.numbers[0], step.numbers[1]);
         } else if (verb == "terminate") {
             run->Terminate();
         } else if (verb == "unload") {
@@ -419,6 +501,9 @@ void AddCommonOptions(CLI::App* command, RunArguments* a) {
                      "NAME[:N]: the N-th call of host function NAME fails, every call without :N (repeatable)")
         ->allow_extra_args(false);
     command->add_option("--out", a->out, "write the document as it stands after the session");
+    command->add_option("--view", a->view,
+                        "write what the document window shows at the end: each text drawn, its font and place "
+                        "(JSON)");
     command->add_flag("--json", a->json, "print the session report as JSON");
     command->add_option("--screen", a->screen,
                         "WxH[,WxH]: the monitors, a second one to the right of the first (default 1024x768); "
@@ -445,6 +530,8 @@ std::function<int()> AddRunCommands(CLI::App& app, const std::string& plugin) {
         run->add_option("--popup" + n, runArgs->popups[i], "pick the N-th entry (from 1) of popup " + n)
             ->each([runArgs, i](const std::string&) { runArgs->popupGiven[i] = true; });
     }
+    run->add_option("--pictures", runArgs->pictures,
+                    "BEFORE.svg,AFTER.svg: the score view before the task and after it, as SVG files");
     AddCommonOptions(run, runArgs.get());
 
     auto scriptArgs = std::make_shared<RunArguments>();
