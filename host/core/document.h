@@ -183,8 +183,8 @@ private:
         std::unique_ptr<EditJournal> open;
         JournalSlot() = default;
         JournalSlot(const JournalSlot&) {}
-        JournalSlot& operator=(const JournalSlot&) {
-            open.reset();
+        JournalSlot& operator=(const JournalSlot& other) {
+            if (this != &other) open.reset();
             return *this;
         }
         JournalSlot(JournalSlot&&) noexcept = default;

@@ -203,7 +203,7 @@ int16_t WINAPI FX_GetCurrentEnigmaDocument(uint32_t version) {
     MNHOST_COUNT("FX_GetCurrentEnigmaDocument");
     MNHOST_CHECK_INTERFACE("FX_GetCurrentEnigmaDocument", version);
     mnhost::Document* doc = OpenDocument();
-    return doc ? doc->id : 0;
+    return doc ? static_cast<int16_t>(doc->id) : int16_t{0};
 }
 
 int32_t WINAPI FX_GetCurrentPartID(uint32_t version) {

@@ -42,7 +42,7 @@ bool ParseRange(const std::string& text, int* first, int* last) {
         if (start == s.size()) return false;
         for (size_t i = start; i < s.size(); ++i)
             if (s[i] < '0' || s[i] > '9') return false;
-        *out = std::atoi(s.c_str());
+        *out = static_cast<int>(std::strtol(s.c_str(), nullptr, 10));
         return true;
     };
     size_t dash = text.find('-', 1);
@@ -104,8 +104,8 @@ bool ParseScreen(const std::string& text, int sizes[4]) {
         if (x == std::string::npos || x == 0 || x + 1 >= s.size() || x > 5 || s.size() - x - 1 > 5) return false;
         for (size_t i = 0; i < s.size(); ++i)
             if (i != x && (s[i] < '0' || s[i] > '9')) return false;
-        *w = std::atoi(s.substr(0, x).c_str());
-        *h = std::atoi(s.substr(x + 1).c_str());
+        *w = static_cast<int>(std::strtol(s.substr(0, x).c_str(), nullptr, 10));
+        *h = static_cast<int>(std::strtol(s.substr(x + 1).c_str(), nullptr, 10));
         // Smaller than the window, or larger than any display, is no screen to test on.
         return *w >= 640 && *h >= 480 && *w <= 16384 && *h <= 16384;
     };
@@ -136,7 +136,7 @@ std::vector<ScreenMonitor> ScreenMonitors() {
 
 bool ParseHostVersion(const std::string& text, uint32_t* value) {
     bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    if (text.empty() || text.size() > (hex ? 10 : 10)) return false;
+    if (text.empty() || text.size() > 10) return false;  // "0x" and 8 digits, or 4294967295
     for (size_t i = hex ? 2 : 0; i < text.size(); ++i) {
         char c = text[i];
         bool digit = (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
@@ -159,7 +159,7 @@ bool OldestLayout(uint32_t version) { return version < 0x0F000000; }
 
 // The show bits of the newer layouts' block flags and the oldest layout's flags word that
 // stand for the same thing.
-const std::pair<unsigned, unsigned> kShowBits[] = {
+constexpr std::pair<unsigned, unsigned> kShowBits[] = {
     {0x2000, 0x0008}, {0x4000, 0x0004}, {0x0100, 0x8000}, {0x0040, 0x1000}};
 const unsigned kStyleBits = 0x00E0;
 

@@ -51,7 +51,7 @@ const TaskName* FindTaskName(const std::string& nameOrId) {
     if (nameOrId.empty() || nameOrId.size() > 6) return nullptr;
     for (char c : nameOrId)
         if (c < '0' || c > '9') return nullptr;
-    return FindTaskById(std::atoi(nameOrId.c_str()));
+    return FindTaskById(static_cast<int>(std::strtol(nameOrId.c_str(), nullptr, 10)));
 }
 
 }  // namespace mnhost

@@ -102,7 +102,9 @@ int RunInfo(const std::string& plugin, const std::string& versionText, const std
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Whatever is thrown, setting up the command line included, ends as an internal failure (exit
+// 1) with its mnhost: line, never as an abort.
+int main(int argc, char** argv) try {
 #if defined(_WIN32)
     std::vector<std::string> wideArguments = WideArguments();
     std::vector<char*> pointers;
@@ -166,5 +168,8 @@ int main(int argc, char** argv) {
         std::cerr << mnhost::ErrorLine(std::string("internal failure: ") + e.what());
         return 1;
     }
+    return 1;
+} catch (const std::exception& e) {
+    std::cerr << mnhost::ErrorLine(std::string("internal failure: ") + e.what());
     return 1;
 }

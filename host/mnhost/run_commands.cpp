@@ -249,7 +249,7 @@ bool ParseInteger(const std::string& text, int* value) {
     if (start == text.size() || text.size() - start > 10) return false;
     for (size_t i = start; i < text.size(); ++i)
         if (text[i] < '0' || text[i] > '9') return false;
-    long long v = std::atoll(text.c_str());
+    long long v = std::strtoll(text.c_str(), nullptr, 10);
     if (v < INT32_MIN || v > INT32_MAX) return false;
     *value = static_cast<int>(v);
     return true;
@@ -359,9 +359,12 @@ std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) 
                 return where + "select MEASURES [SLOTS], each A-B or A";
             if (wants(2)) step.slotsText = w[2];
         } else {
-            std::string shown;
-            for (const std::string& word : w) shown += (shown.empty() ? "" : " ") + word;
-            return where + "unknown step '" + shown + "'";
+            std::string problem = where + "unknown step '";
+            for (size_t i = 0; i < w.size(); ++i) {
+                if (i > 0) problem += ' ';
+                problem += w[i];
+            }
+            return problem += '\'';
         }
         steps->push_back(step);
     }

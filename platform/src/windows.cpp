@@ -429,7 +429,7 @@ BOOL SetWindowPosImpl(Window* w, HWND after, int x, int y, int cx, int cy, UINT 
 
     // Windows marks an unchanged client area so that WM_WINDOWPOSCHANGED sends no WM_SIZE.
     POINT newOrigin = ClientOrigin(w);
-    RECT newClient;
+    RECT newClient{};
     GetClientRect(hwnd, &newClient);
     if (newClient.right == oldClient.right && newClient.bottom == oldClient.bottom) pos.flags |= 0x0800;
     if (newOrigin.x == oldOrigin.x && newOrigin.y == oldOrigin.y) pos.flags |= 0x1000;
@@ -489,6 +489,7 @@ void DestroyImpl(Window* w) {
         for (auto it = c->children.rbegin(); it != c->children.rend(); ++it) stack.push_back(*it);
     }
     std::vector<HWND> handles;
+    handles.reserve(order.size());
     for (Window* c : order) handles.push_back(ToHandle(c));
     for (HWND h : handles)
         if (Window* c = FromHandle(h)) Send(c, WM_DESTROY, 0, 0);
@@ -1134,7 +1135,7 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
             if ((w = FromHandle(window)) == nullptr) return 0;
         }
         if (!(pos->flags & 0x0800)) {
-            RECT c;
+            RECT c{};
             GetClientRect(window, &c);
             Send(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
         }
