@@ -399,6 +399,10 @@ void HostRun::NoteStep(const std::string& step, int droppedItem, int droppedShow
     noticesNoted_ = session_.notices.size();
     RECT window{};
     bool shown = user_->DialogRect(&window);
+    RECT tree{};
+    bool treeShown = user_->TreeRect(&tree);
+    int baseX = 0, baseY = 0;
+    if (!user_->BaseUnits(&baseX, &baseY)) baseX = baseY = 0;
     steps_.push_back(StepRecord{step,
                                 user_->Focus(),
                                 user_->Popups(),
@@ -411,6 +415,10 @@ void HostRun::NoteStep(const std::string& step, int droppedItem, int droppedShow
                                 droppedItem,
                                 droppedShown,
                                 notices,
+                                treeShown,
+                                tree,
+                                baseX,
+                                baseY,
                                 document_.selection,
                                 {}});
     const Selection& chosen = document_.selection;
@@ -578,7 +586,8 @@ void HostRun::WriteReportJson(std::ostream& out) const {
                               {"visible", f.visible},
                               {"limit", f.limit},
                               {"rect", rect(f.rect)},
-                              {"label", label(f.hasLabel, f.label)}});
+                              {"label", label(f.hasLabel, f.label)},
+                              {"text", f.text}});
         entry["fields"] = fields;
         nlohmann::ordered_json statics = nlohmann::ordered_json::array();
         for (const User::StaticState& t : r.statics)
@@ -593,6 +602,8 @@ void HostRun::WriteReportJson(std::ostream& out) const {
                              {"room", {t.roomWidth, t.roomHeight}}});
         entry["texts"] = texts;
         if (r.droppedItem != 0) entry["dropped"] = {{"item", r.droppedItem}, {"shows", r.droppedShown}};
+        entry["tree"] = r.treeShown ? rect(r.tree) : nlohmann::ordered_json(nullptr);
+        entry["baseUnits"] = r.baseX > 0 ? nlohmann::ordered_json{r.baseX, r.baseY} : nlohmann::ordered_json(nullptr);
         // The score's selection after the step, as the person made it (by mouse or script).
         entry["selection"] =
             r.selection.present

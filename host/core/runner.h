@@ -124,6 +124,9 @@ private:
         int droppedItem;
         int droppedShown;
         int notices;  // shown during the step
+        bool treeShown;
+        RECT tree;
+        int baseX, baseY;  // 0 while the window is not shown
         Selection selection;
         std::vector<std::string> numbers;  // drawn at the selected measures, when noted
     };

@@ -151,7 +151,8 @@ TEST(ScoreViewLayout, ALinkedPartShowsThePartsBlockUnlessItFollowsTheScore) {
     for (const Case& c : cases) {
         mnhost::ViewOptions options;
         options.part = c.part;
-        const mnhost::ViewItem* n = Number(mnhost::LayoutScoreView(*c.doc, options), 1, 1);
+        const mnhost::ScoreView view = mnhost::LayoutScoreView(*c.doc, options);
+        const mnhost::ViewItem* n = Number(view, 1, 1);
         ASSERT_NE(n, nullptr);
         EXPECT_EQ(n->font.name, c.font) << "part " << c.part;
         EXPECT_EQ(n->font.size, c.size) << "part " << c.part;
