@@ -6,14 +6,13 @@
 #ifndef ARDO_SHELL_HOSTFUNCTIONS_H
 #define ARDO_SHELL_HOSTFUNCTIONS_H
 
+#include "shell/hostversion.h"
+
 #include <windows.h>
 
 #include <cstdint>
 
 namespace host {
-
-// The version of the host's function interface that this plug-in is written for.
-constexpr uint32_t kInterfaceVersion = 0x12050000;
 
 // The dialog procedure that FX_Dialog feeds: a Windows dialog procedure with the user
 // pointer that was handed to FX_Dialog as a fifth argument.

@@ -63,7 +63,7 @@ void TerminatePlugin() {
 
 void ResetPluginForTests() {
     TerminatePlugin();
-    SetHostVersion(kDefaultHostVersion);
+    SetHostVersion(kInterfaceVersion);
     ResetTaskSettings();
     host::ResetHostBridge();
 }
