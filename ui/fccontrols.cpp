@@ -11,17 +11,6 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-const uint16_t kEmptyText[1] = {0};
-
-const uint16_t* UnitsOf(const FCString* text) {
-    if (text == nullptr || text->GetBuffer() == nullptr) return kEmptyText;
-    return text->GetBuffer();
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------
 // FCControl
 
@@ -59,7 +48,7 @@ void FCControl::SetVisible(bool visible) { ShowWindow(GetItemHandle(), visible ?
 
 void FCControl::SetText(const FCString* text) {
     if (HostVersionFrom(host_version::kUtf16Strings)) {
-        host::FX_SetDlgString_UTF16(GetOwnerHandle(), id_, UnitsOf(text));
+        host::FX_SetDlgString_UTF16(GetOwnerHandle(), id_, TextUnits(text));
         return;
     }
     FCString narrow;
@@ -284,7 +273,7 @@ void FCTreeNode::SetText(const FCString* text) {
     TVITEMW item = {};
     item.mask = TVIF_TEXT;
     item.hItem = item_;
-    item.pszText = reinterpret_cast<LPWSTR>(const_cast<uint16_t*>(UnitsOf(&text_)));
+    item.pszText = reinterpret_cast<LPWSTR>(const_cast<uint16_t*>(TextUnits(&text_)));
     item.cchTextMax = static_cast<int>(text_.GetLength());
     tree_->SendUnicodeMessage(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
 }
@@ -316,7 +305,7 @@ FCTreeNode* FCCtrlTree::AddNode(FCTreeNode* parent, const FCString* text) {
     insert.hInsertAfter = TVI_LAST;
     insert.item.mask = TVIF_TEXT | TVIF_PARAM;
     insert.item.hItem = nullptr;
-    insert.item.pszText = reinterpret_cast<LPWSTR>(const_cast<uint16_t*>(UnitsOf(node->GetText())));
+    insert.item.pszText = reinterpret_cast<LPWSTR>(const_cast<uint16_t*>(TextUnits(node->GetText())));
     insert.item.cchTextMax = static_cast<int>(node->GetText()->GetLength());
     insert.item.lParam = reinterpret_cast<LPARAM>(node.get());
     HTREEITEM item =

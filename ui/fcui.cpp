@@ -6,12 +6,7 @@
 
 namespace {
 
-const uint16_t kNoText[1] = {0};
-
-LPCWSTR WideOf(const FCString& text) {
-    const uint16_t* units = text.GetBuffer() != nullptr ? text.GetBuffer() : kNoText;
-    return reinterpret_cast<LPCWSTR>(units);
-}
+LPCWSTR WideOf(const FCString& text) { return reinterpret_cast<LPCWSTR>(TextUnits(&text)); }
 
 }  // namespace
 
