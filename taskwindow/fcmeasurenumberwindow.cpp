@@ -140,8 +140,7 @@ FCMeasureNumberTaskBlockHandler* FCMeasureNumberWindow::CreateHandler(int32_t ta
 
 void FCMeasureNumberWindow::InitWindow() {
     shadeOption_ = ReadWindowShadeOption();
-    SetClosed(false);
-    RecordInitialSize();
+    FCResourceWindow::InitWindow();
 
     ShowFixedTexts();
     tree_->ClearNodes(tree_->GetRoot());
@@ -434,12 +433,7 @@ void FCMeasureNumberWindow::RememberWindowState() {
 void FCMeasureNumberWindow::CloseWindow() {
     RememberWindowState();
     currentTask_ = 0;
-    SetClosed(true);
-    HWND handle = GetWindowHandle();
-    if (handle != nullptr) {
-        if (IsWindowVisible(handle)) host::FX_EndDialog(handle);
-        SetWindowHandle(nullptr);
-    }
+    FCResourceWindow::CloseWindow();
 }
 
 void FCMeasureNumberWindow::HandleDestroy() {
@@ -457,13 +451,7 @@ void FCMeasureNumberWindow::HandleActivate(bool active) {
         SetShade(!active);
         return;
     }
-    HWND handle = GetWindowHandle();
-    if (IsShaded() && handle != nullptr && gShadeChangesAllowed) {
-        SetShadedFlag(false);
-        RECT rect;
-        GetWindowRect(handle, &rect);
-        SetWindowPos(handle, nullptr, 0, 0, rect.right - rect.left, GetUnshadedHeight(), kPosFlagsResize);
-    }
+    Unshade();
 }
 
 void FCMeasureNumberWindow::HandleResize(int newWidth, int newHeight, int oldWidth, int oldHeight) {
