@@ -68,7 +68,7 @@ void ShowDocument(const Document& doc, const std::string& name, std::ostream& ou
     if (sep != doc.records.end())
         for (const auto& entry : sep->second) {
             const Bytes& b = entry.second;
-            auto word = [&](int at) { return static_cast<int16_t>(b[at] | (b[at + 1] << 8)); };
+            auto word = [&](int at) { return static_cast<int16_t>(Get16(b, at)); };
             char flags[8];
             std::snprintf(flags, sizeof flags, "0x%04X", static_cast<uint16_t>(word(8)));
             out << "  " << std::setw(8) << entry.first.a << std::setw(9) << entry.first.b << std::setw(10)
