@@ -76,17 +76,41 @@ void ForgetEditBlock();
 // that is none of the functions above.
 bool Offers(const char* name);
 
-// Whether a read answered with its function's refusal since the last clearing: a false
+// What one run learns of its reads: a task's run (and the reading of its controls) opens a
+// watch for as long as it lasts, and what is noted while it is open is that run's. A watch
+// opened within another also tells the outer one; closing it leaves the outer one open.
+// Noted outside any watch, a refusal concerns no run and is not kept.
+//
+// A refused read is one that answered with its function's refusal: a false
 // FX_GetCurERegions, staff 0 from FX_SlotToInst, -1 from FX_FontNameToNum
 // or FX_GetCurrentPartID; and a false FX_SetCurERegion, a selection the host did not take.
 // A function the host does not offer is no refusal: without it a task makes do. Record
 // loads are not noted here: a refused load reads as a missing record, but for one that
 // FX_NextEData has just named, or names still when asked after the load failed (the end of
 // a cell's walk, a measure or preference that must be there), which the record classes note.
+// A number field whose text is no whole number is noted apart: that is the user's to mend.
+class ReadWatch {
+public:
+    ReadWatch();
+    ~ReadWatch();
+    ReadWatch(const ReadWatch&) = delete;
+    ReadWatch& operator=(const ReadWatch&) = delete;
+
+    bool Refused() const { return refused_; }
+    bool NotANumber() const { return notANumber_; }
+
+private:
+    friend void NoteReadRefused();
+    friend void NoteNotANumber();
+    ReadWatch* outer_;
+    bool refused_ = false;
+    bool notANumber_ = false;
+};
+// Whether the innermost open watch has seen a refused read; false with none open.
 bool ReadRefused();
 // For a refusal that only the caller can see in the answer.
 void NoteReadRefused();
-void ClearReadRefused();
+void NoteNotANumber();
 
 // Forgets the looked-up module, every looked-up function and the nesting counter, as at
 // library load. Tests that link the plug-in's code into one process use it between sessions.

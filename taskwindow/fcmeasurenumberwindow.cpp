@@ -407,18 +407,16 @@ void FCMeasureNumberWindow::ShowNotANumber(int32_t taskId) {
 FCMeasureNumberWindow::ValuesRead FCMeasureNumberWindow::ReadValuesOrKeep(FCMeasureNumberTaskBlockHandler* handler) {
     TaskSettings before;
     CopyTaskSettings(GetTaskSettings(), &before);
-    host::ClearReadRefused();
-    ClearNumberTextRejected();
+    host::ReadWatch watch;
     try {
         handler->ReadValues();
     } catch (...) {
         CopyTaskSettings(before, &GetTaskSettings());
         throw;
     }
-    const ValuesRead read = host::ReadRefused()    ? ValuesRead::kRefused
-                            : NumberTextRejected() ? ValuesRead::kNotANumber
-                                                   : ValuesRead::kRead;
-    ClearNumberTextRejected();
+    const ValuesRead read = watch.Refused()      ? ValuesRead::kRefused
+                            : watch.NotANumber() ? ValuesRead::kNotANumber
+                                                 : ValuesRead::kRead;
     if (read != ValuesRead::kRead) CopyTaskSettings(before, &GetTaskSettings());
     return read;
 }

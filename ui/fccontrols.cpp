@@ -190,8 +190,6 @@ void FCControl::SetIntegerValue(int value) { host::FX_SetDlgItemVal(GetOwnerHand
 
 namespace {
 
-bool gNumberTextRejected = false;
-
 // Blanks, an optional sign, digits, blanks: what the host reads as a number.
 bool IsWholeNumber(const FCString& text) {
     const uint16_t* units = text.GetBuffer();
@@ -216,10 +214,6 @@ bool NamesNonZero(const FCString& text) {
 
 }  // namespace
 
-bool NumberTextRejected() { return gNumberTextRejected; }
-
-void ClearNumberTextRejected() { gNumberTextRejected = false; }
-
 int FCControl::GetIntegerValue(int minimum, int maximum) {
     int value = host::FX_GetDlgItemVal(GetOwnerHandle(), id_, kDlgValueInteger);
     // The host answers 0 for a refused read and for a text that is no number as well. The
@@ -229,7 +223,7 @@ int FCControl::GetIntegerValue(int minimum, int maximum) {
         FCString text;
         if (ReadText(&text)) {
             if (!IsWholeNumber(text))
-                gNumberTextRejected = true;
+                host::NoteNotANumber();
             else if (NamesNonZero(text))
                 host::NoteReadRefused();
         }
