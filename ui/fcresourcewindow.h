@@ -19,6 +19,19 @@ class FCCtrlLine;
 // must neither shade nor unshade the window.
 extern bool gShadeChangesAllowed;
 
+// Holds shade changes for as long as it lives, however its scope is left, and then gives
+// back what was there before.
+class ShadeChangesHeld {
+public:
+    ShadeChangesHeld() : before_(gShadeChangesAllowed) { gShadeChangesAllowed = false; }
+    ~ShadeChangesHeld() { gShadeChangesAllowed = before_; }
+    ShadeChangesHeld(const ShadeChangesHeld&) = delete;
+    ShadeChangesHeld& operator=(const ShadeChangesHeld&) = delete;
+
+private:
+    bool before_;
+};
+
 // SetWindowPos flags the window and its controls use.
 constexpr UINT kPosFlagsMove = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;    // 0x215
 constexpr UINT kPosFlagsResize = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;  // 0x216

@@ -18,7 +18,7 @@ void FCUI::ShowBox(const FCString* text, const FCString* caption, UINT type, int
     FCString shownText;
     shownText.SetString(text);
     // The box takes the activation from the task window; that must not shade it.
-    gShadeChangesAllowed = false;
+    const ShadeChangesHeld held;
     HWND active = GetActiveWindow();
     HWND focus = GetFocus();
     MessageBoxW(parent_, WideOf(shownText), WideOf(shownCaption), type);
@@ -30,7 +30,6 @@ void FCUI::ShowBox(const FCString* text, const FCString* caption, UINT type, int
     if (focus != nullptr && IsWindow(focus) && IsWindowVisible(focus) && IsWindowEnabled(focus) &&
         GetActiveWindow() == active && GetFocus() != focus)
         SetFocus(focus);
-    gShadeChangesAllowed = true;
 }
 
 void FCUI::ShowErrorBox(const FCString* text, const FCString* caption) {
