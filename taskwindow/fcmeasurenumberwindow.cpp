@@ -101,7 +101,7 @@ void FCMeasureNumberWindow::CreateControls() {
 
 void FCMeasureNumberWindow::BuildPlacements() {
     for (int32_t row = 0; row < kTaskCount; ++row) {
-        std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler(CreateHandler(kTasks[row].id));
+        std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler = CreateHandler(kTasks[row].id);
         if (handler == nullptr) continue;
         handler->DescribeControls(placements_[row].get());
     }
@@ -117,8 +117,9 @@ FCControl* FCMeasureNumberWindow::GetTaskControl(int32_t index) const {
     return index >= 0 && index < 13 ? controls[index] : nullptr;
 }
 
-FCMeasureNumberTaskBlockHandler* FCMeasureNumberWindow::CreateHandler(int32_t taskId) {
-    FCMeasureNumberTaskBlockHandler* handler = handlerFactory_ != nullptr ? handlerFactory_(taskId, ui_) : nullptr;
+std::unique_ptr<FCMeasureNumberTaskBlockHandler> FCMeasureNumberWindow::CreateHandler(int32_t taskId) {
+    std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler =
+        handlerFactory_ != nullptr ? handlerFactory_(taskId, ui_) : nullptr;
     if (handler == nullptr) return nullptr;
     FCTaskControls controls;
     controls.label1 = label1_;
@@ -201,7 +202,7 @@ void FCMeasureNumberWindow::SelectRememberedTask() {
 
 void FCMeasureNumberWindow::ShowSelectedTask() {
     if (currentTask_ != 0) {
-        if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler{CreateHandler(currentTask_)}) {
+        if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler = CreateHandler(currentTask_)) {
             ReadValuesOrKeep(handler.get());
         }
     }
@@ -213,7 +214,7 @@ void FCMeasureNumberWindow::ShowSelectedTask() {
         field1_->SetTextLimit(0);
         field2_->SetTextLimit(0);
         field3_->SetTextLimit(0);
-        if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler{CreateHandler(taskId)}) {
+        if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler = CreateHandler(taskId)) {
             handler->ShowValues();
             handler.reset();
             LayOutTaskControls(taskId);
@@ -234,7 +235,7 @@ void FCMeasureNumberWindow::ShowSelectedTask() {
 
 void FCMeasureNumberWindow::LayOutTaskControls(int32_t taskId) {
     EnableTaskControls();
-    if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler{CreateHandler(taskId)}) {
+    if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler = CreateHandler(taskId)) {
         handler->ControlChanged();
     }
     PlaceTaskControls(taskId);
@@ -296,7 +297,7 @@ bool FCMeasureNumberWindow::HandleCommand(FCControl* control) {
     case 110:
     case 113:
         EnableTaskControls();
-        if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler{CreateHandler(currentTask_)}) {
+        if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler = CreateHandler(currentTask_)) {
             handler->ControlChanged();
         }
         return true;
@@ -337,7 +338,7 @@ void FCMeasureNumberWindow::ApplyTask() {
         ui_->AlertNoRegionSelected();
         return;
     }
-    std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler(CreateHandler(taskId));
+    std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler = CreateHandler(taskId);
     if (handler == nullptr) return;
     if (!handler->CanExecute()) return;
     // A task must not run on values the host did not hand over, nor on a number the user
