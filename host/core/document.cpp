@@ -13,7 +13,6 @@ constexpr int16_t kMaxMeasure = 32767;
 
 int MeasureFlagsOffset(uint32_t hostVersion) { return hostVersion < 0x12000000 ? 8 : 12; }
 
-
 bool AllZero(const uint8_t* data, uint32_t size) {
     for (uint32_t i = 0; i < size; ++i)
         if (data[i] != 0) return false;

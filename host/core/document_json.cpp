@@ -21,7 +21,6 @@ namespace {
 using nlohmann::json;
 using ojson = nlohmann::ordered_json;
 
-
 std::string Hex(const Bytes& bytes) { return BytesToHex(bytes); }
 
 std::string Hex32(uint32_t value) {

@@ -278,11 +278,11 @@ TEST(Utf8, StrictAndLenientReadingsOfTheSameBytes) {
     } const cases[] = {
         {"A\xC3\xA9\xE2\x82\xAC", true, u"A\u00E9\u20AC"},
         {"\xF0\x9D\x84\x9E", true, u"\U0001D11E"},
-        {"\xFF" "A", false, u"\uFFFD" "A"},
-        {"\xC3" "A", false, u"\uFFFD" "A"},
-        {"\xE2\x82" "AB", false, u"\uFFFD\uFFFD" "AB"},
+        {"\xFF\x41", false, u"\uFFFDA"},
+        {"\xC3\x41", false, u"\uFFFDA"},
+        {"\xE2\x82\x41\x42", false, u"\uFFFD\uFFFDAB"},
         {"A\xE2\x82", false, u"A\uFFFD"},
-        {"\xE2" "A", false, u"\uFFFD"},
+        {"\xE2\x41", false, u"\uFFFD"},
     };
     for (const Case& c : cases) {
         std::u16string strict = u"stale";
