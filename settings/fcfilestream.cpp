@@ -1,29 +1,17 @@
 #include "settings/fcfilestream.h"
 
 #include "settings/pathseparator.h"
+#include "settings/replacement.h"
+#include "settings/staletemporaries.h"
+#include "settings/temporaryfile.h"
 #include "shell/hostfunctions.h"
 #include "shell/hostversion.h"
 
 #include <windows.h>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <random>
-#include <sys/stat.h>
-#include <sys/types.h>
 #include <vector>
-
-#include <dirent.h>
-#include <ctime>
-
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <sys/file.h>
-#include <unistd.h>
-#endif
 
 const char kPrefsFileName[] = "ardopluginprefs.txt";
 const char kOptionsFileName[] = "ardopluginoptions.txt";
@@ -37,256 +25,8 @@ namespace {
 constexpr int32_t kOldFolderKind = 7;
 constexpr int32_t kFolderKind = 15;
 
-// More links than this in a row are taken for a loop.
-constexpr int kMostLinks = 40;
-// Names already taken are skipped; this many taken in a row is no accident.
-constexpr int kTemporaryAttempts = 16;
-// A writer of the same file holds the lock for a read and a write of a small file; one that
-// holds it longer is stuck, and the others go on without it.
-constexpr int kLockWaitMilliseconds = 10 * 1000;
-
 using SystemPath = FCFileStream::SystemPath;
-
-#if defined(_WIN32)
-const wchar_t kSeparators[] = L"/\\";
-#else
-const char kSeparators[] = "/\\";
-#endif
-
-SystemPath FolderOf(const SystemPath& path) {
-    size_t slash = path.find_last_of(kSeparators);
-    return slash == SystemPath::npos ? SystemPath() : path.substr(0, slash + 1);
-}
-
-// 64 random bits as hex digits: the temporary file's name cannot be foreseen, so nobody can
-// have planted anything under it. Without a source of randomness the name still differs
-// from call to call, and the exclusive creation keeps it safe.
-SystemPath RandomTag() {
-    static uint64_t counter = 0;
-    uint64_t bits = ++counter * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(&counter);
-    try {
-        std::random_device device;
-        bits ^= (static_cast<uint64_t>(device()) << 32) ^ device();
-    } catch (...) {}
-    char text[17];
-    (void)std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
-    return SystemPath(text, text + 16);
-}
-
-#if !defined(_WIN32)
-// UTF-16 as UTF-8, the file system's form of any character; false for a lone surrogate,
-// which names no file.
-bool ToUtf8(const uint16_t* units, size_t n, std::string* out) {
-    out->clear();
-    for (size_t i = 0; i < n; ++i) {
-        const bool high = units[i] >= 0xD800 && units[i] <= 0xDBFF;
-        if (high && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
-            ++i;
-        else if (units[i] >= 0xD800 && units[i] <= 0xDFFF)
-            return false;
-    }
-    if (n == 0) return true;
-    const LPCWSTR wide = reinterpret_cast<LPCWSTR>(units);
-    const int count = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
-    if (count <= 0) return false;
-    out->assign(static_cast<size_t>(count), '\0');
-    return WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), &(*out)[0], count, nullptr, nullptr) == count;
-}
-#endif
-
-// The kind of file the path names: the permission and type bits, or false with errno set.
-bool ModeOf(const SystemPath& path, unsigned* mode) {
-#if defined(_WIN32)
-    struct _stat info;
-    if (_wstat(path.c_str(), &info) != 0) return false;
-#else
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) return false;
-#endif
-    *mode = static_cast<unsigned>(info.st_mode);
-    return true;
-}
-
-void RemoveFile(const SystemPath& path) {
-#if defined(_WIN32)
-    (void)_wremove(path.c_str());
-#else
-    (void)std::remove(path.c_str());
-#endif
-}
-
-#if defined(_WIN32)
-// The path of the file itself, with every link on the way followed (a symbolic link, a
-// junction, or a link of the file system below), without the long-path prefix; empty when
-// the path names nothing that can be opened.
-std::wstring FinalPathOf(const std::wstring& path) {
-    HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return std::wstring();
-    std::wstring resolved(1024, L'\0');
-    DWORD n = GetFinalPathNameByHandleW(handle, &resolved[0], static_cast<DWORD>(resolved.size()), 0);
-    if (n >= resolved.size()) {
-        resolved.assign(n + 1, L'\0');
-        n = GetFinalPathNameByHandleW(handle, &resolved[0], static_cast<DWORD>(resolved.size()), 0);
-    }
-    CloseHandle(handle);
-    if (n == 0 || n >= resolved.size()) return std::wstring();
-    resolved.resize(n);
-    if (resolved.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\" + resolved.substr(7);
-    if (resolved.compare(0, 4, L"\\\\?\\") == 0) return resolved.substr(4);
-    return resolved;
-}
-
-bool SameFinalPath(const std::wstring& a, const std::wstring& b) {
-    return a.size() == b.size() && CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                                                        static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
-}
-#endif
-
-// Opens the file for reading only when it is a regular file of at most the bound; anything
-// else (a folder, a FIFO, a device, a file too large) cannot be read. The open itself must
-// not wait for a FIFO's writer. *missing tells whether there is nothing under the name.
-FILE* OpenRegularFile(const SystemPath& path, bool* missing) {
-    *missing = false;
-#if defined(_WIN32)
-    FILE* file = _wfopen(path.c_str(), L"rb");
-    if (file == nullptr) {
-        *missing = errno == ENOENT;
-        return nullptr;
-    }
-    struct _stat info;
-    if (_fstat(_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG ||
-        static_cast<uint64_t>(info.st_size) > FCFileStream::kMostSettingsBytes) {
-        std::fclose(file);
-        return nullptr;
-    }
-    return file;
-#else
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        *missing = errno == ENOENT || errno == ENOTDIR;
-        return nullptr;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<uint64_t>(info.st_size) > FCFileStream::kMostSettingsBytes) {
-        close(fd);
-        return nullptr;
-    }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    FILE* file = fdopen(fd, "rb");
-    if (file == nullptr) close(fd);
-    return file;
-#endif
-}
-
-// Creates the file exclusively: an existing file or link of that name, a dangling link
-// included, makes it fail instead of being opened or followed. The permission bits are the
-// old file's, or those a new file gets when there was none.
-int CreateExclusive(const SystemPath& path, bool keepMode, unsigned mode) {
-#if defined(_WIN32)
-    (void)keepMode;
-    (void)mode;
-    return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-#else
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, keepMode ? 0600 : 0666);
-    if (fd >= 0 && keepMode && fchmod(fd, static_cast<mode_t>(mode)) != 0) {
-        close(fd);
-        unlink(path.c_str());
-        return -1;
-    }
-    return fd;
-#endif
-}
-
-// Whether the name is one of the temporary files a write of the named file makes:
-// "<file name>.<16 hex digits>.tmp".
-bool IsTemporaryOf(const SystemPath& entry, const SystemPath& name) {
-    const size_t tagAt = name.size() + 1;
-    if (entry.size() != tagAt + 16 + 4 || entry.compare(0, name.size(), name) != 0 || entry[name.size()] != '.')
-        return false;
-    for (size_t i = tagAt; i < tagAt + 16; ++i) {
-        const auto c = entry[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    }
-    const SystemPath suffix = {'.', 't', 'm', 'p'};
-    return entry.compare(tagAt + 16, 4, suffix) == 0;
-}
-
-#if defined(_WIN32)
-// A writer keeps its temporary file open while it fills it, and Windows removes no open
-// file; between closing it and putting it in place, a file is only seconds old.
-constexpr double kStaleSeconds = 60;
-#endif
-
-// Removes the temporary files that writes of the settings file left behind in the host's
-// folder when they were cut off (the process ended half-way), but none that a writer may
-// still be filling. On POSIX a writer holds a lock on its temporary file from its creation
-// until it has been put in place, and the lock goes with the writer's process: a file whose
-// lock can be had is abandoned. The writer's own temporary file is skipped.
-// Only this plug-in's own files are touched: in the folder the host named, under the name
-// a write of the settings file there gives its temporary file, a plain file and no link
-// (nor what a link names). A settings file that is a link is written beside the file it
-// names, in someone else's folder, where names like ours may well be another program's:
-// there nothing is removed.
-// Tidying up is no part of the write: whatever stops it leaves the write to go on.
-void RemoveStaleTemporaries(const SystemPath& folder, const SystemPath& name, const SystemPath& own) noexcept try {
-#if defined(_WIN32)
-    std::unique_ptr<_WDIR, int (*)(_WDIR*)> dir(_wopendir(folder.empty() ? L"." : folder.c_str()), &_wclosedir);
-    if (dir == nullptr) return;
-    const std::wstring realFolder = FinalPathOf(folder.empty() ? L"." : folder);
-    if (realFolder.empty()) return;
-    const std::wstring separator = realFolder.back() == L'\\' ? L"" : L"\\";
-    while (_wdirent* entry = _wreaddir(dir.get())) {
-#else
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), &closedir);
-    if (dir == nullptr) return;
-    while (dirent* entry = readdir(dir.get())) {
-#endif
-        const SystemPath entryName = entry->d_name;
-        if (!IsTemporaryOf(entryName, name)) continue;
-        const SystemPath path = folder + entryName;
-        if (path == own) continue;
-#if defined(_WIN32)
-        struct _stat info;
-        if (_wstat(path.c_str(), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) continue;
-        if (std::difftime(std::time(nullptr), info.st_mtime) < kStaleSeconds) continue;
-        // A link reads as the file it names: only a file that is itself where it is named
-        // is one of ours.
-        if (!SameFinalPath(FinalPathOf(path), realFolder + separator + entryName)) continue;
-        DeleteFileW(path.c_str());
-#else
-        // It keeps the settings file's permissions, which need not let it be read.
-        int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat held, named;
-        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
-            unlink(path.c_str());
-        close(fd);  // and with it the lock
-#endif
-    }
-} catch (...) {}
-
-// Puts the written temporary file in the old file's place. ReplaceFile keeps the old file's
-// attributes and access rights; only when there is no old file is the temporary file moved.
-bool PutInPlace(const SystemPath& temporary, const SystemPath& target) {
-#if defined(_WIN32)
-    if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, 0, nullptr, nullptr)) return true;
-#else
-    if (ReplaceFileA(target.c_str(), temporary.c_str(), nullptr, 0, nullptr, nullptr)) return true;
-#endif
-    if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
-    unsigned mode = 0;
-    if (ModeOf(target, &mode)) return false;  // there after all: refused
-#if defined(_WIN32)
-    return MoveFileExW(temporary.c_str(), target.c_str(), 0) != 0;
-#else
-    return MoveFileExA(temporary.c_str(), target.c_str(), 0) != 0;
-#endif
-}
+using namespace settingsfile;
 
 }  // namespace
 
@@ -340,45 +80,16 @@ bool FCFileStream::SystemPathOf(SystemPath* path) const {
     // A zero unit would cut the path short and name some other file.
     for (uint16_t unit : wide)
         if (unit == 0) return false;
-#if defined(_WIN32)
-    path->assign(wide.begin(), wide.end());
-    return true;
-#else
-    return ToUtf8(wide.data(), wide.size(), path);
-#endif
+    return FromUnits(wide, path);
 }
 
-SystemPath FCFileStream::WriteTarget(const SystemPath& path) {
-    SystemPath target = path;
-#if !defined(_WIN32)
-    // A settings file that is a link stays one: the file it names is the one rewritten.
-    for (int links = 0;; ++links) {
-        struct stat info;
-        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
-        if (links == kMostLinks) return SystemPath();
-        std::string named(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-        ssize_t n = readlink(target.c_str(), &named[0], named.size());
-        if (n <= 0 || static_cast<size_t>(n) >= named.size()) return SystemPath();
-        named.resize(static_cast<size_t>(n));
-        target = named[0] == '/' ? named : FolderOf(target).append(named);
-    }
-#else
-    // A link (or a link of the file system below) reads as the file it names, but replacing
-    // it would put a plain file in its place: the file it names is the one rewritten.
-    const std::wstring resolved = FinalPathOf(path);
-    if (!resolved.empty()) target = resolved;
-#endif
-    unsigned mode = 0;
-    if (!ModeOf(target, &mode)) return errno == ENOENT ? target : SystemPath();
-    // Only a regular file is rewritten, and only one that may be written: a read-only file
-    // is refused as opening it for writing would have been (whoever runs the host).
-    if ((mode & S_IFMT) != S_IFREG) return SystemPath();
-#if defined(_WIN32)
-    DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return SystemPath();
-#else
-    if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(target.c_str(), W_OK) != 0) return SystemPath();
-#endif
+SystemPath FCFileStream::WriteTarget(const SystemPath& path, WriteTrouble* why) {
+    TargetTrouble trouble = TargetTrouble::kNone;
+    SystemPath target = WriteTargetOf(path, &trouble);
+    if (why != nullptr)
+        *why = trouble == TargetTrouble::kNone       ? WriteTrouble::kNone
+               : trouble == TargetTrouble::kReadOnly ? WriteTrouble::kReadOnly
+                                                     : WriteTrouble::kFailed;
     return target;
 }
 
@@ -391,6 +102,7 @@ bool FCFileStream::Open(bool forWriting) {
         readMissing_ = false;
         bytesRead_.clear();
     }
+    if (forWriting) writeTrouble_ = WriteTrouble::kFailed;
     SystemPath path;
     if (!SystemPathOf(&path)) {
         // No folder, or none that can be named: there is no file to be had.
@@ -399,69 +111,44 @@ bool FCFileStream::Open(bool forWriting) {
         return false;
     }
     if (!forWriting) {
-        file_ = OpenRegularFile(path, &missing_);
+        file_ = OpenRegularFile(path, kMostSettingsBytes, &missing_);
         readMissing_ = missing_;
         return file_ != nullptr;
     }
-    SystemPath target = WriteTarget(path);
+    SystemPath target = WriteTarget(path, &writeTrouble_);
     if (target.empty()) return false;
-    unsigned oldMode = 0;
-    bool keepMode = ModeOf(target, &oldMode);
-    unsigned mode = keepMode ? (oldMode & 07777) : 0;
-    SystemPath folder = FolderOf(target);
-    size_t slash = target.find_last_of(kSeparators);
-    SystemPath name = slash == SystemPath::npos ? target : target.substr(slash + 1);
-    const SystemPath dot(1, '.'), suffix = {'.', 't', 'm', 'p'};
-    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        SystemPath temporary = folder;
-        temporary.append(name).append(dot).append(RandomTag()).append(suffix);
-        int fd = CreateExclusive(temporary, keepMode, mode);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return false;
-        }
-#if !defined(_WIN32)
-        // Locked for its whole life, so that no later write takes it for a stale one. One that
-        // such a write took before the lock (it found the lock free) is gone: another name.
-        struct stat made;
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &made) != 0 || made.st_nlink == 0) {
-            close(fd);
-            continue;
-        }
-#endif
-#if defined(_WIN32)
-        file_ = _fdopen(fd, "wb");
-#else
-        file_ = fdopen(fd, "wb");
-#endif
-        if (file_ == nullptr) {
-#if defined(_WIN32)
-            _close(fd);
-#else
-            close(fd);
-#endif
-            RemoveFile(temporary);
-            return false;
-        }
-        writing_ = true;
-        writeFailed_ = false;
-        bytesWritten_ = 0;
-        target_ = target;
-        temporary_ = temporary;
-        RemoveStaleTemporaries(FolderOf(path), OwnName(), temporary);
-        return true;
+    SystemPath temporary;
+    TemporaryTrouble trouble = TemporaryTrouble::kNone;
+    file_ = CreateTemporaryFor(target, &temporary, &trouble);
+    if (file_ == nullptr) {
+        writeTrouble_ =
+            trouble == TemporaryTrouble::kFolderRefused ? WriteTrouble::kFolderRefused : WriteTrouble::kFailed;
+        return false;
     }
-    return false;
+    writing_ = true;
+    writeFailed_ = false;
+    writeTrouble_ = WriteTrouble::kNone;
+    bytesWritten_ = 0;
+    target_ = target;
+    temporary_ = temporary;
+    RemoveStaleTemporaries(FolderOf(path), OwnName(), temporary);
+    return true;
 }
 
-bool FCFileStream::WriteString(FCString* text) {
+bool FCFileStream::WriteString(FCString* text) { return WriteBytes(text->GetCString(), text->GetLength()); }
+
+bool FCFileStream::WriteBytes(const char* bytes, size_t length) {
     if (file_ == nullptr || !writing_) return false;
-    size_t length = text->GetLength();
-    const char* bytes = text->GetCString();
+    if (writeFailed_) return false;
     // A file past the bound could not be read back: the old one is kept instead.
     bytesWritten_ += length;
-    if (bytesWritten_ > kMostSettingsBytes) writeFailed_ = true;
-    if (!writeFailed_ && length > 0 && std::fwrite(bytes, 1, length, file_) != length) writeFailed_ = true;
+    if (bytesWritten_ > kMostSettingsBytes) {
+        writeFailed_ = true;
+        writeTrouble_ = WriteTrouble::kTooLarge;
+    } else if (length > 0 && std::fwrite(bytes, 1, length, file_) != length) {
+        writeFailed_ = true;
+        writeTrouble_ = WriteTrouble::kFailed;
+    }
     return !writeFailed_;
 }
 
@@ -473,16 +160,9 @@ bool FCFileStream::CompleteWriting() {
     bool ok = !writeFailed_;
     if (std::fflush(file_) != 0) ok = false;
     if (std::ferror(file_) != 0) ok = false;
-#if defined(_WIN32)
-    // Windows replaces no file with one still open.
-    if (std::fclose(file_) != 0) ok = false;
-    file_ = nullptr;
-#else
-    // Kept open, and so locked, until it is in place: a closed temporary file could be taken
-    // for a stale one by another write before it is in place.
-    if (ok && fsync(fileno(file_)) != 0) ok = false;
-#endif
+    if (!SettleTemporary(&file_)) ok = false;
     if (!ok) {
+        if (writeTrouble_ == WriteTrouble::kNone) writeTrouble_ = WriteTrouble::kFailed;
         AbandonWriting();
         return false;
     }
@@ -492,7 +172,9 @@ bool FCFileStream::CompleteWriting() {
 
 bool FCFileStream::PutInPlace() {
     if (!writing_ || !completed_) return false;
-    const bool ok = ::PutInPlace(temporary_, target_);
+    // A file that was not there when it was read is not replaced if one turned up since.
+    const bool ok = settingsfile::PutInPlace(temporary_, target_, !readMissing_);
+    if (!ok) writeTrouble_ = WriteTrouble::kFailed;
     if (file_ != nullptr) (void)std::fclose(file_);  // what it held is on the disk already
     file_ = nullptr;
     writing_ = false;
@@ -527,14 +209,16 @@ bool FCFileStream::StillAsRead() {
     SystemPath path;
     if (!SystemPathOf(&path)) return false;
     bool missing = false;
-    FILE* file = OpenRegularFile(path, &missing);
+    FILE* file = OpenRegularFile(path, kMostSettingsBytes, &missing);
     if (file == nullptr) return missing && readMissing_;
     if (readMissing_ || readFailed_) {
         (void)std::fclose(file);
         return false;
     }
+    // Who the file is when the comparison starts, to be asked again once it is done.
+    FileIdentity before;
+    bool same = IdentityOf(file, &before);
     // Compared piece by piece: the file is read once more, but never held twice in memory.
-    bool same = true;
     size_t at = 0;
     char piece[4096];
     while (same) {
@@ -545,23 +229,16 @@ bool FCFileStream::StillAsRead() {
     }
     same = same && !std::ferror(file) && at == bytesRead_.size();
     (void)std::fclose(file);
-    return same;
+    // Another file put in its place while it was compared, or the file written over: what was
+    // compared is no longer what the name holds.
+    FileIdentity after;
+    return same && IdentityOfPath(path, &after) && after == before;
 }
 
 bool FCFileStream::DisplayPath(FCString* path) const {
     SystemPath system;
-    if (!SystemPathOf(&system)) return false;
-#if defined(_WIN32)
-    std::vector<uint16_t> units(system.begin(), system.end());
-#else
-    const int count = system.empty()
-                          ? 0
-                          : MultiByteToWideChar(CP_UTF8, 0, system.data(), static_cast<int>(system.size()), nullptr, 0);
-    if (count <= 0) return false;
-    std::vector<uint16_t> units(static_cast<size_t>(count));
-    MultiByteToWideChar(CP_UTF8, 0, system.data(), static_cast<int>(system.size()),
-                        reinterpret_cast<LPWSTR>(units.data()), count);
-#endif
+    std::vector<uint16_t> units;
+    if (!SystemPathOf(&system) || !ToUnits(system, &units)) return false;
     path->SetUTF16(units.data(), static_cast<uint32_t>(units.size()));
     return true;
 }
@@ -578,66 +255,10 @@ bool FCFileStream::LockForRewrite() {
     if (!SystemPathOf(&path)) return false;
     SystemPath target = WriteTarget(path);
     if (target.empty()) target = path;
-#if defined(_WIN32)
-    // A named mutex, named after the file itself, as every writer that reaches it names it
-    // (links followed, letter case folded): it goes with a writer's process however that
-    // ends, and leaves nothing in the folder.
-    uint64_t hash = 1469598103934665603ull;
-    for (wchar_t c : target) {
-        wchar_t folded = c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : (c == L'/' ? L'\\' : c);
-        hash = (hash ^ static_cast<uint16_t>(folded)) * 1099511628211ull;
-    }
-    wchar_t name[64];
-    std::swprintf(name, 64, L"Local\\ArdoMeasureNumbersSettings-%016llx", static_cast<unsigned long long>(hash));
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
-    if (mutex == nullptr) return false;
-    DWORD waited = WaitForSingleObject(mutex, 0);
-    if (waited == WAIT_TIMEOUT) {
-        if (gSettingsLockBusy != nullptr) gSettingsLockBusy();
-        waited = WaitForSingleObject(mutex, kLockWaitMilliseconds);
-    }
-    // An abandoned mutex is had all the same: its writer ended, its file is as it left it.
-    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-        CloseHandle(mutex);
-        return false;
-    }
-    lock_ = mutex;
-    return true;
-#else
-    // The folder that holds the file itself: the file is replaced by every write, its folder
-    // stays, and a lock on it goes with the writer's process however that ends.
-    SystemPath folder = FolderOf(target);
-    int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (gSettingsLockBusy != nullptr) gSettingsLockBusy();
-        bool had = false;
-        for (int waited = 0; !had && waited < kLockWaitMilliseconds; waited += 10) {
-            usleep(10 * 1000);
-            had = flock(fd, LOCK_EX | LOCK_NB) == 0;
-        }
-        if (!had) {
-            close(fd);
-            return false;
-        }
-    }
-    lock_ = fd;
-    return true;
-#endif
+    return lock_.Acquire(target, gSettingsLockBusy);
 }
 
-void FCFileStream::Unlock() {
-#if defined(_WIN32)
-    if (lock_ == nullptr) return;
-    ReleaseMutex(lock_);
-    CloseHandle(lock_);
-    lock_ = nullptr;
-#else
-    if (lock_ < 0) return;
-    close(lock_);  // and with it the lock
-    lock_ = -1;
-#endif
-}
+void FCFileStream::Unlock() { lock_.Release(); }
 
 int FCFileStream::NextByte() {
     if (file_ == nullptr || readFailed_) return EOF;
@@ -659,7 +280,7 @@ bool FCTextFileStream::OpenForReading() { return Open(false); }
 
 bool FCTextFileStream::OpenForWriting() { return Open(true); }
 
-FCString* FCTextFileStream::ReadLine() {
+std::unique_ptr<FCString> FCTextFileStream::ReadLine() {
     if (File() == nullptr) return nullptr;
     int c = NextByte();
     if (c == EOF) return nullptr;
@@ -671,23 +292,23 @@ FCString* FCTextFileStream::ReadLine() {
         units.push_back(static_cast<uint16_t>(static_cast<unsigned char>(c)));
         c = NextByte();
     }
-    std::unique_ptr<FCString> line(new FCString());
+    auto line = std::make_unique<FCString>();
     line->SetUTF16(units.data(), static_cast<uint32_t>(units.size()));
-    return line.release();
+    return line;
 }
 
-FCStrings* FCTextFileStream::ReadAllLines() {
+std::unique_ptr<FCStrings> FCTextFileStream::ReadAllLines() {
     if (File() == nullptr) return nullptr;
-    FCStrings* lines = new FCStrings();
-    while (FCString* line = ReadLine()) {
+    auto lines = std::make_unique<FCStrings>();
+    while (std::unique_ptr<FCString> line = ReadLine()) {
         line->TrimLineEnds();
-        lines->Add(line);
+        lines->Add(line.release());  // the list's from here on, even if it has no room for it
     }
     return lines;
 }
 
-FCTextFileStream* CreateSettingsStream(bool preferences) {
-    FCTextFileStream* stream = new FCTextFileStream(preferences ? kPrefsFileName : kOptionsFileName);
+std::unique_ptr<FCTextFileStream> CreateSettingsStream(bool preferences) {
+    auto stream = std::make_unique<FCTextFileStream>(preferences ? kPrefsFileName : kOptionsFileName);
     int32_t kind = !HostVersionFrom(host_version::kNewFolderKind) ? kOldFolderKind : kFolderKind;
     // The answer is not looked at: a host that writes nothing leaves an empty folder.
     host::FX_GetFinalePath(kind, stream->FolderBuffer());

@@ -9,9 +9,12 @@
 
 #include "framework/fcbase.h"
 #include "framework/fcstring.h"
+#include "settings/rewritelock.h"
+#include "settings/systemfiles.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 extern const char kPrefsFileName[];    // "ardopluginprefs.txt"
@@ -41,18 +44,22 @@ public:
     void* FolderBuffer() { return folder_; }
     // The folder, the separator and the file name.
     void BuildPath(FCString* path) const;
-    // A path as the system's file functions take it: UTF-16 for the wide functions on
-    // Windows, UTF-8 (the file system's form of any character) elsewhere.
-#if defined(_WIN32)
-    using SystemPath = std::wstring;
-#else
-    using SystemPath = std::string;
-#endif
+    // A path as the system's file functions take it.
+    using SystemPath = settingsfile::SystemPath;
+
+    // Why a write could not be made, as the user is told.
+    enum class WriteTrouble {
+        kNone,
+        kTooLarge,       // it would pass kMostSettingsBytes
+        kReadOnly,       // the file (or the file a link names) is read-only
+        kFolderRefused,  // its folder takes no new file
+        kFailed,         // anything else: not a regular file, a write or the replacement refused
+    };
 
     // The file a write replaces: the path, or the file it names when it is a link. Empty
-    // when there is none to write: the path names something other than a regular file, the
-    // file is read-only, or the links go round in circles.
-    static SystemPath WriteTarget(const SystemPath& path);
+    // when there is none to write (*why, when given, says why): the path names something
+    // other than a regular file, the file is read-only, or the links go round in circles.
+    static SystemPath WriteTarget(const SystemPath& path, WriteTrouble* why = nullptr);
 
     bool IsOpen() const { return file_ != nullptr; }
     // After an open for reading failed: true when there is no file at all (only then may a
@@ -66,6 +73,8 @@ public:
     // Whether the file still holds exactly the bytes read (or is still missing, when it was):
     // false when another writer changed it since, or when it cannot be read now.
     bool StillAsRead();
+    // Whether the file was missing when it was last read.
+    bool WasMissingWhenRead() const { return readMissing_; }
     // The path as a user reads it, for a notice; false when the folder gives none.
     bool DisplayPath(FCString* path) const;
 
@@ -80,6 +89,9 @@ public:
     // Writes the text's 8-bit characters, zero bytes included; false when the stream
     // refuses them, or when the file would grow past kMostSettingsBytes.
     bool WriteString(FCString* text);
+    bool WriteBytes(const char* bytes, size_t length);
+    // After a write failed: why.
+    WriteTrouble GetWriteTrouble() const { return writeTrouble_; }
     // Ends a write: true only when every write, the flush and the close succeeded and the
     // temporary file then replaced the file. On false the file is as it was before and the
     // temporary file is gone.
@@ -111,16 +123,13 @@ private:
     FILE* file_ = nullptr;
     bool writing_ = false;
     bool writeFailed_ = false;
+    WriteTrouble writeTrouble_ = WriteTrouble::kNone;
     bool completed_ = false;  // written and on the disk, not yet in place
     bool missing_ = false;
     bool readFailed_ = false;
     bool readMissing_ = false;  // the last open for reading found no file
     std::string bytesRead_;
-#if defined(_WIN32)
-    void* lock_ = nullptr;
-#else
-    int lock_ = -1;
-#endif
+    settingsfile::RewriteLock lock_;
     uint64_t bytesWritten_ = 0;
     SystemPath target_;     // while writing: the file the temporary file will replace
     SystemPath temporary_;  // while writing: the temporary file
@@ -135,12 +144,12 @@ public:
     bool OpenForReading() override;
     bool OpenForWriting() override;
     // The next line without its terminator (line feed or carriage return), or null at the end
-    // of the file or when no file is open. An empty line gives an empty string. Caller owns.
-    virtual FCString* ReadLine();
+    // of the file or when no file is open. An empty line gives an empty string.
+    virtual std::unique_ptr<FCString> ReadLine();
 
     // Every remaining line with line ends trimmed from both ends, or null when no file is
-    // open. Caller owns.
-    FCStrings* ReadAllLines();
+    // open.
+    std::unique_ptr<FCStrings> ReadAllLines();
 };
 
 // Observers of a rewrite's steps, for tests that need a second writer at a known moment
@@ -153,7 +162,7 @@ extern void (*gSettingsBeforeReplace)();
 extern void (*gSettingsLockBusy)();
 
 // A stream for the preferences file (true) or the options file (false) in the folder the
-// host names. Caller owns.
-FCTextFileStream* CreateSettingsStream(bool preferences);
+// host names.
+std::unique_ptr<FCTextFileStream> CreateSettingsStream(bool preferences);
 
 #endif

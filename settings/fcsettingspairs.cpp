@@ -61,7 +61,7 @@ bool FCSettingsPair::GetInteger(int32_t* value) const {
     return true;
 }
 
-FCSettingsPair* FCSettingsPairs::ParseLine(const FCString* line) {
+std::unique_ptr<FCSettingsPair> FCSettingsPairs::ParseLine(const FCString* line) {
     FCString text;
     text.SetString(line);
     text.TrimLineEnds();
@@ -76,17 +76,9 @@ FCSettingsPair* FCSettingsPairs::ParseLine(const FCString* line) {
     // Taken by length: another writer's value may hold a zero byte.
     FCString value;
     value.SetUTF16(units + equals + 1, length - equals - 1);
-    FCSettingsPair* pair = new FCSettingsPair(&key, &value);
+    auto pair = std::make_unique<FCSettingsPair>(&key, &value);
     pair->MarkFromFile();
     return pair;
-}
-
-FCSettingsPairs* FCSettingsPairs::CreateFromLines(FCStrings* lines) {
-    FCSettingsPairs* pairs = new FCSettingsPairs();
-    if (lines == nullptr) return pairs;
-    for (int32_t i = 0; i < lines->GetCount(); ++i)
-        if (FCSettingsPair* pair = ParseLine(lines->GetItemAt(i))) pairs->Add(pair);
-    return pairs;
 }
 
 FCSettingsPair* FCSettingsPairs::FindPair(const FCString* key) const {
@@ -137,12 +129,20 @@ namespace {
 // keeps changing it faster than a small file can be written has the last word.
 constexpr int kMostRewriteAttempts = 8;
 
-// The file is written in binary, with the line end a text-mode stream would have written.
+// The file is written in binary. A new file has the line end a text-mode stream would have
+// written; one that was read keeps its own, so that the line ends alone never make it grow.
 #if defined(_WIN32)
 const char kLineEnd[] = "\r\n";
 #else
 const char kLineEnd[] = "\n";
 #endif
+
+// The line end the line's bytes finish with, or an empty one.
+std::string LineEndOf(const std::string& line) {
+    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) return "\r\n";
+    if (!line.empty() && (line.back() == '\n' || line.back() == '\r')) return std::string(1, line.back());
+    return std::string();
+}
 
 // Appends the text as it can stand in a line of the file; each character is written as its
 // low byte. Text read from the file goes back exactly as it came: it cannot hold a line end,
@@ -173,51 +173,117 @@ void AppendForFile(FCString* line, const FCString* text, bool fromFile) {
 bool FCSettingsPairs::SaveToPrefsFile() const {
     // Owned here, so that a write cut short by an exception still closes and removes its
     // temporary file.
-    std::unique_ptr<FCTextFileStream> stream(CreateSettingsStream(true));
+    std::unique_ptr<FCTextFileStream> stream = CreateSettingsStream(true);
     return WriteTo(stream.get()) && stream->PutInPlace();
 }
 
 bool FCSettingsPairs::WriteTo(FCTextFileStream* stream) const {
+    const std::string lineEnd = lineEnd_.empty() ? std::string(kLineEnd) : lineEnd_;
     bool ok = stream->OpenForWriting();
     for (int32_t i = 0; ok && i < GetCount(); ++i) {
         FCSettingsPair* pair = GetItemAt(i);
+        const bool last = i + 1 == GetCount();
+        if (pair->HasFileLine() && pair->IsKeyFromFile() && pair->IsValueFromFile()) {
+            // Another writer's line, or one of ours left as it was: every byte back, blanks and
+            // all (a key of blanks alone would otherwise be written as no key at all, a line the
+            // next read drops). A last line without a line end gets one when a line follows.
+            const std::string& bytes = pair->GetFileLine();
+            ok = stream->WriteBytes(bytes.data(), bytes.size());
+            if (ok && !last && LineEndOf(bytes).empty()) ok = stream->WriteBytes(lineEnd.data(), lineEnd.size());
+            continue;
+        }
         FCString line;
         AppendForFile(&line, pair->GetKey(), pair->IsKeyFromFile());
         line.AppendCString("=");
         AppendForFile(&line, pair->GetValue(), pair->IsValueFromFile());
-        line.AppendCString(kLineEnd);
         ok = stream->WriteString(&line);
+        // A changed line keeps the line end it had.
+        std::string end = pair->HasFileLine() ? LineEndOf(pair->GetFileLine()) : std::string();
+        if (end.empty()) end = lineEnd;
+        if (ok) ok = stream->WriteBytes(end.data(), end.size());
     }
     if (ok) ok = stream->CompleteWriting();
     return ok;  // the stream's end closes and removes an abandoned temporary file
 }
 
-FCSettingsPairs* ReadSettingsFile(bool preferences, bool* unreadable) {
-    std::unique_ptr<FCTextFileStream> stream(CreateSettingsStream(preferences));
+std::unique_ptr<FCSettingsPairs> ReadSettingsFile(bool preferences, bool* unreadable) {
+    std::unique_ptr<FCTextFileStream> stream = CreateSettingsStream(preferences);
     return ReadSettingsStream(stream.get(), unreadable);
 }
 
-FCSettingsPairs* ReadSettingsStream(FCTextFileStream* stream, bool* unreadable) {
+std::unique_ptr<FCSettingsPairs> ReadSettingsStream(FCTextFileStream* stream, bool* unreadable) {
     if (unreadable != nullptr) *unreadable = false;
     if (!stream->OpenForReading()) {
         if (unreadable != nullptr) *unreadable = !stream->IsMissing();
         return nullptr;
     }
     // Line by line, keeping only the lines that give a pair: the cost follows what is kept,
-    // not the blank lines or the junk around it.
+    // not the blank lines or the junk around it. Each pair keeps the bytes of its line; a
+    // carriage return and line feed are one line end there (the reader sees an empty line
+    // between them).
     std::unique_ptr<FCSettingsPairs> pairs(new FCSettingsPairs());
-    while (FCString* line = stream->ReadLine()) {
-        std::unique_ptr<FCString> owned(line);
-        if (FCSettingsPair* pair = FCSettingsPairs::ParseLine(line)) pairs->Add(pair);
+    const std::string& bytes = stream->BytesRead();
+    FCSettingsPair* previous = nullptr;
+    bool previousEndedInReturn = false;
+    bool lineEndFound = false;
+    size_t start = bytes.size();
+    while (std::unique_ptr<FCString> line = stream->ReadLine()) {
+        const size_t end = bytes.size();
+        if (previousEndedInReturn && end - start == 1 && bytes[start] == '\n') {
+            if (previous != nullptr) previous->AppendToFileLine("\n");
+            if (!lineEndFound) pairs->SetLineEnd("\r\n");
+            lineEndFound = true;
+            previous = nullptr;
+            previousEndedInReturn = false;
+            start = end;
+            continue;
+        }
+        std::unique_ptr<FCSettingsPair> parsed = FCSettingsPairs::ParseLine(line.get());
+        previous = parsed.get();
+        const char last = end > start ? bytes[end - 1] : '\0';
+        const bool endedInReturn = last == '\r';
+        // The first line end decides the file's; a carriage return waits for what follows it.
+        if (!lineEndFound && last == '\n') {
+            pairs->SetLineEnd("\n");
+            lineEndFound = true;
+        }
+        if (previous != nullptr) {
+            previous->SetFileLine(bytes.substr(start, end - start));
+            pairs->Add(parsed.release());
+        }
+        if (!lineEndFound && previousEndedInReturn) {
+            pairs->SetLineEnd("\r");
+            lineEndFound = true;
+        }
+        previousEndedInReturn = endedInReturn;
+        start = end;
     }
+    if (!lineEndFound && previousEndedInReturn) pairs->SetLineEnd("\r");
     const bool failed = stream->ReadFailed();
     stream->Close();
     if (failed) {
         if (unreadable != nullptr) *unreadable = true;
         return nullptr;
     }
-    return pairs.release();
+    return pairs;
 }
+
+namespace {
+
+PrefsRewrite TroubleOf(const FCTextFileStream* stream) {
+    switch (stream->GetWriteTrouble()) {
+    case FCFileStream::WriteTrouble::kTooLarge:
+        return PrefsRewrite::kTooLarge;
+    case FCFileStream::WriteTrouble::kReadOnly:
+        return PrefsRewrite::kReadOnly;
+    case FCFileStream::WriteTrouble::kFolderRefused:
+        return PrefsRewrite::kFolderRefused;
+    default:
+        return PrefsRewrite::kNotWritten;
+    }
+}
+
+}  // namespace
 
 PrefsRewrite RewritePrefsFile(FCTextFileStream* stream, const std::function<void(FCSettingsPairs*)>& apply) {
     // Whatever else of ours writes this file waits until this rewrite is in place, and this
@@ -229,7 +295,7 @@ PrefsRewrite RewritePrefsFile(FCTextFileStream* stream, const std::function<void
     } unlocking{stream};
     for (int attempt = 1;; ++attempt) {
         bool unreadable = false;
-        std::unique_ptr<FCSettingsPairs> pairs(ReadSettingsStream(stream, &unreadable));
+        std::unique_ptr<FCSettingsPairs> pairs = ReadSettingsStream(stream, &unreadable);
         // A file that is there but cannot be read holds pairs that a rewrite would lose; and
         // with no folder there is no file to be read or written.
         if (unreadable) return PrefsRewrite::kUnreadable;
@@ -240,22 +306,28 @@ PrefsRewrite RewritePrefsFile(FCTextFileStream* stream, const std::function<void
             pairs = std::make_unique<FCSettingsPairs>();
         }
         apply(pairs.get());
-        if (!pairs->WriteTo(stream)) return PrefsRewrite::kNotWritten;
+        if (!pairs->WriteTo(stream)) return TroubleOf(stream);
         if (gSettingsBeforeCheck != nullptr) gSettingsBeforeCheck();
         // Another program may have written the file since it was read: its pairs are read
-        // again and the write made anew, a few times at most. Only what it writes between
-        // this look and the replacement can still be lost.
-        if (attempt < kMostRewriteAttempts && !stream->StillAsRead()) {
+        // again and the write made anew, a few times at most. One that keeps changing it is
+        // never overwritten: the save is given up instead, which costs only this session's
+        // values of ours. Only what it writes between this look and the replacement can
+        // still be lost.
+        if (!stream->StillAsRead()) {
             stream->Close();
+            if (attempt == kMostRewriteAttempts) return PrefsRewrite::kChanged;
             continue;
         }
         if (gSettingsBeforeReplace != nullptr) gSettingsBeforeReplace();
-        return stream->PutInPlace() ? PrefsRewrite::kWritten : PrefsRewrite::kNotWritten;
+        if (stream->PutInPlace()) return PrefsRewrite::kWritten;
+        // A file that turned up since a missing one was read is not replaced: it is read.
+        if (stream->StillAsRead()) return PrefsRewrite::kNotWritten;
+        if (attempt == kMostRewriteAttempts) return PrefsRewrite::kChanged;
     }
 }
 
-FCSettingsPair* FindOptionsSetting(const char* key) {
-    std::unique_ptr<FCSettingsPairs> pairs(ReadSettingsFile(false));
+std::unique_ptr<FCSettingsPair> FindOptionsSetting(const char* key) {
+    std::unique_ptr<FCSettingsPairs> pairs = ReadSettingsFile(false);
     if (pairs == nullptr) return nullptr;
     std::unique_ptr<FCSettingsPair> copy;
     if (FCSettingsPair* pair = pairs->FindPair(key)) {
@@ -263,5 +335,5 @@ FCSettingsPair* FindOptionsSetting(const char* key) {
         // The copy keeps the value exactly, even one that SetPair left untrimmed.
         copy->SetValue(pair->GetValue());
     }
-    return copy.release();
+    return copy;
 }

@@ -78,10 +78,22 @@ struct TaskWindowGeometry {
     char language[8] = {};
 };
 
+// Why the settings of a session could not be saved into a file that could be read.
+enum class SettingsSaveTrouble {
+    kNone,
+    kTooLarge,       // the file would pass the bound of a settings file
+    kReadOnly,       // the file, or the file its link names, is read-only
+    kFolderRefused,  // its folder allows no change
+    kChanged,        // another program kept changing it meanwhile
+    kNotWritten,     // the write itself failed
+};
+
 // A preferences file that is there but could not be read (too large, no access, not a file,
-// a read error), with its path as a user reads it; loading and saving fill it in.
+// a read error), or one the session's settings could not be saved into, with its path as a
+// user reads it; loading and saving fill it in.
 struct SettingsTrouble {
     bool unreadable = false;
+    SettingsSaveTrouble unsaved = SettingsSaveTrouble::kNone;
     FCString path;
 };
 
@@ -96,13 +108,16 @@ TaskSettings& GetTaskSettings();
 bool LoadTaskSettings(TaskWindowGeometry* geometry, SettingsTrouble* trouble = nullptr);
 
 // Rewrites the preferences file with the settings in memory and the geometry (-1 for each
-// value not stored), keeping every other pair the file holds. Answers whether the file was
-// written; on false the old file is unchanged.
+// value not stored), keeping every other pair the file holds. A key of ours that the last
+// loading did not take from the file and whose value has not changed since keeps what the
+// file holds: a file that could not be read then is not put back to the defaults. Answers
+// whether the file was written; on false the old file is unchanged.
 bool SaveTaskSettings(const TaskWindowGeometry& geometry, SettingsTrouble* trouble = nullptr);
 
 // Tells the user, once in the plug-in's session, that the settings file could not be read,
 // naming it: the settings start from their defaults (loading) or are not kept (saving),
-// and the file is left as it is. Nothing when the file could be read.
+// and the file is left as it is; or, once, that the settings could not be saved, and why.
+// Nothing when the file could be read and written.
 void NoticeUnreadableSettings(FCUI* ui, const SettingsTrouble& trouble, bool saving);
 
 // The options file's window shade switch: on exactly when its value is the text "1".

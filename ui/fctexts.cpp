@@ -128,6 +128,11 @@ const int32_t kAllTexts[] = {
     kTextSettingsUnreadableOnSave,
     kTextSettingsUnreadableCaption,
     kTextSettingsNotSavedCaption,
+    kTextSettingsTooLarge,
+    kTextSettingsReadOnly,
+    kTextSettingsFolderRefused,
+    kTextSettingsChanged,
+    kTextSettingsNotWritten,
 };
 const int32_t kAllTextCount = static_cast<int32_t>(sizeof(kAllTexts) / sizeof(kAllTexts[0]));
 

@@ -88,6 +88,11 @@ enum : int32_t {
     kTextSettingsUnreadableOnSave = 551,  // %1 the settings file
     kTextSettingsUnreadableCaption = 556,
     kTextSettingsNotSavedCaption = 557,
+    kTextSettingsTooLarge = 552,       // %1 the settings file
+    kTextSettingsReadOnly = 553,       // %1 the settings file
+    kTextSettingsFolderRefused = 554,  // %1 the settings file
+    kTextSettingsChanged = 555,        // %1 the settings file
+    kTextSettingsNotWritten = 558,     // %1 the settings file
 };
 
 // Every text number above, for the checks that each table holds them all.

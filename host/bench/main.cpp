@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -191,9 +192,13 @@ void OwnEveryPage() {
     const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     std::vector<std::pair<uintptr_t, uintptr_t>> ranges;
     while (std::getline(maps, line)) {
-        uintptr_t from = 0, to = 0;
-        char perms[5] = {};
-        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) != 3) continue;
+        // "from-to perms ...", the addresses in hex.
+        char* end = nullptr;
+        const uintptr_t from = std::strtoul(line.c_str(), &end, 16);
+        if (*end != '-') continue;
+        const uintptr_t to = std::strtoul(end + 1, &end, 16);
+        if (*end != ' ' || std::strlen(end) < 5) continue;
+        const char* perms = end + 1;
         if (perms[0] == 'r' && perms[1] == 'w' && perms[3] == 'p') ranges.emplace_back(from, to);
     }
     for (const auto& r : ranges) {
@@ -465,7 +470,8 @@ struct Row {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Whatever is thrown ends the run with its reason and exit 1, never as an abort.
+int main(int argc, char** argv) try {
     CLI::App app{"mnbench: the plug-in's tasks on large scores, against the host's own cost"};
     std::string plugin = mnhost::DefaultPluginPath();
     std::string folder = "bench-documents";
@@ -542,7 +548,7 @@ int main(int argc, char** argv) {
                     t.last = std::min(size.measures, t.first + measures - 1);
                 }
                 const uint64_t writes = PrescribedWrites(row->task->id, generated, t.first, t.last);
-                if (writes > callBudget) {
+                if (static_cast<double>(writes) > callBudget) {
                     row->skipped[scale + 1] = "its result is " + Compact(static_cast<double>(writes)) + " writes";
                     continue;
                 }
@@ -579,7 +585,7 @@ int main(int argc, char** argv) {
     std::printf("%-26s %-10s %-7s %-9s %-40s %9s %9s %9s %9s %8s %8s %9s %9s %6s\n", "task", "document", "range",
                 "outcome", "host calls during the task", "session", "task ms", "host ms", "own ms", "own/host",
                 "peak MiB", "half ms", "double ms", "x2");
-    // The ratios for the README: per task, own / host and the growth, per document and range.
+    // The ratios for docs/speed.md: per task, own / host and the growth, per document and range.
     std::map<std::string, std::map<std::string, std::pair<std::string, std::string>>> ratios;  // task, column
     std::vector<std::string> columns;
     for (const Row& row : rows) {
@@ -605,7 +611,7 @@ int main(int argc, char** argv) {
                                     : stopped               ? "not finished: " + b.problem
                                                             : "failed: " + b.problem;
             std::printf("%-26s %-10s %-7s %s\n", row.task->name, doc.c_str(), range.c_str(), why.c_str());
-            const std::string column = doc + " " + range;
+            const std::string column = doc + " " += range;
             if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
             ratios[row.task->name][column] = {!row.skipped[1].empty() ? "not run"
                                               : stopped               ? "not finished"
@@ -621,7 +627,7 @@ int main(int argc, char** argv) {
                     Millis(own).c_str(), Ratio(own, static_cast<double>(b.hostNanos)).c_str(),
                     static_cast<double>(std::max(0L, b.peakKiB - b.baselineKiB)) / 1024.0, timeAt(0).c_str(),
                     timeAt(2).c_str(), growth.c_str());
-        const std::string column = doc + " " + range;
+        const std::string column = doc + " " += range;
         if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
         ratios[row.task->name][column] = {Ratio(own, static_cast<double>(b.hostNanos)), growth};
     }
@@ -706,8 +712,9 @@ int main(int argc, char** argv) {
                 const double calls = static_cast<double>(r.TotalCalls());
                 const double made = static_cast<double>(r.CallsTo("FX_CreateEData"));
                 const double perCallNs = calls > 0 ? static_cast<double>(r.taskNanos) / calls : 0;
-                const double basePerCall =
-                    base.ok && base.TotalCalls() ? static_cast<double>(base.taskNanos) / base.TotalCalls() : 0;
+                const double basePerCall = base.ok && base.TotalCalls() ? static_cast<double>(base.taskNanos) /
+                                                                              static_cast<double>(base.TotalCalls())
+                                                                        : 0;
                 std::printf("  %-20s %-12s %9s %9s %8s %9s %8s %8s %7s %9.0f %6s %8.1f\n", task->name, v.what,
                             Compact(made).c_str(), Compact(static_cast<double>(r.numbersLeft)).c_str(),
                             Millis(static_cast<double>(r.taskNanos)).c_str(), Compact(calls).c_str(),
@@ -763,4 +770,7 @@ int main(int argc, char** argv) {
         }
     }
     return 0;
+} catch (const std::exception& e) {
+    std::cerr << "mnbench: " << e.what() << "\n";
+    return 1;
 }

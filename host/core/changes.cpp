@@ -272,7 +272,7 @@ void MeasureChanges(const Document& before, const Document& after, std::vector<s
             Bytes bytes =
                 it != doc.measures.end() ? it->second : Bytes(LayoutFor(kTagMeasure, doc.hostVersion).size, 0);
             const int at = doc.hostVersion < 0x12000000 ? 8 : 12;
-            if (bytes.size() >= static_cast<size_t>(at + 2)) bytes[at] = bytes[at + 1] = 0;
+            if (bytes.size() >= static_cast<size_t>(at) + 2) bytes[at] = bytes[at + 1] = 0;
             return bytes;
         };
         if (rest(before) != rest(after)) lines->push_back(name + " record bytes changed");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "host/core/docwindow.h"
 #include "host/core/session.h"
 
 namespace mnhost {
@@ -25,6 +26,20 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         }
         return 0;
     }
+    if (message == WM_COMMAND && lParam == 0) {
+        auto* side = reinterpret_cast<DialogSide*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (side != nullptr && side->onCommand) {
+            side->onCommand(LOWORD(wParam));
+            return 0;
+        }
+    }
+    if (message == WM_SIZE) {
+        // The document window fills the frame's client area.
+        auto* side = reinterpret_cast<DialogSide*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (side != nullptr && side->documentWindow != nullptr)
+            MoveWindow(side->documentWindow, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
+    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -42,7 +57,7 @@ void RegisterHostClasses(HINSTANCE instance) {
     main.lpszClassName = reinterpret_cast<LPCWSTR>(kMainClass);
     RegisterClassW(&main);
     WNDCLASSW document{};
-    document.lpfnWndProc = DefWindowProcW;
+    document.lpfnWndProc = DocumentWindowProc;
     document.hInstance = instance;
     document.hbrBackground = reinterpret_cast<decltype(document.hbrBackground)>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
     document.lpszClassName = reinterpret_cast<LPCWSTR>(kDocumentClass);
@@ -65,8 +80,8 @@ DialogSide::DialogSide() {
     RECT client{};
     GetClientRect(mainWindow, &client);
     documentWindow = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(kDocumentClass),
-                                     reinterpret_cast<LPCWSTR>(kDocumentTitle), WS_CHILD | WS_VISIBLE, 0, 0,
-                                     client.right, client.bottom, mainWindow, nullptr, instance, nullptr);
+                                     reinterpret_cast<LPCWSTR>(kDocumentTitle), WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0,
+                                     0, client.right, client.bottom, mainWindow, nullptr, instance, nullptr);
     ShowWindow(mainWindow, SW_SHOW);
 }
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -48,6 +49,8 @@ struct DialogSide {
     HWND documentWindow = nullptr;  // FX_GetCurrentWindow's answer
     std::vector<std::unique_ptr<OpenDialog>> open;
     std::map<std::pair<HWND, int32_t>, double> itemUser;
+    // The main window's menu commands (WM_COMMAND ids), when a person uses the host.
+    std::function<void(int)> onCommand;
 
     // Stands for a modal dialog of the host: the main window is disabled (or enabled again),
     // and it tells the plug-in's dialogs.

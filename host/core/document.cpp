@@ -179,10 +179,9 @@ bool Document::Create(uint32_t tag, RecordKey* key, const uint8_t* data, uint32_
         const int highest = table.empty() ? 0 : std::max<int>(0, table.rbegin()->first.a);
         if (highest >= 32767) return false;
         made = RecordKey{static_cast<int16_t>(highest + 1), 0, 0};
-    } else if (table.count(made)) {
-        return false;
-    } else if ((tag == kTagRegion || tag == kTagPart || tag == kTagEnclosure) && made.a < 1) {
-        // These records are numbered from 1; the document file could not hold another.
+    } else if (table.count(made) || ((tag == kTagRegion || tag == kTagPart || tag == kTagEnclosure) && made.a < 1)) {
+        // A key that is taken, or below 1 for the records numbered from 1, which the document
+        // file could not hold.
         return false;
     }
     NoteRecord(tag, made);
@@ -618,7 +617,7 @@ std::string RegionNumberText(const RegionFields& f, int number) {
             }
         } else {
             // Repeating the letter: a..z, aa, bb, ... zz, aaa, ...
-            body.assign(static_cast<size_t>((number - 1) / 26 + 1), static_cast<char>(first + (number - 1) % 26));
+            body.assign(static_cast<size_t>((number - 1) / 26) + 1, static_cast<char>(first + (number - 1) % 26));
         }
     } else {
         body = std::to_string(number);

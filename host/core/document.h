@@ -150,6 +150,10 @@ struct Document {
     void StartJournal();
     std::unique_ptr<EditJournal> EndJournal();
     void RollBack();
+    // Undo and redo of an ended block's step: the document takes the state the journal
+    // noted of everything the step touched, and the journal takes the document's, so that
+    // swapping again puts the step back (host/core/undo.cpp).
+    void SwapJournal(EditJournal* journal);
     bool Journaling() const { return journal_.open != nullptr; }
 
     // Where the cell detail at the key came from: the instance it had when the document was
@@ -189,8 +193,8 @@ private:
         std::unique_ptr<EditJournal> open;
         JournalSlot() = default;
         JournalSlot(const JournalSlot&) {}
-        JournalSlot& operator=(const JournalSlot&) {
-            open.reset();
+        JournalSlot& operator=(const JournalSlot& other) {
+            if (this != &other) open.reset();
             return *this;
         }
         JournalSlot(JournalSlot&&) noexcept = default;

@@ -5,6 +5,8 @@
 // host has one staff system per document, so both references are 0; a selection covers whole
 // measures, so the start position is 0 and the end position kSelectionEndPosition.
 #include "host/core/codepage.h"
+#include "host/core/dialogs.h"
+#include "host/core/docwindow.h"
 #include "host/core/document.h"
 #include "host/core/fxapi.h"
 #include "host/core/session.h"
@@ -139,6 +141,7 @@ int32_t WINAPI FX_RedrawMusic(const void*, uint32_t version) {
     mnhost::Session* session = mnhost::CurrentSession();
     if (session == nullptr) return 0;
     session->redraws++;
+    if (session->dialogs != nullptr) mnhost::RedrawDocumentWindow(session->dialogs->documentWindow);
     return 1;
 }
 
@@ -150,6 +153,7 @@ int32_t WINAPI FX_ScrollTo(int32_t measure, int32_t staff, uint32_t version) {
     session->scrolled = true;
     session->scrolledMeasure = measure;
     session->scrolledStaff = staff;
+    if (session->dialogs != nullptr) mnhost::ScrollDocumentWindowTo(session->dialogs->documentWindow, measure);
     return 1;
 }
 
@@ -199,7 +203,7 @@ int16_t WINAPI FX_GetCurrentEnigmaDocument(uint32_t version) {
     MNHOST_COUNT("FX_GetCurrentEnigmaDocument");
     MNHOST_CHECK_INTERFACE("FX_GetCurrentEnigmaDocument", version);
     mnhost::Document* doc = OpenDocument();
-    return doc ? doc->id : 0;
+    return doc ? static_cast<int16_t>(doc->id) : int16_t{0};
 }
 
 int32_t WINAPI FX_GetCurrentPartID(uint32_t version) {
@@ -257,7 +261,12 @@ int32_t WINAPI FX_EndFinaleEdit(uint32_t version) {
     session->outcome = "ended";
     session->editOpen = false;
     session->editName.clear();
-    if (session->document) session->undoSteps.push_back(session->document->EndJournal());
+    if (session->document) {
+        session->undoSteps.push_back(session->document->EndJournal());
+        session->undoNames.push_back(session->undo.back());
+        session->redoSteps.clear();
+        session->redoNames.clear();
+    }
     return 1;
 }
 

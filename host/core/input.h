@@ -19,6 +19,10 @@ bool ReadInputFile(const std::string& path, std::string* text, std::string* erro
 // message quotes from its input (a task name, a key, a path) are shown escaped.
 std::string ErrorLine(const std::string& message);
 
+// The edits (a character put in, left out or changed) that make one text the other: how
+// near a mistyped name is to a real one.
+size_t EditDistance(const std::string& a, const std::string& b);
+
 }  // namespace mnhost
 
 #endif

@@ -42,7 +42,7 @@ bool ParseRange(const std::string& text, int* first, int* last) {
         if (start == s.size()) return false;
         for (size_t i = start; i < s.size(); ++i)
             if (s[i] < '0' || s[i] > '9') return false;
-        *out = std::atoi(s.c_str());
+        *out = static_cast<int>(std::strtol(s.c_str(), nullptr, 10));
         return true;
     };
     size_t dash = text.find('-', 1);
@@ -104,8 +104,8 @@ bool ParseScreen(const std::string& text, int sizes[4]) {
         if (x == std::string::npos || x == 0 || x + 1 >= s.size() || x > 5 || s.size() - x - 1 > 5) return false;
         for (size_t i = 0; i < s.size(); ++i)
             if (i != x && (s[i] < '0' || s[i] > '9')) return false;
-        *w = std::atoi(s.substr(0, x).c_str());
-        *h = std::atoi(s.substr(x + 1).c_str());
+        *w = static_cast<int>(std::strtol(s.substr(0, x).c_str(), nullptr, 10));
+        *h = static_cast<int>(std::strtol(s.substr(x + 1).c_str(), nullptr, 10));
         // Smaller than the window, or larger than any display, is no screen to test on.
         return *w >= 640 && *h >= 480 && *w <= 16384 && *h <= 16384;
     };
@@ -136,7 +136,7 @@ std::vector<ScreenMonitor> ScreenMonitors() {
 
 bool ParseHostVersion(const std::string& text, uint32_t* value) {
     bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    if (text.empty() || text.size() > (hex ? 10 : 10)) return false;
+    if (text.empty() || text.size() > 10) return false;  // "0x" and 8 digits, or 4294967295
     for (size_t i = hex ? 2 : 0; i < text.size(); ++i) {
         char c = text[i];
         bool digit = (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
@@ -159,7 +159,7 @@ bool OldestLayout(uint32_t version) { return version < 0x0F000000; }
 
 // The show bits of the newer layouts' block flags and the oldest layout's flags word that
 // stand for the same thing.
-const std::pair<unsigned, unsigned> kShowBits[] = {
+constexpr std::pair<unsigned, unsigned> kShowBits[] = {
     {0x2000, 0x0008}, {0x4000, 0x0004}, {0x0100, 0x8000}, {0x0040, 0x1000}};
 const unsigned kStyleBits = 0x00E0;
 
@@ -262,11 +262,30 @@ bool HostRun::Start(std::string* error) {
         return false;
     }
 #endif
+#if defined(_WIN32)
+    // A Windows host's 8-bit texts are in its process's code page: a session in another one
+    // would play a host that cannot exist (the plug-in's own conversions are in the
+    // process's), as a display language other than the system's would.
+    const int processCodePage = static_cast<int>(GetACP());
+    if (!options_.haveCodePage && !OffersCodePage(processCodePage)) {
+        *error = "--codepage: the code page here is " + std::to_string(processCodePage) +
+                 ", which this host does not offer (" + OfferedCodePages() + ")";
+        return false;
+    }
+    if (!options_.haveCodePage) options_.codePage = processCodePage;
+#endif
     if (!OffersCodePage(options_.codePage)) {
         *error = "--codepage: " + std::to_string(options_.codePage) + " is not a code page this host offers (" +
                  OfferedCodePages() + ")";
         return false;
     }
+#if defined(_WIN32)
+    if (options_.codePage != processCodePage) {
+        *error = "--codepage: the code page here is " + std::to_string(processCodePage) + ", not " +
+                 std::to_string(options_.codePage);
+        return false;
+    }
+#endif
     std::string prefs = options_.prefs;
     std::u16string prefsUnits;
     if (!Utf8ToUtf16(prefs, &prefsUnits)) {
@@ -563,6 +582,8 @@ std::string HostRun::ReportJson() const {
 }
 
 std::string HostRun::ReportText() const {
+    // What a person asks first: what came of it and what changed; then what the user met;
+    // last, under their own heading, the host's calls and the window's state step by step.
     std::ostringstream out;
     if (lastTask_ != nullptr) out << "Task:       " << lastTask_->name << " (" << lastTask_->id << ")\n";
     out << "Outcome:    " << session_.outcome << "\n";
@@ -570,7 +591,9 @@ std::string HostRun::ReportText() const {
     if (session_.undo.empty()) out << "none";
     for (size_t i = 0; i < session_.undo.size(); ++i) out << (i ? ", " : "") << '"' << session_.undo[i] << '"';
     out << "\n";
-    out << "Beeps:      " << session_.beeps << "\n";
+    const std::vector<std::string> changes = DescribeChanges(original_, document_);
+    out << "Changes:" << (changes.empty() ? "    none" : "") << "\n";
+    for (const std::string& change : changes) out << "  " << change << "\n";
     for (const Notice& n : session_.notices) {
         out << "Notice (" << (n.icon == "none" ? std::string("no icon") : n.icon + " icon") << ") \"" << n.caption
             << "\":\n";
@@ -586,9 +609,18 @@ std::string HostRun::ReportText() const {
         out << "Selection:  none\n";
     if (session_.scrolled)
         out << "Scrolled:   to measure " << session_.scrolledMeasure << " on staff " << session_.scrolledStaff << "\n";
+    out << "Beeps:      " << session_.beeps << "\n";
+    out << "Redraws:    " << session_.redraws << "\n";
     for (const std::string& what : userCouldNot_) out << "User could not: " << what << "\n";
+    for (const std::string& complaint : session_.hostComplaints) out << "Host refused: " << complaint << "\n";
+
+    out << "\nHost calls and the window, step by step:\n";
+    out << "  Host calls: " << session_.TotalCalls() << "\n";
+    // Per function, so that a test can pick which call of one to make fail.
+    for (const auto& entry : session_.Calls()) out << "      " << entry.first << ": " << entry.second << "\n";
+    for (const std::string& call : session_.FailedCalls()) out << "  Host failed on purpose: " << call << "\n";
     for (const StepRecord& r : steps_) {
-        out << "After " << r.step << ": " << r.focus.active << " active, focus on "
+        out << "  After " << r.step << ": " << r.focus.active << " active, focus on "
             << (r.focus.focusItem != 0 ? "item " + std::to_string(r.focus.focusItem) : r.focus.focusWindow);
         if (r.windowShown)
             out << "; window at (" << r.window.left << "," << r.window.top << ")-(" << r.window.right << ","
@@ -609,15 +641,6 @@ std::string HostRun::ReportText() const {
         if (r.droppedItem != 0) out << "; popup " << r.droppedItem << " open, showing " << r.droppedShown;
         out << "\n";
     }
-    out << "Redraws:    " << session_.redraws << "\n";
-    out << "Host calls: " << session_.TotalCalls() << "\n";
-    // Per function, so that a test can pick which call of one to make fail.
-    for (const auto& entry : session_.Calls()) out << "    " << entry.first << ": " << entry.second << "\n";
-    for (const std::string& call : session_.FailedCalls()) out << "Host failed on purpose: " << call << "\n";
-    for (const std::string& complaint : session_.hostComplaints) out << "Host refused: " << complaint << "\n";
-    const std::vector<std::string> changes = DescribeChanges(original_, document_);
-    out << "Changes:" << (changes.empty() ? "    none" : "") << "\n";
-    for (const std::string& change : changes) out << "  " << change << "\n";
     return out.str();
 }
 

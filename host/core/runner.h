@@ -30,6 +30,7 @@ struct SessionOptions {
     bool refuseEdit = false;
     bool textLengths = false;       // the dialog text reads answer the text's length
     std::vector<std::string> fail;  // NAME or NAME:N, as given on the command line
+    bool haveCodePage = false;      // given; else 1252, or on Windows the process's own
     int codePage = 1252;            // the ANSI code page of the host's 8-bit texts
     std::string screen;             // --screen WxH[,WxH]: the monitors; empty for the default 1024x768
     std::string language;           // --language xx-YY: the display language; empty for en-US
@@ -78,8 +79,9 @@ public:
     // popups and their lists (and what a dropped list shows).
     void NoteStep(const std::string& step, int droppedItem = 0, int droppedShown = 0);
 
-    // The session report (the contract's JSON form) and its readable form, which ends with
-    // what the session changed in the document.
+    // The session report (the contract's JSON form) and its readable form, which starts with
+    // the outcome and what the session changed in the document, and ends with the host's
+    // calls and the window's state after each step.
     std::string ReportJson() const;
     // The same, written as it goes.
     void WriteReportJson(std::ostream& out) const;

@@ -75,6 +75,10 @@ public:
     bool editOpen = false;
     std::string editName;  // the document keeps what the open block changed (Document::StartJournal)
     std::vector<std::unique_ptr<EditJournal>> undoSteps;  // what each ended block changed, in order
+    std::vector<std::string> undoNames;                   // the names of undoSteps, in the same order
+    // Steps a person undid (host/core/undo.h), the last undone last; a new step clears them.
+    std::vector<std::unique_ptr<EditJournal>> redoSteps;
+    std::vector<std::string> redoNames;
 
     // Offers the functions (all but those taken away) and makes this the current session.
     // On Windows the program's own exports are the offer and cannot be taken away.

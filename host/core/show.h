@@ -9,13 +9,22 @@
 
 namespace mnhost {
 
-// The tables: regions in list order, separate measure numbers, the selection, and the number
-// text the host shows at each measure.
-void ShowDocument(const Document& doc, const std::string& name, std::ostream& out);
+// A stretch of measures to show one by one, both inclusive.
+struct ShowStretch {
+    bool given = false;
+    int first = 0;
+    int last = 0;
+};
 
-// Reads DOC and prints it (tables, or the document file form with `raw`). Exit code: 0, or 2
-// with one line on err naming the file, the field and the problem.
-int RunShow(const std::string& path, bool json, std::ostream& out, std::ostream& err);
+// The tables: regions in list order, separate measure numbers (of the stretch, if given), the
+// selection, and the numbers the host shows, in runs of measures over the same regions; with
+// a stretch, also the number text of each of its measures.
+void ShowDocument(const Document& doc, const std::string& name, const ShowStretch& stretch, std::ostream& out);
+
+// Reads DOC and prints it (tables, or the document file form with `raw`); measures is the
+// `--measures` text, empty for none. Exit code: 0, or 2 with one line on err naming the
+// file, the field or option and the problem.
+int RunShow(const std::string& path, bool json, const std::string& measures, std::ostream& out, std::ostream& err);
 
 }  // namespace mnhost
 

@@ -3,7 +3,9 @@
 #ifndef ARDO_HOST_TASKNAMES_H
 #define ARDO_HOST_TASKNAMES_H
 
+#include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace mnhost {
 
@@ -13,9 +15,16 @@ struct TaskName {
     int group;  // the group a task belongs to; for a group its own id
 };
 
-// Finds a task or group by its name (exactly as listed) or its decimal id.
+// Finds a task or group by its name (as listed, in any case) or its decimal id.
 const TaskName* FindTaskName(const std::string& nameOrId);
 const TaskName* FindTaskById(int id);
+// The names nearest to one that is none, the nearest first (at most three; none when no
+// name is near).
+std::vector<const TaskName*> NearestTaskNames(const std::string& name);
+// "'NAME' is neither a task nor a group of the plug-in; nearest: ..." for a refusal.
+std::string UnknownTaskProblem(const std::string& nameOrId);
+// The groups, each with its tasks, and their ids: `mnhost tasks`.
+void ListTaskNames(std::ostream& out);
 
 }  // namespace mnhost
 

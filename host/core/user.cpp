@@ -771,8 +771,9 @@ bool User::Resize(int width, int height) {
 }
 
 #if defined(_WIN32)
-bool User::Snapshot(const std::string& path) {
-    HWND d = Dialog();
+bool User::Snapshot(const std::string& path) { return SnapshotWindow(Dialog(), path); }
+
+bool User::SnapshotWindow(HWND d, const std::string& path) {
     if (d == nullptr || !IsWindowVisible(d)) return false;
     Pump();  // the paints the window has asked for, and no more
     GdiFlush();
@@ -814,6 +815,7 @@ bool User::Snapshot(const std::string& path) {
 }
 #else
 bool User::Snapshot(const std::string&) { return false; }  // no screen: nothing is drawn
+bool User::SnapshotWindow(HWND, const std::string&) { return false; }
 #endif
 
 void User::Pump() {

@@ -81,6 +81,9 @@ public:
     // Saves the dialog as the screen shows it, frame included, once the pending paints are
     // done: a 24-bit BMP file. Only where there is a screen (on Windows); false elsewhere.
     bool Snapshot(const std::string& path);
+    // The same of any window as the screen shows it, whatever lies over it (the main window
+    // with the score, say).
+    bool SnapshotWindow(HWND window, const std::string& path);
 
     // Which window is active and which has the focus: "task window" (the dialog, or for
     // the focus an item id of it), "main window", "none" or "other" (a message box, say).

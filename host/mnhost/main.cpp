@@ -5,8 +5,12 @@
 #include "host/core/plugin.h"
 #include "host/core/runner.h"
 #include "host/core/session.h"
-#include "host/mnhost/run_commands.h"
+#include "host/mnhost/open_command.h"
+#include "host/mnhost/picture_command.h"
 #include "host/core/show.h"
+#include "host/core/tasknames.h"
+#include "host/mnhost/command_line.h"
+#include "host/mnhost/run_commands.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -100,7 +104,9 @@ int RunInfo(const std::string& plugin, const std::string& versionText, const std
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Whatever is thrown, setting up the command line included, ends as an internal failure (exit
+// 1) with its mnhost: line, never as an abort.
+int main(int argc, char** argv) try {
 #if defined(_WIN32)
     std::vector<std::string> wideArguments = WideArguments();
     std::vector<char*> pointers;
@@ -112,9 +118,10 @@ int main(int argc, char** argv) {
     }
 #endif
     CLI::App app{"mnhost: the development host for the Ardo Measure Numbers plug-in"};
-    // Bad command lines get the one line every other bad input gets.
-    app.failure_message([](const CLI::App*, const CLI::Error& e) { return mnhost::ErrorLine(e.what()); });
-    app.require_subcommand(1);
+    // Bad command lines get the one line every other bad input gets, in the host's words:
+    // the parser keeps what it cannot place (the commands inherit that) and requires
+    // nothing; CommandLineProblem tells what is wrong.
+    app.allow_extras();
     app.fallthrough();
     std::string plugin = mnhost::DefaultPluginPath();
     app.add_option("--plugin", plugin, "the plug-in library to load")->capture_default_str();
@@ -130,25 +137,48 @@ int main(int argc, char** argv) {
     CLI::App* show = app.add_subcommand("show", "print a document: regions, separate numbers, selection, numbers");
     std::string showDocument;
     bool showJson = false;
-    show->add_option("DOC", showDocument, "the document file")->required();
+    Needed(show->add_option("DOC", showDocument, "the document file (needed)"), "show needs the document file");
     show->add_flag("--json", showJson, "print the document file form, records as raw bytes too");
+    std::string showMeasures;
+    show->add_option("--measures", showMeasures, "A-B (A alone: one measure): the number text of each measure there");
+
+    CLI::App* tasks = app.add_subcommand("tasks", "list the plug-in's groups and tasks with their ids");
 
     std::function<int()> runCommands = AddRunCommands(app, plugin);
+    std::function<int()> pictureCommand = AddPictureCommand(app);
+    std::function<int()> openCommand = AddOpenCommand(app, plugin);
 
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        std::cerr << mnhost::ErrorLine(ParseErrorProblem(e));
+        return 2;
+    }
+    const std::string mistake = CommandLineProblem(app);
+    if (!mistake.empty()) {
+        std::cerr << mnhost::ErrorLine(mistake);
+        return 2;
     }
     try {
         if (*info) return RunInfo(plugin, infoVersion, infoLanguage, infoJson);
+        if (*tasks) {
+            mnhost::ListTaskNames(std::cout);
+            return 0;
+        }
         int status = runCommands();
+        if (status >= 0) return status;
+        status = pictureCommand();
+        if (status >= 0) return status;
+        status = openCommand();
         if (status >= 0) return status;
         if (*show) {
             // The problem with the document, as every bad input is told: one mnhost: line.
             std::ostringstream problem;
-            int status = mnhost::RunShow(showDocument, showJson, std::cout, problem);
+            int status = mnhost::RunShow(showDocument, showJson, showMeasures, std::cout, problem);
             std::string text = problem.str();
             if (!text.empty() && text.back() == '\n') text.pop_back();
             if (!text.empty()) std::cerr << mnhost::ErrorLine(text);
@@ -158,5 +188,8 @@ int main(int argc, char** argv) {
         std::cerr << mnhost::ErrorLine(std::string("internal failure: ") + e.what());
         return 1;
     }
+    return 1;
+} catch (const std::exception& e) {
+    std::cerr << mnhost::ErrorLine(std::string("internal failure: ") + e.what());
     return 1;
 }

@@ -1,9 +1,17 @@
 #include "host/mnhost/run_commands.h"
 
+#include "host/core/dialogs.h"
+#include "host/core/docwindow.h"
+#include "host/core/info.h"
 #include "host/core/input.h"
+#include "host/core/personhost.h"
 #include "host/core/runner.h"
+#include "host/core/undo.h"
+#include "host/core/svgview.h"
+#include "host/mnhost/command_line.h"
 
 #include <climits>
+#include <utility>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -23,13 +31,12 @@ struct RunArguments {
     bool noSelection = false;
     std::string fields[3];
     bool fieldGiven[3] = {false, false, false};
-    int popups[3] = {0, 0, 0};
+    std::string popups[3];  // numbers as typed: the host reads them, in its own words
     bool popupGiven[3] = {false, false, false};
     std::string hostVersion;
-    int part = 0;
-    bool partGiven = false;
+    std::string part;
     std::string prefs;
-    int codePage = 1252;
+    std::string codePage;
     std::vector<std::string> without;
     bool refuseEdit = false;
     bool textLengths = false;
@@ -39,6 +46,8 @@ struct RunArguments {
     std::string script;
     std::string screen;
     std::string language;
+    std::string pictures;  // BEFORE.svg,AFTER.svg
+    std::string view;      // what the document window shows at the end
 };
 
 int BadInput(const std::string& message) {
@@ -46,10 +55,12 @@ int BadInput(const std::string& message) {
     return 2;
 }
 
-// The user could not do a step: part of the session, not a failure of the host.
-void CouldNot(mnhost::HostRun& run, const std::string& where, const std::string& what) {
-    std::cerr << mnhost::ErrorLine(where + "the user could not " + what);
-    run.NoteUserCouldNot(what);
+// The user could not do a step: part of the session, not a failure of the host. Told on
+// standard error (where: the script's line and step, or "" in a run) and in the report,
+// with why.
+void CouldNot(mnhost::HostRun& run, const std::string& where, const std::string& what, const std::string& why) {
+    std::cerr << mnhost::ErrorLine(where + "the user could not " + (where.empty() ? what + ": " : "do it: ") + why);
+    run.NoteUserCouldNot(what + ": " + why);
 }
 
 // Builds the session from the common options; answers 0 or an exit code.
@@ -71,10 +82,16 @@ int Prepare(const RunArguments& a, const std::string& plugin, std::unique_ptr<mn
             return BadInput("--host-version: '" + a.hostVersion + "' is not a version (0x... or decimal)");
         options.haveHostVersion = true;
     }
-    options.havePart = a.partGiven;
-    options.part = a.part;
+    if (!a.part.empty()) {
+        if (!ParseWholeNumber(a.part, &options.part)) return BadInput("--part: '" + a.part + "' is not a part id");
+        options.havePart = true;
+    }
     options.prefs = a.prefs;
-    options.codePage = a.codePage;
+    if (!a.codePage.empty()) {
+        if (!ParseWholeNumber(a.codePage, &options.codePage))
+            return BadInput("--codepage: '" + a.codePage + "' is not a code page number");
+        options.haveCodePage = true;
+    }
     options.without.insert(a.without.begin(), a.without.end());
     options.refuseEdit = a.refuseEdit;
     options.textLengths = a.textLengths;
@@ -126,6 +143,12 @@ bool ApplySelectionOptions(mnhost::HostRun& run, const RunArguments& a, std::str
 }
 
 int Finish(mnhost::HostRun& run, const RunArguments& a) {
+    if (!a.view.empty()) {
+        const mnhost::DialogSide* side = run.GetSession().dialogs;
+        std::ofstream file(a.view, std::ios::binary);
+        if (file) file << mnhost::ShownViewJson(side != nullptr ? side->documentWindow : nullptr);
+        if (!file) return BadInput("--view: " + a.view + ": cannot be written");
+    }
     if (!a.out.empty()) {
         std::string error;
         // A file that cannot be written is bad input, whether the folder or the write said so.
@@ -138,17 +161,67 @@ int Finish(mnhost::HostRun& run, const RunArguments& a) {
     return 0;
 }
 
+// Why the user cannot reach the window at all, or "" when it takes clicks.
+std::string WindowProblem(mnhost::HostRun& run) {
+    HWND dialog = run.GetUser() != nullptr ? run.GetUser()->Dialog() : nullptr;
+    if (dialog == nullptr) return "the task window is not open";
+    if (!IsWindowVisible(dialog)) return "the task window is hidden";
+    if (!IsWindowEnabled(dialog)) return "the task window is disabled: it takes no clicks";
+    return "";
+}
+
+// Why an item of the window cannot be used: the window as a whole, or the item not there,
+// hidden or disabled.
+std::string ItemProblem(mnhost::HostRun& run, int itemId, const std::string& what) {
+    std::string window = WindowProblem(run);
+    if (!window.empty()) return window;
+    HWND item = GetDlgItem(run.GetUser()->Dialog(), itemId);
+    if (item == nullptr || !IsWindowVisible(item)) return "the task shows no " + what;
+    if (!IsWindowEnabled(item)) return what + " is disabled";
+    return "";
+}
+
+std::string PopupProblem(mnhost::HostRun& run, int popup, int entry) {
+    const std::string name = "popup " + std::to_string(popup);
+    std::string item = ItemProblem(run, mnhost::PopupItem(popup), name);
+    if (!item.empty()) return item;
+    HWND box = GetDlgItem(run.GetUser()->Dialog(), mnhost::PopupItem(popup));
+    const LRESULT count = SendMessageW(box, CB_GETCOUNT, 0, 0);
+    if (entry > count)
+        return name + " has " + std::to_string(count) + (count == 1 ? " entry" : " entries") + ", no entry " +
+               std::to_string(entry);
+    return name + " did not take entry " + std::to_string(entry);
+}
+
+std::string ButtonName(int itemId) {
+    if (itemId == IDOK) return "the Apply button";
+    if (itemId == IDCANCEL) return "the Close button";
+    return "item " + std::to_string(itemId);
+}
+
 int RunOnce(const RunArguments& a, const std::string& plugin) {
     const mnhost::TaskName* task = mnhost::FindTaskName(a.task);
-    if (task == nullptr) return BadInput("--task: '" + a.task + "' is neither a task nor a group of the plug-in");
+    if (task == nullptr) return BadInput("--task: " + mnhost::UnknownTaskProblem(a.task));
+    int popups[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i)
-        if (a.popupGiven[i] && a.popups[i] < 1)
-            return BadInput("--popup" + std::to_string(i + 1) + ": entries count from 1");
+        if (a.popupGiven[i] && (!ParseWholeNumber(a.popups[i], &popups[i]) || popups[i] < 1))
+            return BadInput("--popup" + std::to_string(i + 1) + ": '" + a.popups[i] +
+                            "' is not an entry number (entries count from 1)");
     std::unique_ptr<mnhost::HostRun> run;
     if (int status = Prepare(a, plugin, &run)) return status;
     std::string error;
     if (!ApplySelectionOptions(*run, a, &error)) return BadInput(error);
     mnhost::Selection chosen = run->GetDocument().selection;
+    std::string before, after;
+    if (!a.pictures.empty()) {
+        size_t comma = a.pictures.find(',');
+        if (comma == std::string::npos || comma == 0 || comma + 1 == a.pictures.size())
+            return BadInput("--pictures: '" + a.pictures + "' is not BEFORE.svg,AFTER.svg");
+        before = a.pictures.substr(0, comma);
+        after = a.pictures.substr(comma + 1);
+        if (!mnhost::WriteScoreViewSvg(run->GetDocument(), mnhost::ViewOptions(), before, &error))
+            return BadInput("--pictures: " + error);
+    }
     if (!run->Load(&error)) return BadInput("--plugin: " + error);
     run->Invoke();
     run->NoteStep("invoke");
@@ -157,19 +230,20 @@ int RunOnce(const RunArguments& a, const std::string& plugin) {
     // window to keep it in step with) takes no clicks: the session still runs to its end and
     // the report says what the user could not do.
     if (run->GetUser()->Dialog() == nullptr) {
-        CouldNot(*run, "", "open the plug-in's window");
+        CouldNot(*run, "", "open the plug-in's window", "it did not open");
         run->SelectTask(*task);  // nothing to click; the report still names the task
     } else if (!run->SelectTask(*task)) {
-        CouldNot(*run, "", "select '" + std::string(task->name) + "' in the task tree");
+        const std::string why = WindowProblem(*run);
+        CouldNot(*run, "", "select '" + std::string(task->name) + "' in the task tree",
+                 why.empty() ? "the tree has no node for it" : why);
     } else {
         for (int i = 0; i < 3; ++i)
             if (a.fieldGiven[i] && !run->TypeField(i + 1, a.fields[i]))
-                return BadInput("--field" + std::to_string(i + 1) + ": the task shows no edit field " +
-                                std::to_string(i + 1));
+                return BadInput("--field" + std::to_string(i + 1) + ": " +
+                                ItemProblem(*run, mnhost::FieldItem(i + 1), "edit field " + std::to_string(i + 1)));
         for (int i = 0; i < 3; ++i)
-            if (a.popupGiven[i] && !run->PickPopup(i + 1, a.popups[i]))
-                return BadInput("--popup" + std::to_string(i + 1) + ": the task shows no popup " +
-                                std::to_string(i + 1) + " with an entry " + std::to_string(a.popups[i]));
+            if (a.popupGiven[i] && !run->PickPopup(i + 1, popups[i]))
+                return BadInput("--popup" + std::to_string(i + 1) + ": " + PopupProblem(*run, i + 1, popups[i]));
     }
     run->NoteStep("task");
     // The user selects in the score last, right before pressing Apply.
@@ -180,6 +254,8 @@ int RunOnce(const RunArguments& a, const std::string& plugin) {
     run->NoteStep("close");
     run->Terminate();
     run->Unload();
+    if (!after.empty() && !mnhost::WriteScoreViewSvg(run->GetDocument(), mnhost::ViewOptions(), after, &error))
+        return BadInput("--pictures: " + error);
     return Finish(*run, a);
 }
 
@@ -216,21 +292,31 @@ bool SplitWords(const std::string& line, std::vector<std::string>* words) {
     return true;
 }
 
-bool ParseInteger(const std::string& text, int* value) {
-    size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
-    // A sign and ten digits hold every 32-bit number.
-    if (start == text.size() || text.size() - start > 10) return false;
-    for (size_t i = start; i < text.size(); ++i)
-        if (text[i] < '0' || text[i] > '9') return false;
-    long long v = std::atoll(text.c_str());
-    if (v < INT32_MIN || v > INT32_MAX) return false;
-    *value = static_cast<int>(v);
+// The scroll bar request a scroll-score step names, or -1.
+int ScrollRequest(const std::string& name) {
+    static const std::pair<const char*, int> kRequests[] = {{"line-up", SB_LINEUP}, {"line-down", SB_LINEDOWN},
+                                                            {"page-up", SB_PAGEUP}, {"page-down", SB_PAGEDOWN},
+                                                            {"top", SB_TOP},        {"bottom", SB_BOTTOM}};
+    for (const auto& r : kRequests)
+        if (name == r.first) return r.second;
+    return -1;
+}
+
+// The person at the score: a click on the document window's scroll bar (its arrows, its
+// trough, or the thumb dragged to an end), or the frame dragged to a new size.
+bool ScoreWindowStep(mnhost::HostRun& run, const std::string& verb, int request, int width, int height) {
+    const mnhost::DialogSide* side = run.GetSession().dialogs;
+    if (side == nullptr || side->documentWindow == nullptr || !IsWindow(side->documentWindow)) return false;
+    if (verb == "frame")
+        return SetWindowPos(side->mainWindow, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER) != FALSE;
+    SendMessageW(side->documentWindow, WM_VSCROLL, MAKEWPARAM(request, 0), 0);
     return true;
 }
 
 // One step of a script, checked and with its arguments read.
 struct ScriptStep {
     std::string where;  // "SCRIPT:LINE: "
+    int number = 0;     // the line
     std::string verb;
     const mnhost::TaskName* task = nullptr;
     int numbers[2] = {0, 0};
@@ -240,6 +326,19 @@ struct ScriptStep {
     int fm = 0, lm = 0, fs = 0, ls = 0;
 };
 
+// The steps of a script: those done in the task window, and those that need the plug-in.
+bool InWindow(const std::string& verb) {
+    static const char* const kVerbs[] = {"task",  "field",    "popup",     "drop",     "tick",
+                                         "press", "apply",    "close",     "enter",    "escape",
+                                         "key",   "snapshot", "close-box", "activate", "resize"};
+    for (const char* v : kVerbs)
+        if (verb == v) return true;
+    return false;
+}
+bool NeedsPlugin(const std::string& verb) {
+    return InWindow(verb) || verb == "invoke" || verb == "terminate" || verb == "unload";
+}
+
 // Reads the script and checks every line before anything runs; "" when it is sound, else
 // the one problem to report.
 std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) {
@@ -248,39 +347,41 @@ std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) 
     std::istringstream file(content);
     std::string line;
     int number = 0;
-    bool loaded = false;
+    // What the steps before have done, as far as the script alone tells: the plug-in loaded,
+    // its window opened since.
+    bool loaded = false, invoked = false;
     while (std::getline(file, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string where = path + ":" + std::to_string(number) + ": ";
+        const std::string at = path + ":" + std::to_string(number) + ": ";
         std::vector<std::string> w;
-        if (!SplitWords(line, &w)) return where + "unclosed quote";
+        if (!SplitWords(line, &w)) return at + "unclosed quote";
         if (w.empty()) continue;
         ScriptStep step;
-        step.where = where;
+        step.number = number;
         step.verb = w[0];
         for (const std::string& word : w)
             step.line +=
                 (step.line.empty() ? "" : " ") + (word.find(' ') != std::string::npos ? '"' + word + '"' : word);
+        step.where = at + step.line + ": ";
+        const std::string& where = step.where;
         const std::string& verb = w[0];
         auto wants = [&](size_t count) { return w.size() == count + 1; };
         auto integers = [&](size_t count) {
             for (size_t i = 0; i < count; ++i)
-                if (!ParseInteger(w[i + 1], &step.numbers[i])) return false;
+                if (!ParseWholeNumber(w[i + 1], &step.numbers[i])) return false;
             return true;
         };
-        static const char* const kPlain[] = {"invoke", "no-selection",   "apply",     "close",     "enter",
-                                             "escape", "close-box",      "activate",  "terminate", "unload",
-                                             "load",   "activate-other", "close-main"};
+        static const char* const kPlain[] = {
+            "invoke",    "no-selection", "apply", "close",          "enter",      "escape", "close-box", "activate",
+            "terminate", "unload",       "load",  "activate-other", "close-main", "undo",   "redo",      "hand-over"};
         bool plain = false;
         for (const char* p : kPlain) plain = plain || verb == p;
         if (plain && wants(0)) {
             if (verb == "load" && loaded) return where + "the plug-in is loaded already";
-            if (verb == "load") loaded = true;
-            if (verb == "unload") loaded = false;
         } else if (verb == "task" && wants(1)) {
             step.task = mnhost::FindTaskName(w[1]);
-            if (step.task == nullptr) return where + "'" + w[1] + "' is neither a task nor a group";
+            if (step.task == nullptr) return where + mnhost::UnknownTaskProblem(w[1]);
         } else if (verb == "field" && wants(2)) {
             if (!integers(1) || mnhost::FieldItem(step.numbers[0]) == 0) return where + "fields are 1 to 3";
             step.text = w[2];
@@ -293,10 +394,17 @@ std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) 
             if (!integers(1)) return where + verb + " takes an item id, not '" + w[1] + "'";
         } else if (verb == "resize" && wants(2)) {
             if (!integers(2)) return where + "resize takes a width and a height in pixels";
+        } else if (verb == "scroll-score" && wants(1)) {
+            if (ScrollRequest(w[1]) < 0)
+                return where + "scroll-score takes line-up, line-down, page-up, page-down, top or bottom";
+            step.text = w[1];
+        } else if (verb == "frame" && wants(2)) {
+            if (!integers(2) || step.numbers[0] < 1 || step.numbers[1] < 1)
+                return where + "frame takes a width and a height in pixels";
         } else if (verb == "key" && wants(1)) {
             if (!mnhost::User::IsKeyName(w[1])) return where + "'" + w[1] + "' is no key";
             step.text = w[1];
-        } else if (verb == "snapshot" && wants(1)) {
+        } else if ((verb == "snapshot" || verb == "snapshot-score") && wants(1)) {
             step.text = w[1];
         } else if (verb == "select" && (wants(1) || wants(2))) {
             if (!mnhost::ParseRange(w[1], &step.fm, &step.lm) ||
@@ -304,22 +412,80 @@ std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) 
                 return where + "select MEASURES [SLOTS], each A-B or A";
             if (wants(2)) step.slotsText = w[2];
         } else {
-            std::string shown;
-            for (const std::string& word : w) shown += (shown.empty() ? "" : " ") + word;
-            return where + "unknown step '" + shown + "'";
+            return at + "unknown step '" + step.line + "'";
         }
+        // A step on the plug-in or its window before there is one is a slip of the script,
+        // not something the user met.
+        if (NeedsPlugin(verb) && !loaded) return where + "the plug-in is not loaded at this step (load comes first)";
+        if (InWindow(verb) && !invoked) return where + "the task window is not open at this step (invoke opens it)";
+        if (verb == "load") loaded = true;
+        if (verb == "invoke") invoked = true;
+        if (verb == "unload") loaded = false;
+        if (verb == "unload" || verb == "terminate" || verb == "close-main") invoked = false;
         steps->push_back(step);
     }
     return "";
+}
+
+// Why a script step could not be done, found from the window as it stands (a step that
+// fails changes nothing). `mistake` tells a slip of the script (a control the window does
+// not offer, an entry a popup does not have) from what the user met in the session (a
+// window that is not open or takes no clicks, a tree without the task).
+std::string StepProblem(mnhost::HostRun& run, const ScriptStep& step, bool* mistake) {
+    *mistake = false;
+    const std::string& verb = step.verb;
+    if (verb == "activate-other") return "the host's main window is closed";
+    if (verb == "close-main") return "the host's main window is closed already, or stayed open";
+    std::string window = WindowProblem(run);
+    if (!window.empty()) return window;
+    std::string problem;
+    if (verb == "task") return "the task tree has no node for '" + std::string(step.task->name) + "' to click";
+    if (verb == "field")
+        problem = ItemProblem(run, mnhost::FieldItem(step.numbers[0]), "edit field " + std::to_string(step.numbers[0]));
+    else if (verb == "popup")
+        problem = PopupProblem(run, step.numbers[0], step.numbers[1]);
+    else if (verb == "drop")
+        problem = ItemProblem(run, mnhost::PopupItem(step.numbers[0]), "popup " + std::to_string(step.numbers[0]));
+    else if (verb == "tick" || verb == "press")
+        problem = ItemProblem(run, step.numbers[0], ButtonName(step.numbers[0]));
+    else if (verb == "apply")
+        problem = ItemProblem(run, IDOK, ButtonName(IDOK));
+    else if (verb == "close")
+        problem = ItemProblem(run, IDCANCEL, ButtonName(IDCANCEL));
+    if (!problem.empty()) {
+        *mistake = true;
+        return problem;
+    }
+    if (verb == "drop") return "the list of popup " + std::to_string(step.numbers[0]) + " did not open";
+    if (verb == "close-box") return "the task window has no close box";
+    if (verb == "resize") return "the task window has no sizing border";
+#if defined(_WIN32)
+    if (verb == "snapshot") return "the picture could not be taken or written to " + step.text;
+#else
+    if (verb == "snapshot") return "this build has no screen to take a picture of (FINALE.EXE has)";
+#endif
+    if (verb == "enter" || verb == "escape" || verb == "key") return "the system did not take every key";
+    return "the window did not take it";
 }
 
 int RunScript(const RunArguments& a, const std::string& plugin) {
     std::vector<ScriptStep> steps;
     std::string problem = ReadScript(a.script, &steps);
     if (!problem.empty()) return BadInput(problem);
+    // A person handed the session uses the host's menus, whose Plug-ins menu names the item
+    // the plug-in announces: asked of it before the session's own load.
+    std::string menuText;
+    bool menuAttached = false;
+    for (const ScriptStep& step : steps)
+        if (step.verb == "hand-over" && mnhost::CanWaitForPerson() && menuText.empty()) {
+            mnhost::InfoReport info;
+            std::string error;
+            if (mnhost::CollectInfo(plugin, mnhost::kDefaultHostVersion, &info, &error)) menuText = info.menuText;
+        }
     std::unique_ptr<mnhost::HostRun> run;
     if (int status = Prepare(a, plugin, &run)) return status;
-    // The selections are checked against the document, still before anything runs.
+    // The selections are checked against the document, still before anything runs: a step
+    // that does not fit is told as the step, not as the command line's option.
     int slots = static_cast<int>(run->GetDocument().staves.size());
     for (ScriptStep& step : steps) {
         if (step.verb != "select") continue;
@@ -331,7 +497,7 @@ int RunScript(const RunArguments& a, const std::string& plugin) {
         mnhost::Selection kept = run->GetDocument().selection;
         bool fits = run->SetSelection(step.fm, step.lm, step.fs, step.ls, &error);
         run->GetDocument().selection = kept;
-        if (!fits) return BadInput(step.where + error);
+        if (!fits) return BadInput(step.where + error.substr(error.find(": ") + 2));
     }
     std::string error;
     for (const ScriptStep& step : steps) {
@@ -383,14 +549,37 @@ int RunScript(const RunArguments& a, const std::string& plugin) {
             ok = run->GetUser()->ActivateDialog();
         } else if (verb == "resize") {
             ok = run->GetUser()->Resize(step.numbers[0], step.numbers[1]);
+        } else if (verb == "snapshot-score") {
+            const mnhost::DialogSide* side = run->GetSession().dialogs;
+            ok = side != nullptr && run->GetUser()->SnapshotWindow(side->mainWindow, step.text);
+        } else if (verb == "hand-over") {
+            // The person works in the windows until they close the task window (or quit).
+            if (!menuAttached && mnhost::CanWaitForPerson()) {
+                mnhost::AttachHostMenu(run.get(), menuText, a.document);
+                menuAttached = true;
+            }
+            ok = mnhost::WaitForPerson(run.get());
+        } else if (verb == "undo" || verb == "redo") {
+            // Edit > Undo or Redo in the host's menu, or Ctrl+Z / Ctrl+Y at the score.
+            mnhost::Session* session = &run->GetSession();
+            ok = verb == "undo" ? mnhost::UndoStep(session) : mnhost::RedoStep(session);
+            if (ok && session->dialogs != nullptr) mnhost::RedrawDocumentWindow(session->dialogs->documentWindow);
+        } else if (verb == "scroll-score" || verb == "frame") {
+            ok = ScoreWindowStep(*run, step.verb, ScrollRequest(step.text), step.numbers[0], step.numbers[1]);
         } else if (verb == "terminate") {
             run->Terminate();
         } else if (verb == "unload") {
             run->Unload();
         }
-        if (!ok) CouldNot(*run, step.where, "do '" + verb + "'");
-        std::string shown = step.where.substr(step.where.rfind(':', step.where.size() - 3) + 1);
-        run->NoteStep("line " + shown.substr(0, shown.size() - 2) + ": " + step.line, droppedItem, droppedShown);
+        if (!ok) {
+            // A control the window does not offer is the script's slip, as the same option is
+            // on the command line; a window out of reach is part of the session.
+            bool mistake = false;
+            const std::string why = StepProblem(*run, step, &mistake);
+            if (mistake) return BadInput(step.where + why);
+            CouldNot(*run, step.where, "line " + std::to_string(step.number) + ": " + step.line, why);
+        }
+        run->NoteStep("line " + std::to_string(step.number) + ": " + step.line, droppedItem, droppedShown);
     }
     run->Unload();
     return Finish(*run, a);
@@ -398,15 +587,12 @@ int RunScript(const RunArguments& a, const std::string& plugin) {
 
 void AddCommonOptions(CLI::App* command, RunArguments* a) {
     command->add_option("--host-version", a->hostVersion, "the host version announced (0x... or decimal)");
-    command->add_option("--part", a->part, "the current part (0 = score)")->each([a](const std::string&) {
-        a->partGiven = true;
-    });
+    command->add_option("--part", a->part, "the current part (0 = score)");
     command->add_option("--prefs", a->prefs, "the settings folder, any characters (default: a new temporary folder)");
-    command
-        ->add_option("--codepage", a->codePage,
-                     "the ANSI code page of the host's 8-bit texts: font names, 8-bit undo names and dialog "
-                     "texts, the 8-bit settings folder (874, 932, 936, 949, 950, 1250 to 1257)")
-        ->capture_default_str();
+    command->add_option("--codepage", a->codePage,
+                        "the ANSI code page of the host's 8-bit texts: font names, 8-bit undo names and dialog "
+                        "texts, the 8-bit settings folder (874, 932, 936, 949, 950, 1250 to 1257; default 1252, "
+                        "on Windows the process's own, which a session must have)");
     // One name per --without: the option may repeat, but never takes the document with it.
     command->add_option("--without", a->without, "a host function the host does not offer (repeatable)")
         ->allow_extra_args(false);
@@ -419,6 +605,9 @@ void AddCommonOptions(CLI::App* command, RunArguments* a) {
                      "NAME[:N]: the N-th call of host function NAME fails, every call without :N (repeatable)")
         ->allow_extra_args(false);
     command->add_option("--out", a->out, "write the document as it stands after the session");
+    command->add_option("--view", a->view,
+                        "write what the document window shows at the end: each text drawn, its font and place "
+                        "(JSON)");
     command->add_flag("--json", a->json, "print the session report as JSON");
     command->add_option("--screen", a->screen,
                         "WxH[,WxH]: the monitors, a second one to the right of the first (default 1024x768); "
@@ -433,8 +622,9 @@ void AddCommonOptions(CLI::App* command, RunArguments* a) {
 std::function<int()> AddRunCommands(CLI::App& app, const std::string& plugin) {
     auto runArgs = std::make_shared<RunArguments>();
     CLI::App* run = app.add_subcommand("run", "run one session of a user with the plug-in");
-    run->add_option("DOC", runArgs->document, "the document")->required();
-    run->add_option("--task", runArgs->task, "a task or group, by name or id")->required();
+    Needed(run->add_option("DOC", runArgs->document, "the document (needed)"), "run needs the document file");
+    Needed(run->add_option("--task", runArgs->task, "a task or group, by name (any case) or id (needed)"),
+           "run needs a task's or group's name or id (mnhost tasks lists them)");
     run->add_option("--measures", runArgs->measures, "the selected measures A-B (A alone: one measure)");
     run->add_option("--slots", runArgs->slots, "the selected staff slots A-B");
     run->add_flag("--no-selection", runArgs->noSelection, "nothing is selected in the score");
@@ -445,12 +635,15 @@ std::function<int()> AddRunCommands(CLI::App& app, const std::string& plugin) {
         run->add_option("--popup" + n, runArgs->popups[i], "pick the N-th entry (from 1) of popup " + n)
             ->each([runArgs, i](const std::string&) { runArgs->popupGiven[i] = true; });
     }
+    run->add_option("--pictures", runArgs->pictures,
+                    "BEFORE.svg,AFTER.svg: the score view before the task and after it, as SVG files");
     AddCommonOptions(run, runArgs.get());
 
     auto scriptArgs = std::make_shared<RunArguments>();
     CLI::App* script = app.add_subcommand("script", "run a multi-step session from a script");
-    script->add_option("DOC", scriptArgs->document, "the document")->required();
-    script->add_option("SCRIPT", scriptArgs->script, "the script")->required();
+    Needed(script->add_option("DOC", scriptArgs->document, "the document (needed)"), "script needs the document file");
+    Needed(script->add_option("SCRIPT", scriptArgs->script, "the script (needed)"),
+           "script needs the script file after the document");
     AddCommonOptions(script, scriptArgs.get());
 
     return [run, script, runArgs, scriptArgs, &plugin]() -> int {

@@ -6,6 +6,7 @@
 #include <ardo_platform.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -178,7 +179,7 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int length, LP
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    std::memcpy(out, wide.data(), wide.size() * sizeof(WCHAR));
+    std::copy(wide.begin(), wide.end(), out);
     return static_cast<int>(wide.size());
 }
 
@@ -202,7 +203,7 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR text, int length, L
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    std::memcpy(out, narrow.data(), narrow.size());
+    std::copy(narrow.begin(), narrow.end(), out);
     return static_cast<int>(narrow.size());
 }
 

@@ -168,9 +168,8 @@ private:
                 lineStart = true;
             } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
                 ++pos_;
-            } else if (c == '#' && lineStart) {  // preprocessor lines carry nothing for us
-                while (pos_ < s_.size() && s_[pos_] != '\n') ++pos_;
-            } else if (c == '/' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '/') {
+            } else if ((c == '#' && lineStart) || (c == '/' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '/')) {
+                // Preprocessor lines and line comments carry nothing for us.
                 while (pos_ < s_.size() && s_[pos_] != '\n') ++pos_;
             } else if (c == '/' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '*') {
                 pos_ += 2;

@@ -81,11 +81,10 @@ bool IsWithin(const TreeItem* item, const TreeItem* ancestor) {
 void RemoveItem(HWND hwnd, TreeItem* item) {
     Window* w = FromHandle(hwnd);
     if (w == nullptr) return;
-    TreeData* t = TreeOf(w);
     uintptr_t handle = item->handle;
     SendTreeNotify(w, TVN_DELETEITEMW, TVN_DELETEITEMA, TVC_UNKNOWN, item, nullptr);
     if ((w = FromHandle(hwnd)) == nullptr) return;
-    t = TreeOf(w);
+    TreeData* t = TreeOf(w);
     item = Find(t, static_cast<LPARAM>(handle));
     if (item == nullptr) return;
     while (!item->children.empty()) RemoveItem(hwnd, item->children.front());

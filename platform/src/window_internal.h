@@ -44,6 +44,12 @@ struct Window {
     bool hasUpdate = false;
     bool updateErase = false;
     RECT update{};
+    // The vertical scroll bar of a WS_VSCROLL window: range, page and position.
+    int scrollMin = 0;
+    int scrollMax = 100;
+    UINT scrollPage = 0;
+    int scrollPos = 0;
+    HMENU menu = nullptr;  // a top-level window's menu bar
     std::unique_ptr<ControlData> data;
 };
 
@@ -59,6 +65,8 @@ LRESULT NotifyParent(Window* control, NMHDR* header);
 
 // Non-client widths from the style, as AdjustWindowRectEx computes them.
 RECT NonClientInsets(DWORD style, DWORD exStyle);
+// The same for a window: with its menu bar, which lies below the caption.
+RECT WindowInsets(const Window* w);
 POINT ClientOrigin(const Window* w);  // in screen coordinates
 
 // UTF-16 <-> 8-bit text of the first 256 code points (ISO 8859-1); others become '?'.

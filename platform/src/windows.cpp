@@ -23,9 +23,9 @@ struct Metric {
 };
 // The classic (unthemed) metrics that do not depend on the screen's size.
 constexpr Metric kMetrics[] = {
-    {SM_CYCAPTION, 19},  {SM_CXBORDER, 1}, {SM_CYBORDER, 1}, {SM_CXDLGFRAME, 3},
-    {SM_CYDLGFRAME, 3},  {SM_CXFRAME, 4},  {SM_CYFRAME, 4},  {SM_CXMINTRACK, 112},
-    {SM_CYMINTRACK, 27}, {SM_CXEDGE, 2},   {SM_CYEDGE, 2},
+    {SM_CYCAPTION, 19}, {SM_CXBORDER, 1},   {SM_CYBORDER, 1},     {SM_CXDLGFRAME, 3},  {SM_CYDLGFRAME, 3},
+    {SM_CXFRAME, 4},    {SM_CYFRAME, 4},    {SM_CXMINTRACK, 112}, {SM_CYMINTRACK, 27}, {SM_CXEDGE, 2},
+    {SM_CYEDGE, 2},     {SM_CXVSCROLL, 17}, {SM_CYHSCROLL, 17},   {SM_CYMENU, 19},
 };
 // The taskbar lies along the bottom of the primary monitor; its work area is the rest.
 constexpr int kTaskbarHeight = 30;
@@ -247,13 +247,22 @@ RECT NonClientInsets(DWORD style, DWORD exStyle) {
         r.top += GetSystemMetrics(SM_CYEDGE);
         r.bottom += GetSystemMetrics(SM_CYEDGE);
     }
+    // The window's own scroll bars lie inside its borders, outside its client area.
+    if (style & WS_VSCROLL) r.right += GetSystemMetrics(SM_CXVSCROLL);
+    if (style & WS_HSCROLL) r.bottom += GetSystemMetrics(SM_CYHSCROLL);
     return r;
+}
+
+RECT WindowInsets(const Window* w) {
+    RECT in = NonClientInsets(w->style, w->exStyle);
+    if (w->menu != nullptr && !IsChild(w)) in.top += GetSystemMetrics(SM_CYMENU);
+    return in;
 }
 
 POINT ClientOrigin(const Window* w) {
     POINT p{0, 0};
     for (const Window* c = w; c != nullptr; c = IsChild(c) ? c->parent : nullptr) {
-        RECT in = NonClientInsets(c->style, c->exStyle);
+        RECT in = WindowInsets(c);
         p.x += c->rect.left + in.left;
         p.y += c->rect.top + in.top;
     }
@@ -420,7 +429,7 @@ BOOL SetWindowPosImpl(Window* w, HWND after, int x, int y, int cx, int cy, UINT 
 
     // Windows marks an unchanged client area so that WM_WINDOWPOSCHANGED sends no WM_SIZE.
     POINT newOrigin = ClientOrigin(w);
-    RECT newClient;
+    RECT newClient{};
     GetClientRect(hwnd, &newClient);
     if (newClient.right == oldClient.right && newClient.bottom == oldClient.bottom) pos.flags |= 0x0800;
     if (newOrigin.x == oldOrigin.x && newOrigin.y == oldOrigin.y) pos.flags |= 0x1000;
@@ -480,6 +489,7 @@ void DestroyImpl(Window* w) {
         for (auto it = c->children.rbegin(); it != c->children.rend(); ++it) stack.push_back(*it);
     }
     std::vector<HWND> handles;
+    handles.reserve(order.size());
     for (Window* c : order) handles.push_back(ToHandle(c));
     for (HWND h : handles)
         if (Window* c = FromHandle(h)) Send(c, WM_DESTROY, 0, 0);
@@ -742,7 +752,7 @@ BOOL WINAPI GetWindowRect(HWND window, LPRECT rect) {
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
     Window* w = FromHandle(window);
     if (w == nullptr || rect == nullptr) return FALSE;
-    RECT in = NonClientInsets(w->style, w->exStyle);
+    RECT in = WindowInsets(w);
     int width = (w->rect.right - w->rect.left) - in.left - in.right;
     int height = (w->rect.bottom - w->rect.top) - in.top - in.bottom;
     *rect = RECT{0, 0, std::max(0, width), std::max(0, height)};
@@ -1044,6 +1054,13 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
     switch (message) {
     case WM_NCCREATE:
         return TRUE;
+    case WM_PAINT: {
+        // A window that paints nothing of its own is valid once it has been asked to.
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    }
     case WM_SETTEXT:
         w->text = FromWide(reinterpret_cast<LPCWSTR>(lParam));
         return TRUE;
@@ -1087,7 +1104,7 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
         auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
         if (pos == nullptr || (pos->flags & SWP_NOSIZE)) return 0;
         if (!(w->style & WS_THICKFRAME) && (w->style & (WS_POPUP | WS_CHILD))) return 0;
-        RECT in = NonClientInsets(w->style, w->exStyle);
+        RECT in = WindowInsets(w);
         MINMAXINFO info{};
         const RECT& work = Monitors().front().work;
         info.ptMaxSize = POINT{work.right - work.left + in.left + in.right,
@@ -1118,7 +1135,7 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
             if ((w = FromHandle(window)) == nullptr) return 0;
         }
         if (!(pos->flags & 0x0800)) {
-            RECT c;
+            RECT c{};
             GetClientRect(window, &c);
             Send(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
         }

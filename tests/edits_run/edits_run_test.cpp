@@ -439,11 +439,14 @@ std::vector<std::string> ChangesOf(const json& doc, const std::vector<std::strin
         ADD_FAILURE() << "no Changes section: " << run.out;
         return {};
     }
+    // The section: its heading and the indented lines under it.
     std::vector<std::string> lines;
     size_t from = at + 1;
     while (from < run.out.size()) {
         const size_t end = run.out.find('\n', from);
-        lines.push_back(run.out.substr(from, end - from));
+        const std::string line = run.out.substr(from, end - from);
+        if (!lines.empty() && line.compare(0, 2, "  ") != 0) break;
+        lines.push_back(line);
         if (end == std::string::npos) break;
         from = end + 1;
     }

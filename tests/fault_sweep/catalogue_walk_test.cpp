@@ -4,6 +4,7 @@
 // document is whole.
 #include "host/core/document.h"
 #include "tests/fault_sweep/sweep_catalogue.h"
+#include "taskwindow/catalogue.h"
 #include "tests/support/mnhost_process.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,15 @@ json Before(const sweep::TaskCase& task) {
         mnhost::Selection{true, static_cast<int16_t>(task.firstMeasure), static_cast<int16_t>(task.lastMeasure),
                           static_cast<int16_t>(task.firstSlot), static_cast<int16_t>(task.lastSlot)};
     return json::parse(mnhost::DocumentToJson(doc));
+}
+
+// The sweeps run the tasks of their own catalogue: a task missing there would escape every
+// refusal and every allocation fault.
+TEST(CatalogueWalk, TheSweepsHoldEveryTaskOfThePlugIn) {
+    std::vector<int32_t> plugIn, swept;
+    for (const TaskEntry& task : kTasks) plugIn.push_back(task.id);
+    for (const sweep::TaskCase& task : sweep::Catalogue()) swept.push_back(task.id);
+    EXPECT_EQ(swept, plugIn);
 }
 
 TEST(CatalogueWalk, EveryTaskEndsWithChangesOrCancelsWithTheDocumentUnchanged) {

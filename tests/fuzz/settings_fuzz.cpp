@@ -1,6 +1,6 @@
 // The settings file reader and its rewrite, on any file content, through the development
 // host's settings folder. Whatever the file holds, the rewrite keeps every pair as it was
-// read (a pair whose key is empty cannot be written so that it reads back, and is let go),
+// read (another writer's lines byte for byte, a key of blanks alone included),
 // this plug-in's values come back mended and trimmed, and the task settings load and save.
 #include "host/core/session.h"
 #include "settings/fcsettingspairs.h"
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         out << file;
     }
 
-    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    std::unique_ptr<FCSettingsPairs> pairs = ReadSettingsFile(true);
     FUZZ_CHECK(pairs != nullptr);
     std::u16string prefix;
     for (unsigned char c : prefixBytes) prefix.push_back(static_cast<char16_t>(c | (c & 0x80 ? 0x100 : 0)));
@@ -106,14 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FCSettingsPair* pair = pairs->GetItemAt(i);
         Pair p{Units(pair->GetKey()), Units(pair->GetValue())};
         if (!pair->IsValueFromFile()) p.value = OwnReadBack(p.value);
-        if (!p.key.empty()) expected.push_back(p);
+        expected.push_back(p);
     }
     FUZZ_CHECK(pairs->SaveToPrefsFile());
-    delete pairs;
 
-    FCSettingsPairs* again = ReadSettingsFile(true);
-    std::vector<Pair> read = Pairs(again);
-    delete again;
+    std::unique_ptr<FCSettingsPairs> again = ReadSettingsFile(true);
+    std::vector<Pair> read = Pairs(again.get());
     FUZZ_CHECK(read.size() == expected.size());
     for (size_t i = 0; i < read.size(); ++i) {
         FUZZ_CHECK(read[i].key == expected[i].key);

@@ -15,6 +15,7 @@
 #include "host/core/document.h"
 #include "host/core/runner.h"
 #include "host/core/tasknames.h"
+#include "taskwindow/catalogue.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -189,11 +190,13 @@ TEST_P(HostCalls, AreTheSameCallByCall) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTask, HostCalls, ::testing::Range(1001, 1025), [](const auto& info) {
-    std::string name;
-    for (const char* c = mnhost::FindTaskById(info.param)->name; *c; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c))) name.push_back(*c);
-    return name;
-});
+// Every task of the plug-in's catalogue: a new one needs its expected calls.
+INSTANTIATE_TEST_SUITE_P(EveryTask, HostCalls, ::testing::Range(int{kTaskCreate}, int{kTaskCreate + kTaskCount}),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* c = mnhost::FindTaskById(info.param)->name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name.push_back(*c);
+                             return name;
+                         });
 
 }  // namespace

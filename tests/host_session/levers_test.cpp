@@ -5,6 +5,8 @@
 #include "tests/support/mnhost_process.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
@@ -54,10 +56,9 @@ TEST(SessionLevers, WithoutTheSettingsFolderNoSettingsFileIsOpened) {
     TaskWindowGeometry geometry;
     EXPECT_FALSE(SaveTaskSettings(geometry));
     EXPECT_FALSE(LoadTaskSettings(&geometry));
-    FCTextFileStream* stream = CreateSettingsStream(true);
+    std::unique_ptr<FCTextFileStream> stream = CreateSettingsStream(true);
     EXPECT_FALSE(stream->OpenForWriting());
     EXPECT_FALSE(stream->OpenForReading());
-    delete stream;
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST(HostStrictness, AScriptIsCheckedWholeBeforeAnythingRuns) {
     const std::string script = Write("late.txt", "load\ninvoke\ntask \"Find Hole\"\nclose\nterminate\npopup 1 x\n");
     MnhostResult r = RunMnhost({"script", kDoc, script, "--prefs", prefs});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "mnhost: " + script + ":6: popups are 1 to 3, entries from 1\n");
+    EXPECT_EQ(r.err, "mnhost: " + script + ":6: popup 1 x: popups are 1 to 3, entries from 1\n");
     // Lines 1 to 5 would have written the settings file at the termination.
     std::ifstream written(prefs + "/ardopluginprefs.txt");
     EXPECT_FALSE(written.good());

@@ -37,11 +37,10 @@ std::vector<std::string> Dump(FCSettingsPairs* pairs) {
 
 // Reads the preferences file (no file: no pairs), sets the task and writes the file back.
 bool RewriteTask(int32_t task) {
-    FCSettingsPairs* pairs = ReadSettingsFile(true);
-    if (pairs == nullptr) pairs = new FCSettingsPairs();
+    std::unique_ptr<FCSettingsPairs> pairs = ReadSettingsFile(true);
+    if (pairs == nullptr) pairs = std::make_unique<FCSettingsPairs>();
     pairs->SetPair("ARDOMNUM_TASK", task);
     bool saved = pairs->SaveToPrefsFile();
-    delete pairs;
     return saved;
 }
 
@@ -59,7 +58,7 @@ TEST_P(SettingsFolderByHost, TheFolderArrivesInTheHostsFormAndBothFilesRoundTrip
     const HostCase c = GetParam();
     SettingsFolder folder(c.version);
 
-    FCTextFileStream* stream = CreateSettingsStream(true);
+    std::unique_ptr<FCTextFileStream> stream = CreateSettingsStream(true);
     EXPECT_EQ(folder.session.CallsTo("FX_GetFinalePath"), 1);
     // The buffer holds the folder as the host wrote it: bytes, or 16-bit units.
     const unsigned char* buffer = static_cast<const unsigned char*>(stream->FolderBuffer());
@@ -76,26 +75,23 @@ TEST_P(SettingsFolderByHost, TheFolderArrivesInTheHostsFormAndBothFilesRoundTrip
     FCString path;
     stream->BuildPath(&path);
     EXPECT_EQ(Text(&path), folder.PathOf("ardopluginprefs.txt"));
-    delete stream;
 
     // Reading and writing reach the folder: this host answers only the kind that belongs
     // to its version, so a wrong kind would find no folder at all.
     folder.Write("ardopluginprefs.txt", "Other=1\n");
     folder.Write("ardopluginoptions.txt", "Opt = on\n");
-    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    std::unique_ptr<FCSettingsPairs> pairs = ReadSettingsFile(true);
     ASSERT_NE(pairs, nullptr);
     pairs->SetPair("Mine", 5);
     EXPECT_TRUE(pairs->SaveToPrefsFile());
-    delete pairs;
     EXPECT_EQ(folder.Read("ardopluginprefs.txt"), "Other=1\nMine=5\n");
     // The host serves exactly the kind the plug-in had to pass.
     unsigned char probe[520] = {};
     EXPECT_NE(FX_GetFinalePath(c.kind, probe, 0x12050000), 0);
     EXPECT_EQ(FX_GetFinalePath(c.kind == 7 ? 15 : 7, probe, 0x12050000), 0);
-    FCSettingsPair* option = FindOptionsSetting("OPT");
+    std::unique_ptr<FCSettingsPair> option = FindOptionsSetting("OPT");
     ASSERT_NE(option, nullptr);
     EXPECT_EQ(Text(option->GetValue()), "on");
-    delete option;
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, SettingsFolderByHost,
@@ -142,11 +138,10 @@ TEST(SettingsHost, WithoutTheHostsFolderThePathIsTheSeparatorAndTheName) {
     mnhost::Session session;
     session.without = {"FX_GetFinalePath"};
     session.Offer();
-    FCTextFileStream* stream = CreateSettingsStream(false);
+    std::unique_ptr<FCTextFileStream> stream = CreateSettingsStream(false);
     FCString path;
     stream->BuildPath(&path);
     EXPECT_EQ(Text(&path), "/ardopluginoptions.txt");
-    delete stream;
 }
 
 // --- Lines into pairs ----------------------------------------------------------------
@@ -173,32 +168,30 @@ TEST(SettingsLines, ParseRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         FCString line(c.line);
-        FCSettingsPair* pair = FCSettingsPairs::ParseLine(&line);
+        std::unique_ptr<FCSettingsPair> pair = FCSettingsPairs::ParseLine(&line);
         ASSERT_EQ(pair != nullptr, c.pair);
         if (pair == nullptr) continue;
         EXPECT_EQ(Text(pair->GetKey()), c.key);
         EXPECT_EQ(Text(pair->GetValue()), c.value);
-        delete pair;
     }
 }
 
 TEST(SettingsLines, EveryLineEndSplitsAndTheLastLineNeedsNone) {
     SettingsFolder folder;
     folder.Write("ardopluginprefs.txt", "a=1\r\nb=2\rc=3\n\n  \nnothing\nd = 4");
-    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    std::unique_ptr<FCSettingsPairs> pairs = ReadSettingsFile(true);
     ASSERT_NE(pairs, nullptr);
-    EXPECT_EQ(Dump(pairs), (std::vector<std::string>{"[a]=[1]", "[b]=[2]", "[c]=[3]", "[d]=[4]"}));
-    delete pairs;
+    EXPECT_EQ(Dump(pairs.get()), (std::vector<std::string>{"[a]=[1]", "[b]=[2]", "[c]=[3]", "[d]=[4]"}));
 
     FCTextFileStream stream("ardopluginprefs.txt");
-    EXPECT_EQ(stream.ReadLine(), nullptr);  // nothing open
-    EXPECT_EQ(stream.ReadAllLines(), nullptr);
+    EXPECT_FALSE(stream.ReadLine());  // nothing open
+    EXPECT_FALSE(stream.ReadAllLines());
 }
 
 TEST(SettingsLines, AMissingFileHasNoPairs) {
     SettingsFolder folder;
-    EXPECT_EQ(ReadSettingsFile(true), nullptr);
-    EXPECT_EQ(FindOptionsSetting("ANY"), nullptr);
+    EXPECT_FALSE(ReadSettingsFile(true));
+    EXPECT_FALSE(FindOptionsSetting("ANY"));
 }
 
 // --- Lookup and change ---------------------------------------------------------------
@@ -206,7 +199,7 @@ TEST(SettingsLines, AMissingFileHasNoPairs) {
 TEST(SettingsPairs, KeysMatchIgnoringCaseAndKeepTheirFirstForm) {
     SettingsFolder folder;
     folder.Write("ardopluginprefs.txt", "ardomnum_task=1005\n");
-    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    std::unique_ptr<FCSettingsPairs> pairs = ReadSettingsFile(true);
     ASSERT_NE(pairs, nullptr);
     ASSERT_NE(pairs->FindPair("ARDOMNUM_TASK"), nullptr);
     EXPECT_EQ(pairs->FindPair("ARDOMNUM_TAS"), nullptr);
@@ -214,19 +207,17 @@ TEST(SettingsPairs, KeysMatchIgnoringCaseAndKeepTheirFirstForm) {
     EXPECT_EQ(pairs->FindPair(static_cast<const FCString*>(nullptr)), nullptr);
     pairs->SetPair("ARDOMNUM_TASK", 1010);
     EXPECT_TRUE(pairs->SaveToPrefsFile());
-    delete pairs;
     EXPECT_EQ(folder.Read("ardopluginprefs.txt"), "ardomnum_task=1010\n");
 }
 
 TEST(SettingsPairs, DuplicateKeysAreKeptAndOnlyTheFirstChanges) {
     SettingsFolder folder;
     folder.Write("ardopluginprefs.txt", "K=1\nk=2\n");
-    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    std::unique_ptr<FCSettingsPairs> pairs = ReadSettingsFile(true);
     ASSERT_NE(pairs, nullptr);
     EXPECT_EQ(Text(pairs->FindPair("K")->GetValue()), "1");
     pairs->SetPair("k", "9");
     EXPECT_TRUE(pairs->SaveToPrefsFile());
-    delete pairs;
     EXPECT_EQ(folder.Read("ardopluginprefs.txt"), "K=9\nk=2\n");
 }
 
@@ -251,7 +242,9 @@ TEST(SettingsPairs, CharactersAboveCode255KeepOnlyTheirLowByte) {
 
 // --- Rewriting ------------------------------------------------------------------------
 
-TEST(SettingsRewrite, KeepsOtherWritersPairsInOrderAndDropsLinesWithoutPairs) {
+// Another writer's lines come back as they were, every byte (blanks, line ends), and new or
+// changed lines of ours take the line end of the file's first line, or keep their own.
+TEST(SettingsRewrite, KeepsOtherWritersLinesByteForByteAndDropsLinesWithoutPairs) {
     SettingsFolder folder;
     folder.Write("ardopluginprefs.txt",
                  "OTHER_PLUGIN_A = alpha \r\n"
@@ -260,20 +253,44 @@ TEST(SettingsRewrite, KeepsOtherWritersPairsInOrderAndDropsLinesWithoutPairs) {
                  "  Mine_B=old\n"
                  "=orphan\n"
                  "OTHER_PLUGIN_C=x=y\n"
-                 "mine_b=second\n");
-    FCSettingsPairs* pairs = ReadSettingsFile(true);
+                 "mine_b=second\n"
+                 "\tLAST = no line end");
+    std::unique_ptr<FCSettingsPairs> pairs = ReadSettingsFile(true);
     ASSERT_NE(pairs, nullptr);
     pairs->SetPair("MINE_B", "new");
     pairs->SetPair("MINE_D", "4");
     EXPECT_TRUE(pairs->SaveToPrefsFile());
-    delete pairs;
     EXPECT_EQ(folder.Read("ardopluginprefs.txt"),
-              "OTHER_PLUGIN_A=alpha\n"
+              "OTHER_PLUGIN_A = alpha \r\n"
               "Mine_B=new\n"
               "OTHER_PLUGIN_C=x=y\n"
               "mine_b=second\n"
-              "MINE_D=4\n");
+              "\tLAST = no line end\r\n"
+              "MINE_D=4\r\n");
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"ardopluginprefs.txt"});
+}
+
+// A key of blanks alone forms a pair; written as the bare "=" it would be dropped by the
+// next read. Each line end of a file that has no line feed is kept too.
+TEST(SettingsRewrite, ALineWithABlankKeyComesBackByteForByteAtEveryRewrite) {
+    struct Case {
+        const char* file;
+        const char* rewritten;
+    };
+    const Case cases[] = {
+        {"A=1\n  =blank key\n", "A=1\n  =blank key\nARDOMNUM_TASK=1001\n"},
+        {"A=1\r  =blank key\r", "A=1\r  =blank key\rARDOMNUM_TASK=1001\r"},
+        {"A=1\r\n\t=\r\n", "A=1\r\n\t=\r\nARDOMNUM_TASK=1001\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        SettingsFolder folder;
+        folder.Write("ardopluginprefs.txt", c.file);
+        for (int32_t round = 0; round < 2; ++round) {
+            EXPECT_TRUE(RewriteTask(1001));
+            EXPECT_EQ(folder.Read("ardopluginprefs.txt"), c.rewritten) << "round " << round;
+        }
+    }
 }
 
 const char kOldFile[] =
@@ -283,11 +300,10 @@ const char kOldFile[] =
 
 void ExpectOldFileIntact(const SettingsFolder& folder) {
     EXPECT_EQ(folder.Read("ardopluginprefs.txt"), kOldFile);
-    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    std::unique_ptr<FCSettingsPairs> pairs = ReadSettingsFile(true);
     ASSERT_NE(pairs, nullptr);
-    EXPECT_EQ(Dump(pairs), (std::vector<std::string>{"[OTHER_PLUGIN_A]=[alpha]", "[ARDOMNUM_TASK]=[1005]",
-                                                     "[OTHER_PLUGIN_B]=[beta]"}));
-    delete pairs;
+    EXPECT_EQ(Dump(pairs.get()), (std::vector<std::string>{"[OTHER_PLUGIN_A]=[alpha]", "[ARDOMNUM_TASK]=[1005]",
+                                                           "[OTHER_PLUGIN_B]=[beta]"}));
 }
 
 TEST(SettingsRewrite, NothingPlantedInTheFolderIsFollowedOrOverwritten) {
@@ -311,7 +327,7 @@ TEST(SettingsRewrite, NothingPlantedInTheFolderIsFollowedOrOverwritten) {
         folder.Write("ardopluginprefs.txt", kOldFile);
         EXPECT_TRUE(RewriteTask(1010));
         EXPECT_EQ(folder.Read("ardopluginprefs.txt"),
-                  "OTHER_PLUGIN_A=alpha\nARDOMNUM_TASK=1010\nOTHER_PLUGIN_B=beta\n");
+                  "OTHER_PLUGIN_A=alpha\r\nARDOMNUM_TASK=1010\r\nOTHER_PLUGIN_B=beta\r\n");
         EXPECT_EQ(folder.Read("elsewhere"), "precious");
         EXPECT_FALSE(folder.Exists("gone"));
         EXPECT_EQ(folder.Entries(),
@@ -336,7 +352,7 @@ TEST(SettingsRewrite, AWriteThatFailsPartWayLeavesTheOldFileByteForByte) {
             std::signal(SIGXFSZ, SIG_IGN);
             struct rlimit limit = {1000, 1000};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
-            FCSettingsPairs* pairs = ReadSettingsFile(true);
+            std::unique_ptr<FCSettingsPairs> pairs = ReadSettingsFile(true);
             if (pairs == nullptr) _exit(4);
             pairs->SetPair("ARDOMNUM_TASK", 1010);
             for (int i = 0; i < fillers; ++i)
@@ -372,7 +388,7 @@ TEST(SettingsRewrite, NoTextCanEndItsLineOrTheFile) {
     // a pair of its own) and 0x1A (the end of the file to a reader in text mode).
     SettingsFolder folder;
     folder.Write("ardopluginprefs.txt", "OTHER_WRITER=kept\n");
-    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    std::unique_ptr<FCSettingsPairs> pairs = ReadSettingsFile(true);
     ASSERT_NE(pairs, nullptr);
     const uint16_t prefix[] = {'a', 0x4E00, 'b', 0x010A, 'X', '=', '1', 0x010D, 0x011A, 'c', 0};
     FCString key("ARDOMNUM_PREFIX");
@@ -381,12 +397,10 @@ TEST(SettingsRewrite, NoTextCanEndItsLineOrTheFile) {
     pairs->SetPair(&key, &value);
     pairs->SetPair("ARDOMNUM_SUFFIX", "s");
     EXPECT_TRUE(pairs->SaveToPrefsFile());
-    delete pairs;
     EXPECT_EQ(folder.Read("ardopluginprefs.txt"), "OTHER_WRITER=kept\nARDOMNUM_PREFIX=a?b?X=1??c\nARDOMNUM_SUFFIX=s\n");
     pairs = ReadSettingsFile(true);
     ASSERT_NE(pairs, nullptr);
     EXPECT_EQ(pairs->GetCount(), 3);
-    delete pairs;
 }
 
 TEST(SettingsFolderText, AFolderWithACharacterAbove255OpensNothing) {
@@ -394,7 +408,7 @@ TEST(SettingsFolderText, AFolderWithACharacterAbove255OpensNothing) {
     // path to "/tmp/.../a", another file, which must stay as it is.
     SettingsFolder folder;
     folder.Write("a", "precious");
-    FCTextFileStream* stream = CreateSettingsStream(true);
+    std::unique_ptr<FCTextFileStream> stream = CreateSettingsStream(true);
     std::string base = folder.Folder() + "/a";
     uint16_t* units = static_cast<uint16_t*>(stream->FolderBuffer());
     size_t i = 0;
@@ -403,7 +417,6 @@ TEST(SettingsFolderText, AFolderWithACharacterAbove255OpensNothing) {
     units[i] = 0;
     EXPECT_FALSE(stream->OpenForWriting());
     EXPECT_FALSE(stream->OpenForReading());
-    delete stream;
     EXPECT_EQ(folder.Read("a"), "precious");
 }
 
@@ -424,7 +437,7 @@ TEST(SettingsRewrite, OtherWritersBytesComeBackExactlyAndOnlyOurTextsAreMended) 
                             "SUB=a\x1A"
                             "b\n";
     folder.Write("ardopluginprefs.txt", old);
-    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    std::unique_ptr<FCSettingsPairs> pairs = ReadSettingsFile(true);
     ASSERT_NE(pairs, nullptr);
     ASSERT_EQ(pairs->GetCount(), 3);
     EXPECT_EQ(pairs->GetItemAt(0)->GetValue()->GetLength(), 5u);
@@ -436,7 +449,6 @@ TEST(SettingsRewrite, OtherWritersBytesComeBackExactlyAndOnlyOurTextsAreMended) 
     value.SetUTF16(prefix, 3);
     pairs->SetPair(&key, &value);
     EXPECT_TRUE(pairs->SaveToPrefsFile());
-    delete pairs;
     EXPECT_EQ(folder.Read("ardopluginprefs.txt"), old + "ARDOMNUM_PREFIX=p?q\n");
 }
 
@@ -460,14 +472,14 @@ TEST(SettingsRewrite, TheFileKeepsItsPermissionBitsItsLinkAndARefusalToBeWritten
     struct stat info;
     ASSERT_EQ(lstat(folder.PathOf("ardopluginprefs.txt").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
-    EXPECT_EQ(folder.Read("real/prefs"), "OTHER_PLUGIN_A=alpha\nARDOMNUM_TASK=1011\nOTHER_PLUGIN_B=beta\n");
+    EXPECT_EQ(folder.Read("real/prefs"), "OTHER_PLUGIN_A=alpha\r\nARDOMNUM_TASK=1011\r\nOTHER_PLUGIN_B=beta\r\n");
     EXPECT_EQ(ModeOf(folder.PathOf("real/prefs")), 0600u);
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"ardopluginprefs.txt", "real"}));
 
     // A read-only file is not written, even by a user whom the system would let.
     ASSERT_EQ(chmod(folder.PathOf("real/prefs").c_str(), 0444), 0);
     EXPECT_FALSE(RewriteTask(1012));
-    EXPECT_EQ(folder.Read("real/prefs"), "OTHER_PLUGIN_A=alpha\nARDOMNUM_TASK=1011\nOTHER_PLUGIN_B=beta\n");
+    EXPECT_EQ(folder.Read("real/prefs"), "OTHER_PLUGIN_A=alpha\r\nARDOMNUM_TASK=1011\r\nOTHER_PLUGIN_B=beta\r\n");
 }
 
 TEST(SettingsFiles, OnlyARegularFileIsReadOrRewritten) {
@@ -489,8 +501,8 @@ TEST(SettingsFiles, OnlyARegularFileIsReadOrRewritten) {
         SCOPED_TRACE(c.what);
         for (const char* name : {"ardopluginprefs.txt", "ardopluginoptions.txt"})
             ASSERT_EQ(c.make(folder.PathOf(name)), 0);
-        EXPECT_EQ(ReadSettingsFile(true), nullptr);
-        EXPECT_EQ(FindOptionsSetting("ARDOMEASURENUMBERS_WINDOWSHADE"), nullptr);
+        EXPECT_FALSE(ReadSettingsFile(true));
+        EXPECT_FALSE(FindOptionsSetting("ARDOMEASURENUMBERS_WINDOWSHADE"));
         EXPECT_FALSE(RewriteTask(1001));
         struct stat info;
         ASSERT_EQ(lstat(folder.PathOf("ardopluginprefs.txt").c_str(), &info), 0);
@@ -513,15 +525,14 @@ TEST(SettingsFiles, LargeFilesReadAndRewriteToTheSamePairs) {
     for (int i = 0; i < 12000; ++i) file += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
     ASSERT_LE(file.size(), FCFileStream::kMostSettingsBytes);
     folder.Write("ardopluginprefs.txt", file);
-    FCSettingsPairs* pairs = ReadSettingsFile(true);
+    std::unique_ptr<FCSettingsPairs> pairs = ReadSettingsFile(true);
     ASSERT_NE(pairs, nullptr);
     ASSERT_EQ(pairs->GetCount(), 12001);
     EXPECT_EQ(Text(pairs->GetItemAt(0)->GetValue()), "value");
     EXPECT_EQ(Text(pairs->GetItemAt(12000)->GetKey()), "K11999");
     pairs->SetPair("K11999", "last");
     EXPECT_TRUE(pairs->SaveToPrefsFile());
-    delete pairs;
-    std::string expected = "A=value\n";
+    std::string expected = "A=" + std::string(30000, ' ') + "value" + std::string(30000, '\t') + "\n";
     for (int i = 0; i < 11999; ++i) expected += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
     expected += "K11999=last\n";
     EXPECT_EQ(folder.Read("ardopluginprefs.txt"), expected);
@@ -555,9 +566,9 @@ TEST(SettingsFiles, AFileTooLargeOrUnreadableIsLeftExactlyAsItIs) {
             }
         }
         bool unreadable = false;
-        EXPECT_EQ(ReadSettingsFile(true, &unreadable), nullptr);
+        EXPECT_FALSE(ReadSettingsFile(true, &unreadable));
         EXPECT_TRUE(unreadable);
-        EXPECT_EQ(FindOptionsSetting("ARDOMEASURENUMBERS_WINDOWSHADE"), nullptr);
+        EXPECT_FALSE(FindOptionsSetting("ARDOMEASURENUMBERS_WINDOWSHADE"));
         EXPECT_FALSE(ReadWindowShadeOption());
         GetTaskSettings().fontSize = 20;
         TaskWindowGeometry geometry;
@@ -577,37 +588,34 @@ TEST(SettingsFiles, AFileTooLargeOrUnreadableIsLeftExactlyAsItIs) {
     ASSERT_EQ(full.size(), bound);
     folder.Write("ardopluginprefs.txt", full);
     bool unreadable = true;
-    FCSettingsPairs* pairs = ReadSettingsFile(true, &unreadable);
+    std::unique_ptr<FCSettingsPairs> pairs = ReadSettingsFile(true, &unreadable);
     ASSERT_NE(pairs, nullptr);
     EXPECT_FALSE(unreadable);
-    EXPECT_EQ(Dump(pairs),
+    EXPECT_EQ(Dump(pairs.get()),
               (std::vector<std::string>{"[OTHER_KEY]=[1]", "[ARDOMEASURENUMBERS_WINDOWSHADE]=[1]", "[ZZ]=[last]"}));
     pairs->SetPair("LONG", std::string(bound, 'v').c_str());
     EXPECT_FALSE(pairs->SaveToPrefsFile());
-    delete pairs;
     EXPECT_TRUE(folder.Read("ardopluginprefs.txt") == full);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"ardopluginprefs.txt"});
 
     // A missing file is no unreadable one.
     ASSERT_EQ(unlink(folder.PathOf("ardopluginprefs.txt").c_str()), 0);
-    EXPECT_EQ(ReadSettingsFile(true, &unreadable), nullptr);
+    EXPECT_FALSE(ReadSettingsFile(true, &unreadable));
     EXPECT_FALSE(unreadable);
 }
 
 TEST(SettingsFiles, AFileThatGrowsWhileItIsReadIsCutOffAtTheBound) {
     SettingsFolder folder;
     folder.Write("ardopluginprefs.txt", "A=1\n");
-    FCTextFileStream* stream = CreateSettingsStream(true);
+    std::unique_ptr<FCTextFileStream> stream = CreateSettingsStream(true);
     ASSERT_TRUE(stream->OpenForReading());
     {
         std::ofstream grow(folder.PathOf("ardopluginprefs.txt"), std::ios::binary | std::ios::app);
         grow << std::string(FCFileStream::kMostSettingsBytes, '\n');
     }
-    FCStrings* lines = stream->ReadAllLines();
+    std::unique_ptr<FCStrings> lines = stream->ReadAllLines();
     EXPECT_TRUE(stream->ReadFailed());
     EXPECT_LE(lines->GetCount(), static_cast<int32_t>(FCFileStream::kMostSettingsBytes) + 1);
-    delete lines;
-    delete stream;
 }
 
 // A write cut off half-way (its process ended) leaves its temporary file behind; the next
@@ -619,7 +627,7 @@ TEST(SettingsRewrite, TheNextWriteRemovesAbandonedTemporaryFilesOnly) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        FCTextFileStream* stream = CreateSettingsStream(true);
+        std::unique_ptr<FCTextFileStream> stream = CreateSettingsStream(true);
         FCString half("OTHER=1\nARDOMNUM_TA");
         _exit(stream->OpenForWriting() && stream->WriteString(&half) && std::fflush(nullptr) == 0 ? 0 : 1);
     }
@@ -737,20 +745,23 @@ TEST(SettingsRewrite, AnotherWritersKeysAddedDuringTheSaveAreKept) {
         EXPECT_EQ(folder.Entries(), std::vector<std::string>{"ardopluginprefs.txt"});
     }
 
-    // One that never stops: after a few rounds the save has the last word, and every key but
-    // the last instant's is there.
+    // One that never stops: after a few rounds the save is given up, and the file is the
+    // other writer's to the last key; the user is told why the settings were not saved.
     folder.Write("ardopluginprefs.txt", "FIRST=1\n");
     gOtherWrites = 1000;
     gOtherRounds = 0;
     gSettingsBeforeCheck = &OtherWriterAddsAKey;
-    const bool saved = SaveTaskSettings(TaskWindowGeometry());
+    SettingsTrouble trouble;
+    const bool saved = SaveTaskSettings(TaskWindowGeometry(), &trouble);
     gSettingsBeforeCheck = nullptr;
-    EXPECT_TRUE(saved);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(trouble.unsaved, SettingsSaveTrouble::kChanged);
+    EXPECT_EQ(Text(&trouble.path), folder.PathOf("ardopluginprefs.txt"));
     EXPECT_LT(gOtherRounds, 1000);
-    const std::string file = folder.Read("ardopluginprefs.txt");
-    for (int i = 1; i < gOtherRounds; ++i)
-        EXPECT_NE(file.find("OTHER_" + std::to_string(i) + "="), std::string::npos) << i;
-    EXPECT_EQ(file.find("OTHER_" + std::to_string(gOtherRounds) + "="), std::string::npos);
+    std::string expected = "FIRST=1\n";
+    for (int i = 1; i <= gOtherRounds; ++i) expected += "OTHER_" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    EXPECT_EQ(folder.Read("ardopluginprefs.txt"), expected);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"ardopluginprefs.txt"});
 }
 
 namespace {
@@ -811,4 +822,51 @@ TEST(SettingsRewrite, ARewriteThatCouldNotReadWritesNothing) {
     EXPECT_EQ(folder.Read("ardopluginprefs.txt"), "OTHER=1\n");
     EXPECT_TRUE(SaveTaskSettings(geometry, &trouble));
     EXPECT_EQ(folder.Read("ardopluginprefs.txt").compare(0, 8, "OTHER=1\n"), 0);
+}
+
+// Another process looks for the file all the time it is rewritten again and again: it must
+// find the old file or the new one at every look, never none (a program that takes a missing
+// file for a new one would start afresh and lose every key), and nothing of the replacements
+// may stay behind.
+TEST(SettingsRewrite, AnotherProcessFindsTheFileAtEveryMomentOfTheReplacement) {
+    SettingsFolder folder;
+    folder.Write("ardopluginprefs.txt", "OTHER=1\n");
+    int done[2], counts[2];
+    ASSERT_EQ(pipe(done), 0);
+    ASSERT_EQ(pipe(counts), 0);
+    std::fflush(nullptr);
+    const pid_t watcher = fork();
+    ASSERT_GE(watcher, 0);
+    if (watcher == 0) {
+        close(done[1]);
+        fcntl(done[0], F_SETFL, O_NONBLOCK);
+        const std::string path = folder.PathOf("ardopluginprefs.txt");
+        long looks = 0, missing = 0;
+        char byte;
+        while (read(done[0], &byte, 1) < 0) {
+            const int fd = open(path.c_str(), O_RDONLY);
+            ++looks;
+            if (fd >= 0)
+                close(fd);
+            else if (errno == ENOENT)
+                ++missing;
+        }
+        const std::string said = std::to_string(looks) + " " + std::to_string(missing);
+        _exit(write(counts[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 1);
+    }
+    close(counts[1]);
+    close(done[0]);
+    for (int32_t i = 0; i < 200; ++i) ASSERT_TRUE(RewriteTask(1001 + i % 24));
+    ASSERT_EQ(write(done[1], "x", 1), 1);
+    close(done[1]);
+    char said[64] = {};
+    ASSERT_GT(read(counts[0], said, sizeof said - 1), 0);
+    close(counts[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(watcher, &status, 0), watcher);
+    long looks = 0, missing = -1;
+    ASSERT_EQ(std::sscanf(said, "%ld %ld", &looks, &missing), 2);
+    EXPECT_GT(looks, 200) << "the watcher hardly looked";
+    EXPECT_EQ(missing, 0) << "of " << looks << " looks";
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"ardopluginprefs.txt"});
 }

@@ -1,8 +1,11 @@
 // Each task's controls in the open window: which items show, their texts and popup entries,
 // and where they stand inside the task area that the invisible marker item spans.
+#include "taskwindow/catalogue.h"
 #include "tests/taskwindow/window_fixture.h"
 
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -269,6 +272,21 @@ TEST(TaskControls, TasksWithoutParametersAndGroupsShowNoControls) {
     EXPECT_TRUE(s.ShownTaskControls().empty());
     EXPECT_EQ(s.Text(kDescription),
               "Tasks for measure number diagnostics. These tasks don't change any data in the document.");
+}
+
+// A task of the tree in neither list would have its controls checked by nobody.
+TEST(TaskControls, EveryTaskOfTheTreeHasItsLayoutOrNone) {
+    WindowSession s;
+    ASSERT_TRUE(s.Open()) << s.error;
+    std::set<std::string> known(std::begin(kTasksWithoutControls), std::end(kTasksWithoutControls));
+    for (const TaskLayout& layout : Layouts()) known.insert(layout.task);
+    int tasks = 0;
+    for (const auto& e : s.User().TreeItems()) {
+        if (e.depth == 0) continue;
+        ++tasks;
+        EXPECT_TRUE(known.count(e.text)) << e.text << ": no layout, and not among the tasks without controls";
+    }
+    EXPECT_EQ(tasks, kTaskCount);
 }
 
 TEST(TaskControls, TheDescriptionFollowsTheSelectedTask) {
