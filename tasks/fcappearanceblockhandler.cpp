@@ -84,13 +84,14 @@ void FCAppearanceBlockHandler::ShowValues() {
         ShowPopup(c.popup1, kNumberingStyleList, s.numberingStyle);
         break;
     case kTaskPrefixSuffix:
+        // The fields stop taking characters where the region stops keeping them, and show
+        // no more of a stored text than the region keeps.
+        c.field1->SetTextLimit(FCMeasureNumberRegion::GetTextLimit());
+        c.field2->SetTextLimit(FCMeasureNumberRegion::GetTextLimit());
         SetLabel(c.label1, kTextLabelPrefix);
         c.field1->SetText(&s.prefix);
         SetLabel(c.label2, kTextLabelSuffix);
         c.field2->SetText(&s.suffix);
-        // The fields stop taking characters where the region stops keeping them.
-        c.field1->SetTextLimit(FCMeasureNumberRegion::GetTextLimit());
-        c.field2->SetTextLimit(FCMeasureNumberRegion::GetTextLimit());
         break;
     case kTaskDefaultFont:
         SetLabel(c.label1, kTextLabelScope);

@@ -301,6 +301,13 @@ bool FCMeasureNumberWindow::HandleCommand(FCControl* control) {
             handler->ControlChanged();
         }
         return true;
+    case 106:
+    case 111:
+    case 115:
+        // Whatever the field says (a change, the focus), what it holds must be what the
+        // score can keep; the field looks only when it is near its room.
+        static_cast<FCCtrlEdit*>(control)->KeepWhole();
+        return false;
     default:
         break;
     }

@@ -119,9 +119,122 @@ void FCControl::MoveTo(int left, int top) {
     SetWindowPos(GetItemHandle(), nullptr, left, top, 0, 0, kPosFlagsMove);
 }
 
+void FCCtrlEdit::SetText(const FCString* text) {
+    if (HostVersionFrom(host_version::kUtf16Strings)) {
+        FCControl::SetText(text);
+        return;
+    }
+    FCString bytes;
+    if (text != nullptr) bytes.SetString(text);
+    host::FX_SetDlgString(GetOwnerHandle(), GetID(), bytes.GetLength() > 0 ? bytes.GetCString() : "");
+}
+
 void FCCtrlEdit::SetTextLimit(uint32_t units) {
+    room_ = units;
     HWND item = GetItemHandle();
     if (item != nullptr) SendMessageW(item, EM_LIMITTEXT, static_cast<WPARAM>(units), 0);
+}
+
+namespace {
+
+bool IsHighSurrogate(uint16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(uint16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// One character of the host's form of a text: where it starts and how many units it takes
+// there; broken is half a character (a lone surrogate, a lead byte without its second).
+struct TextPiece {
+    uint32_t start;
+    uint32_t size;
+    bool broken;
+};
+
+std::vector<TextPiece> PiecesOf(const FCString& text, bool wide) {
+    std::vector<TextPiece> pieces;
+    const uint16_t* units = text.GetBuffer();
+    const uint32_t n = units != nullptr ? text.GetLength() : 0;
+    for (uint32_t i = 0; i < n;) {
+        const uint16_t unit = units[i];
+        bool pair = false, broken = false;
+        if (wide) {
+            pair = IsHighSurrogate(unit) && i + 1 < n && IsLowSurrogate(units[i + 1]);
+            broken = !pair && (IsHighSurrogate(unit) || IsLowSurrogate(unit));
+        } else if (unit <= 0xFF && IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(unit))) {
+            pair = i + 1 < n;
+            broken = !pair;
+        }
+        pieces.push_back(TextPiece{i, pair ? 2u : 1u, broken});
+        i += pair ? 2 : 1;
+    }
+    return pieces;
+}
+
+}  // namespace
+
+void FCCtrlEdit::KeepWhole() {
+    if (room_ == 0 || keeping_) return;
+    HWND item = GetItemHandle();
+    if (item == nullptr) return;
+    const bool wide = HostVersionFrom(host_version::kUtf16Strings);
+    const int shown = GetWindowTextLengthW(item);
+    // A field short of its limit has parted no pair, and a character of an 8-bit host's code
+    // page takes at most two bytes: only a field near its room needs its text read.
+    if (shown <= 0) return;
+    const uint32_t units = static_cast<uint32_t>(shown);
+    if (wide ? units < room_ : 2 * units <= room_) return;
+    // Reading the field here is no read of the task's values: a refusal is not theirs.
+    const bool refusedBefore = host::ReadRefused();
+    FCString text;
+    if (!ReadText(&text)) {
+        if (!refusedBefore) host::ClearReadRefused();
+        return;
+    }
+    DWORD caret = 0;
+    SendMessageW(item, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+    // The field counts a UTF-16 unit where the host's 8-bit form has a character.
+    const std::vector<TextPiece> pieces = PiecesOf(text, wide);
+    auto fieldUnits = [wide](const TextPiece& p) { return wide ? p.size : 1u; };
+    std::vector<bool> kept(pieces.size(), true);
+    uint32_t total = 0;
+    size_t beforeCaret = 0;
+    uint32_t position = 0;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        if (position + fieldUnits(pieces[k]) <= caret) beforeCaret = k + 1;
+        position += fieldUnits(pieces[k]);
+        if (pieces[k].broken)
+            kept[k] = false;
+        else
+            total += pieces[k].size;
+    }
+    for (size_t k = beforeCaret; total > room_ && k > 0; --k)
+        if (kept[k - 1]) {
+            kept[k - 1] = false;
+            total -= pieces[k - 1].size;
+        }
+    for (size_t k = pieces.size(); total > room_ && k > 0; --k)
+        if (kept[k - 1]) {
+            kept[k - 1] = false;
+            total -= pieces[k - 1].size;
+        }
+    std::vector<uint16_t> whole;
+    uint32_t keptUnits = 0, newCaret = 0;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        if (!kept[k]) continue;
+        whole.insert(whole.end(), text.GetBuffer() + pieces[k].start,
+                     text.GetBuffer() + pieces[k].start + pieces[k].size);
+        keptUnits += fieldUnits(pieces[k]);
+        if (k < beforeCaret) newCaret = keptUnits;
+    }
+    if (keptUnits == units) return;
+    FCString fitted;
+    if (!whole.empty()) fitted.SetUTF16(whole.data(), static_cast<uint32_t>(whole.size()));
+    // The field reports the text set here as a change too; it fits.
+    keeping_ = true;
+    struct Done {
+        bool* flag;
+        ~Done() { *flag = false; }
+    } done{&keeping_};
+    SetText(&fitted);
+    if (IsWindow(item)) SendMessageW(item, EM_SETSEL, newCaret, newCaret);
 }
 
 void FCControl::ResizeNow(int width, int height) {

@@ -95,10 +95,11 @@ protected:
     // The item's window rectangle with its top-left corner in the owner's client coordinates.
     bool GetClientRectOfItem(RECT* rect) const;
 
-private:
+protected:
     // GetText's work: false when nothing was read (the host refused, or lacks the function).
     bool ReadText(FCString* text);
 
+private:
     bool movePending_ = false;
     bool resizePending_ = false;
     int32_t pendingLeft_ = 0;
@@ -120,9 +121,22 @@ class FCCtrlEdit : public FCControl {
 public:
     explicit FCCtrlEdit(int id) : FCControl(id) {}
     const char* ClassName() const override { return "FCCtrlEdit"; }
-    // The field takes no more than that many units of what the user types or pastes (text
-    // set by the program is not held to it); 0: as much as a field can hold.
+    // A field's text is the host's own form of it: for a host that takes 8-bit texts, the
+    // bytes it handed over (one a unit), which go back as they are, in any language.
+    void SetText(const FCString* text) override;
+    // The field takes no more than that many units of what the user types or pastes, and
+    // keeps no more of the host's form of its text than that (bytes, for a host that takes
+    // 8-bit texts), in whole characters (see KeepWhole); 0: as much as a field can hold.
     void SetTextLimit(uint32_t units);
+    // After a change of the field: what its room cannot keep whole goes at once, so that the
+    // field shows what the score will keep. What did not fit is taken from just before the
+    // caret (the end of what was typed or pasted), then from the end; half a character goes
+    // wherever it is. The caret stays after what was kept.
+    void KeepWhole();
+
+private:
+    uint32_t room_ = 0;
+    bool keeping_ = false;
 };
 
 // Filled with CB_RESETCONTENT and CB_ADDSTRING; its selection is value kind 0.

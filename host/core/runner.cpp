@@ -398,8 +398,13 @@ void HostRun::NoteStep(const std::string& step, int droppedItem, int droppedShow
     noticesNoted_ = session_.notices.size();
     RECT window{};
     bool shown = user_->DialogRect(&window);
+    RECT tree{};
+    bool treeShown = user_->TreeRect(&tree);
+    int baseX = 0, baseY = 0;
+    if (!user_->BaseUnits(&baseX, &baseY)) baseX = baseY = 0;
     steps_.push_back(StepRecord{step, user_->Focus(), user_->Popups(), user_->Fields(), user_->Statics(),
-                                user_->Texts(), user_->TabOrder(), shown, window, droppedItem, droppedShown, notices});
+                                user_->Texts(), user_->TabOrder(), shown, window, droppedItem, droppedShown, notices,
+                                treeShown, tree, baseX, baseY});
 }
 
 void HostRun::Invoke() {
@@ -546,7 +551,8 @@ void HostRun::WriteReportJson(std::ostream& out) const {
                               {"visible", f.visible},
                               {"limit", f.limit},
                               {"rect", rect(f.rect)},
-                              {"label", label(f.hasLabel, f.label)}});
+                              {"label", label(f.hasLabel, f.label)},
+                              {"text", f.text}});
         entry["fields"] = fields;
         nlohmann::ordered_json statics = nlohmann::ordered_json::array();
         for (const User::StaticState& t : r.statics)
@@ -561,6 +567,8 @@ void HostRun::WriteReportJson(std::ostream& out) const {
                              {"room", {t.roomWidth, t.roomHeight}}});
         entry["texts"] = texts;
         if (r.droppedItem != 0) entry["dropped"] = {{"item", r.droppedItem}, {"shows", r.droppedShown}};
+        entry["tree"] = r.treeShown ? rect(r.tree) : nlohmann::ordered_json(nullptr);
+        entry["baseUnits"] = r.baseX > 0 ? nlohmann::ordered_json{r.baseX, r.baseY} : nlohmann::ordered_json(nullptr);
         steps.push_back(entry);
     }
     report["steps"] = steps;

@@ -121,6 +121,9 @@ private:
         int droppedItem;
         int droppedShown;
         int notices;  // shown during the step
+        bool treeShown;
+        RECT tree;
+        int baseX, baseY;  // 0 while the window is not shown
     };
     size_t noticesNoted_ = 0;
     std::vector<StepRecord> steps_;

@@ -448,11 +448,29 @@ std::vector<User::FieldState> User::Fields() const {
                          static_cast<long long>(static_cast<unsigned long>(SendMessageW(item, EM_GETLIMITTEXT, 0, 0))),
                          r,
                          false,
-                         std::string()};
+                         std::string(),
+                         Utf8FromUtf16(text)};
         state.hasLabel = LabelOf(item, &state.label);
         out.push_back(state);
     }
     return out;
+}
+
+bool User::TreeRect(RECT* rect) const {
+    HWND dialog = Dialog();
+    HWND tree = Tree();
+    if (dialog == nullptr || !IsWindowVisible(dialog) || tree == nullptr || !IsWindowVisible(tree)) return false;
+    return GetWindowRect(tree, rect) != 0;
+}
+
+bool User::BaseUnits(int* x, int* y) const {
+    HWND dialog = Dialog();
+    if (dialog == nullptr || !IsWindowVisible(dialog)) return false;
+    RECT units{0, 0, 4, 8};
+    if (!MapDialogRect(dialog, &units)) return false;
+    *x = static_cast<int>(units.right);
+    *y = static_cast<int>(units.bottom);
+    return true;
 }
 
 std::vector<User::StaticState> User::Statics() const {

@@ -114,8 +114,13 @@ public:
         RECT rect;        // on the screen
         bool hasLabel;
         std::string label;
+        std::string text;  // what it holds (half a character shows as U+FFFD)
     };
     std::vector<FieldState> Fields() const;
+    // The tree's rectangle on the screen, and the pixels of 4 dialog units across and 8 down
+    // in the dialog's font; false while the window is not shown.
+    bool TreeRect(RECT* rect) const;
+    bool BaseUnits(int* x, int* y) const;
     // The dialog's visible static texts, in the dialog's order of items.
     struct StaticState {
         int item;

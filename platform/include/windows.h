@@ -610,6 +610,8 @@ SHORT WINAPI GetKeyState(int key);
 
 // Dialogs.
 HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM initParam);
+// Dialog units of the dialog's font to pixels, in place.
+BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect);
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result);
 BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG message);
 HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);

@@ -309,6 +309,8 @@ HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND pa
     if (d == nullptr) return nullptr;
     d->isDialog = true;
     d->dlgProc = proc;
+    d->baseX = bx;
+    d->baseY = by;
     if (t.style & DS_SETFONT) {
         SendMessageW(hwnd, WM_SETFONT, kDialogFont, FALSE);
         if (!IsWindow(hwnd)) return nullptr;
@@ -355,6 +357,16 @@ HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     return ToHandle(next != nullptr ? next : from);
 }
 
+BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect) {
+    Window* d = FromHandle(dialog);
+    if (d == nullptr || !d->isDialog || rect == nullptr) return FALSE;
+    rect->left = MulDivRound(rect->left, d->baseX, 4);
+    rect->right = MulDivRound(rect->right, d->baseX, 4);
+    rect->top = MulDivRound(rect->top, d->baseY, 8);
+    rect->bottom = MulDivRound(rect->bottom, d->baseY, 8);
+    return TRUE;
+}
+
 HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
     Window* d = FromHandle(dialog);
     Window* from = d != nullptr ? ItemOf(d, FromHandle(control)) : nullptr;
@@ -392,13 +404,10 @@ BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG message) {
             case VK_DOWN:
                 if (code & DLGC_WANTARROWS) break;
                 if (item != nullptr) {
-                    // To the next item of the group that is no static text.
+                    // To the next item of the group, whatever it is: a static text in the
+                    // group takes the focus too, as the system's dialog manager gives it.
                     BOOL back = message->wParam == VK_LEFT || message->wParam == VK_UP ? TRUE : FALSE;
-                    HWND next = ToHandle(item);
-                    for (size_t i = 0; i < d->children.size(); ++i) {
-                        next = GetNextDlgGroupItem(dialog, next, back);
-                        if (next == ToHandle(item) || !(SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) break;
-                    }
+                    HWND next = GetNextDlgGroupItem(dialog, ToHandle(item), back);
                     if (next != nullptr && next != ToHandle(item) && IsWindow(next)) SetFocus(next);
                 }
                 return TRUE;

@@ -39,6 +39,7 @@ struct Window {
     LONG_PTR msgResult = 0;
     LONG_PTR dlgUser = 0;
     HWND savedFocus = nullptr;
+    int baseX = 0, baseY = 0;  // the font's base units: 4 dialog units across, 8 down
     // Nothing is painted here; what the program asked to be repainted is kept, in client
     // coordinates, until it validates it (GetUpdateRect shows it).
     bool hasUpdate = false;

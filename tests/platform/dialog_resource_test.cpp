@@ -21,8 +21,8 @@ struct Expected {
 // rounded to nearest as MulDiv does (20 * 13 / 8 = 32.5 gives 33). A drop-down list combo
 // box is 21 pixels tall whatever its template height (that is the dropped list's).
 const Expected kItems[] = {
-    {101, "Static", u"&Tasks:", 0x50020000, {15, 16, 210, 29}},
-    {102, "SysTreeView32", u"", 0x50811837, {15, 33, 210, 179}},
+    {101, "Static", u"&Tasks:", 0x50020000, {11, 16, 206, 29}},
+    {102, "SysTreeView32", u"", 0x50811837, {11, 33, 206, 179}},
     {103, "Static", u"Static1:", 0x50020000, {210, 16, 338, 29}},
     {104, "ComboBox", u"", 0x50010203, {210, 33, 390, 54}},
     {105, "Static", u"Static2:", 0x50020000, {210, 81, 285, 94}},
@@ -37,8 +37,8 @@ const Expected kItems[] = {
     {114, "Static", u"Static4:", 0x50020000, {210, 81, 368, 94}},
     {115, "Edit", u"", 0x50810080, {210, 57, 368, 77}},
     {116, "Static", u"", 0x40820000, {212, 179, 386, 182}},
-    {119, "Static", u"Description", 0x50020000, {15, 182, 210, 255}},
-    {1, "Button", u"&Apply", 0x50010001, {225, 228, 285, 251}},
+    {119, "Static", u"Description", 0x50020000, {11, 182, 206, 255}},
+    {1, "Button", u"&Apply", 0x50030001, {225, 228, 285, 251}},
     {2, "Button", u"&Close", 0x50010000, {300, 228, 360, 251}},
 };
 

@@ -90,8 +90,9 @@ TEST_F(Keyboard, TabAndShiftTabMoveThroughTheTabStopsThatCanTakeTheFocus) {
     EXPECT_EQ(GetKeyState(VK_SHIFT), 0) << "Shift is up again";
 
     // The arrows on an item that does not want them go through its group (here every item
-    // from the label on), passing over what is hidden, disabled or a label; an item that
-    // wants them (the popup) keeps them.
+    // from the label on), passing over what is hidden or disabled but not over a label,
+    // which takes the focus as the system's dialog manager gives it; an item that wants
+    // them (the popup) keeps them.
     SetFocus(Item(1));
     std::vector<int> arrows;
     for (WORD key : {VK_DOWN, VK_UP, VK_LEFT, VK_DOWN}) {
@@ -101,7 +102,7 @@ TEST_F(Keyboard, TabAndShiftTabMoveThroughTheTabStopsThatCanTakeTheFocus) {
     EXPECT_EQ(arrows, (std::vector<int>{2, 1, 104, 104}));
     SetFocus(Item(2));
     Press(VK_RIGHT);
-    EXPECT_EQ(FocusId(), 102);
+    EXPECT_EQ(FocusId(), 101);
     EXPECT_TRUE(CommandIds().empty()) << "moving the focus chooses nothing";
 }
 

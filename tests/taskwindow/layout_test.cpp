@@ -210,6 +210,65 @@ TEST(TaskControls, PrefixAndSuffixTakeWhatIsKeptAndShowItWhole) {
     }
 }
 
+// A field holds only what the region keeps, in whole characters: an 8-bit host at code page
+// 932 keeps 23 bytes (eleven of twelve double-byte characters, but all of one single-byte
+// and eleven double-byte ones), a UTF-16 host 24 units (no half of a character of two units
+// at the limit). What the field holds is what the settings keep: it shows again unchanged.
+TEST(TaskControls, AFieldHoldsOnlyWholeCharactersThatTheRegionKeeps) {
+    const std::string kanji = "\xE7\xAC\xAC";      // U+7B2C, two bytes at code page 932
+    const std::string halfWidth = "\xEF\xBD\xB1";  // U+FF71, one byte there
+    const std::string clef = "\xF0\x9D\x84\x9E";   // U+1D11E, two UTF-16 units
+    auto times = [](const std::string& text, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += text;
+        return out;
+    };
+    const std::string letters23(23, 'a'), letters22(22, 'a');
+    struct Case {
+        const char* version;
+        int codePage;
+        std::string typed1, shown1, typed2, shown2;
+    };
+    const Case cases[] = {
+        {"0x10000000", 932, times(kanji, 16), times(kanji, 11), halfWidth + times(kanji, 12),
+         halfWidth + times(kanji, 11)},
+        {"0x12050000", 1252, letters23 + clef, letters23, letters22 + clef, letters22 + clef},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        mnhost::SessionOptions options;
+        options.codePage = c.codePage;
+        WindowSession s(std::string("{\"hostVersion\": \"") + c.version + "\", " + (kDocument + 1), options);
+        ASSERT_TRUE(s.Open()) << s.error;
+        ASSERT_TRUE(s.Select("Prefix/Suffix"));
+        ASSERT_TRUE(s.run->TypeField(1, c.typed1));
+        ASSERT_TRUE(s.run->TypeField(2, c.typed2));
+        EXPECT_EQ(s.Text(kField1), c.shown1);
+        EXPECT_EQ(s.Text(kField2), c.shown2);
+        ASSERT_TRUE(s.Select("Create"));
+        ASSERT_TRUE(s.Select("Prefix/Suffix"));
+        EXPECT_EQ(s.Text(kField1), c.shown1);
+        EXPECT_EQ(s.Text(kField2), c.shown2);
+    }
+}
+
+// The task's controls keep the usual 4 dialog units from the tree in every task, also in a
+// wider window.
+TEST(TaskControls, TheTaskControlsKeepTheUsualSpaceFromTheTree) {
+    WindowSession s;
+    ASSERT_TRUE(s.Open()) << s.error;
+    RECT units{0, 0, 4, 8};
+    ASSERT_TRUE(MapDialogRect(s.Dialog(), &units));
+    auto check = [&](const char* task) {
+        ASSERT_TRUE(s.Select(task));
+        for (int id : s.ShownTaskControls())
+            EXPECT_GE(s.Rect(id).left - s.Rect(kTree).right, units.right) << task << ", item " << id;
+    };
+    for (const TaskLayout& layout : Layouts()) check(layout.task);
+    ASSERT_TRUE(s.User().Resize(450, 330));
+    for (const TaskLayout& layout : Layouts()) check(layout.task);
+}
+
 // Every popup of every task is given the height that leaves its dropped list room for all its
 // entries (the list's border above and below them), also after the window was resized and
 // reopened; a list opened as a click opens it shows them all.

@@ -160,6 +160,22 @@ TEST(MnhostScript, KeyStepsPressRealKeysAndTheFirstTreeItemIsTakenWhenNothingIsR
     EXPECT_EQ(status, 2) << "a key the host does not know is bad input";
 }
 
+// The buttons do not take the arrows, so the dialog moves the focus through their group:
+// it must stay on the two buttons, never reach the description, which shows no focus.
+TEST(MnhostScript, TheArrowsFromTheButtonsStayOnTheButtons) {
+    TempFolder prefs;
+    json report = ScriptReport(
+        "load\ninvoke\ntask \"Font Size\"\nkey Tab\nkey Tab\nkey Tab\nkey Up\nkey Up\nkey Left\nkey Down\n"
+        "key Right\nkey Shift+Tab\nkey Down\nkey Up\nunload\n",
+        prefs);
+    std::vector<json> focus;
+    for (const json& step : report["steps"])
+        if (step["step"].get<std::string>().find("key Tab") == std::string::npos &&
+            step["step"].get<std::string>().find("key") != std::string::npos)
+            focus.push_back(step["focus"]);
+    EXPECT_EQ(json(focus), json::parse("[2, 1, 2, 1, 2, 1, 2, 1]"));
+}
+
 TEST(MnhostScript, AWindowReopenedAfterTerminationIsTerminatedBeforeTheUnload) {
     TempFolder folder, prefs;
     folder.Write("doc.json", kDocument);
