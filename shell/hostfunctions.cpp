@@ -357,11 +357,11 @@ ReadWatch::~ReadWatch() { gOpenWatch = outer_; }
 bool ReadRefused() { return gOpenWatch != nullptr && gOpenWatch->Refused(); }
 
 void NoteReadRefused() {
-    for (ReadWatch* w = gOpenWatch; w != nullptr; w = w->outer_) w->refused_ = true;
+    if (gOpenWatch != nullptr) gOpenWatch->refused_ = true;
 }
 
 void NoteNotANumber() {
-    for (ReadWatch* w = gOpenWatch; w != nullptr; w = w->outer_) w->notANumber_ = true;
+    if (gOpenWatch != nullptr) gOpenWatch->notANumber_ = true;
 }
 
 void ResetHostBridge() { State() = Bridge(); }

@@ -77,8 +77,9 @@ void ForgetEditBlock();
 bool Offers(const char* name);
 
 // What one run learns of its reads: a task's run (and the reading of its controls) opens a
-// watch for as long as it lasts, and what is noted while it is open is that run's. A watch
-// opened within another also tells the outer one; closing it leaves the outer one open.
+// watch for as long as it lasts, and what is noted while it is open is that run's. A read
+// that is no part of the run's (a field kept whole as the user types) opens a watch of its
+// own within it: what that one sees stays its own, and closing it opens the outer one again.
 // Noted outside any watch, a refusal concerns no run and is not kept.
 //
 // A refused read is one that answered with its function's refusal: a false

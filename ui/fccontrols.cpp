@@ -182,11 +182,10 @@ void FCCtrlEdit::KeepWhole() {
     const uint32_t units = static_cast<uint32_t>(shown);
     if (wide ? units < room_ : 2 * units <= room_) return;
     // Reading the field here is no read of the task's values: a refusal is not theirs.
-    const bool refusedBefore = host::ReadRefused();
     FCString text;
-    if (!ReadText(&text)) {
-        if (!refusedBefore) host::ClearReadRefused();
-        return;
+    {
+        const host::ReadWatch own;
+        if (!ReadText(&text)) return;
     }
     DWORD caret = 0;
     SendMessageW(item, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));

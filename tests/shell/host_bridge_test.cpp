@@ -86,8 +86,8 @@ TEST(HostBridge, EditNestingGuardsEndAndCancel) {
 
 namespace {
 
-// A refused read is the run's that saw it: a run that opens after it starts clean, one
-// within another tells the outer one too, and a refusal with no run open is nobody's.
+// A refused read is the run's that saw it: a run that opens after it starts clean, what a
+// watch within another sees stays its own, and a refusal with no run open is nobody's.
 TEST(HostBridge, ARefusedReadBelongsToTheWatchesOpenWhenItCame) {
     mnhost::Session session;
     std::string error;
@@ -103,10 +103,12 @@ TEST(HostBridge, ARefusedReadBelongsToTheWatchesOpenWhenItCame) {
         host::ReadWatch inner;
         EXPECT_FALSE(inner.Refused()) << "the outer run's refusal is not the inner's";
         EXPECT_FALSE(host::ReadRefused());
+        host::FX_FontNameToNum("Arial");
         host::NoteNotANumber();
+        EXPECT_TRUE(inner.Refused());
         EXPECT_TRUE(inner.NotANumber());
-        EXPECT_TRUE(outer.NotANumber());
     }
+    EXPECT_FALSE(outer.NotANumber()) << "the inner watch's findings stay its own";
     EXPECT_TRUE(host::ReadRefused()) << "the outer watch is open again";
     host::ReadWatch next;
     host::FX_RedrawMusic(nullptr);
