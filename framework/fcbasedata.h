@@ -5,6 +5,8 @@
 #define ARDO_FRAMEWORK_FCBASEDATA_H
 
 #include "framework/fcbase.h"
+#include "framework/recordbytes.h"
+#include "shell/hostversion.h"
 
 #include <cstdint>
 
@@ -20,7 +22,7 @@ public:
     virtual bool HasDynamicData() const { return false; }
     virtual __FCBaseData* CreateObject() const = 0;
     virtual uint32_t Tag() const = 0;
-    virtual uint32_t Version() const { return 0x12050000; }
+    virtual uint32_t Version() const { return kInterfaceVersion; }
     virtual uint32_t DataSize() const = 0;
     virtual uint32_t LoadedSize() const { return loadedSize_; }
     virtual void CopyDataFrom(__FCBaseData* other);
@@ -179,21 +181,5 @@ public:
     int32_t ForEach(FCIteratorHandler* handler) override;
     __FCBase* FindFirst(FCIteratorHandler* handler) override;
 };
-
-// Little-endian field access on record bytes.
-inline uint16_t GetRecordWord(const uint8_t* data, int offset) {
-    return static_cast<uint16_t>(data[offset] | (data[offset + 1] << 8));
-}
-inline void SetRecordWord(uint8_t* data, int offset, uint16_t value) {
-    data[offset] = static_cast<uint8_t>(value & 0xFF);
-    data[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-inline uint32_t GetRecordLong(const uint8_t* data, int offset) {
-    return GetRecordWord(data, offset) | (static_cast<uint32_t>(GetRecordWord(data, offset + 2)) << 16);
-}
-inline void SetRecordLong(uint8_t* data, int offset, uint32_t value) {
-    SetRecordWord(data, offset, static_cast<uint16_t>(value & 0xFFFF));
-    SetRecordWord(data, offset + 2, static_cast<uint16_t>(value >> 16));
-}
 
 #endif

@@ -1,32 +1,19 @@
 #include "framework/fcmusicregion.h"
 
+#include "framework/recordbytes.h"
 #include "shell/hostfunctions.h"
 
 #include <cstring>
 
 FCMusicRegion::FCMusicRegion() { std::memset(bytes_, 0, sizeof bytes_); }
 
-int16_t FCMusicRegion::Word(int offset) const {
-    return static_cast<int16_t>(bytes_[offset] | (bytes_[offset + 1] << 8));
-}
+int16_t FCMusicRegion::Word(int offset) const { return static_cast<int16_t>(GetRecordWord(bytes_, offset)); }
 
-int32_t FCMusicRegion::Long(int offset) const {
-    uint32_t value = static_cast<uint32_t>(bytes_[offset]) | (static_cast<uint32_t>(bytes_[offset + 1]) << 8) |
-                     (static_cast<uint32_t>(bytes_[offset + 2]) << 16) |
-                     (static_cast<uint32_t>(bytes_[offset + 3]) << 24);
-    return static_cast<int32_t>(value);
-}
+int32_t FCMusicRegion::Long(int offset) const { return static_cast<int32_t>(GetRecordLong(bytes_, offset)); }
 
-void FCMusicRegion::SetWord(int offset, int16_t value) {
-    uint16_t v = static_cast<uint16_t>(value);
-    bytes_[offset] = static_cast<uint8_t>(v & 0xFF);
-    bytes_[offset + 1] = static_cast<uint8_t>(v >> 8);
-}
+void FCMusicRegion::SetWord(int offset, int16_t value) { SetRecordWord(bytes_, offset, static_cast<uint16_t>(value)); }
 
-void FCMusicRegion::SetLong(int offset, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) bytes_[offset + i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
-}
+void FCMusicRegion::SetLong(int offset, int32_t value) { SetRecordLong(bytes_, offset, static_cast<uint32_t>(value)); }
 
 void FCMusicRegion::SetStructure(const uint8_t* bytes20) { std::memcpy(bytes_, bytes20, sizeof bytes_); }
 

@@ -155,3 +155,8 @@ void FCString::Trim(const char* set) {
 void FCString::TrimWhitespace() { Trim(" \r\n\t"); }
 
 void FCString::TrimLineEnds() { Trim("\r\n"); }
+
+const uint16_t* TextUnits(const FCString* text) {
+    static const uint16_t kEmpty[1] = {0};
+    return text != nullptr && text->GetBuffer() != nullptr ? text->GetBuffer() : kEmpty;
+}

@@ -49,6 +49,10 @@ private:
     std::unique_ptr<char[]> narrow_;  // the last GetCString() answer
 };
 
+// The units of a text as a terminated text that is never null: an empty one for no string or
+// one without a buffer, for the calls that take a text and cannot take null.
+const uint16_t* TextUnits(const FCString* text);
+
 class FCStrings : public __FCCollection {
 public:
     const char* ClassName() const override { return "FCStrings"; }

@@ -1,5 +1,6 @@
 #include "framework/recordtranslation.h"
 
+#include "framework/recordbytes.h"
 #include "shell/hostfunctions.h"
 
 #include <cstring>
@@ -12,26 +13,17 @@ namespace {
 constexpr uint32_t kClearedTag = 0x4F096649;
 constexpr uint32_t kClearedSize = 108;
 
-constexpr uint32_t kPieceVersion = 0x12050000;
 constexpr uint32_t kPieceSize = 12;
 constexpr int16_t kPieceNumber = -2;
 // Saves with an older version word are the host's own business: no translation.
 constexpr uint32_t kTranslatedSaveVersion = 0x08000000;
 
 // Little-endian words of a piece (by index) and of a member (at its address).
-uint16_t GetWord(const uint8_t* p, size_t index) {
-    return static_cast<uint16_t>(p[2 * index] | (p[2 * index + 1] << 8));
-}
-void PutWordAt(uint8_t* p, size_t index, uint16_t value) {
-    p[2 * index] = static_cast<uint8_t>(value & 0xFF);
-    p[2 * index + 1] = static_cast<uint8_t>(value >> 8);
-}
-void PutWord(uint8_t* p, uint16_t value) { PutWordAt(p, 0, value); }
-uint32_t GetLong(const uint8_t* p) { return GetWord(p, 0) | (static_cast<uint32_t>(GetWord(p, 1)) << 16); }
-void PutLong(uint8_t* p, uint32_t value) {
-    PutWordAt(p, 0, static_cast<uint16_t>(value & 0xFFFF));
-    PutWordAt(p, 1, static_cast<uint16_t>(value >> 16));
-}
+uint16_t GetWord(const uint8_t* p, size_t index) { return GetRecordWord(p, static_cast<int>(2 * index)); }
+void PutWordAt(uint8_t* p, size_t index, uint16_t value) { SetRecordWord(p, static_cast<int>(2 * index), value); }
+void PutWord(uint8_t* p, uint16_t value) { SetRecordWord(p, 0, value); }
+uint32_t GetLong(const uint8_t* p) { return GetRecordLong(p, 0); }
+void PutLong(uint8_t* p, uint32_t value) { SetRecordLong(p, 0, value); }
 
 constexpr uint32_t kPrefTagHigh = 0x70660000u;  // "pf": every tag that is translated
 constexpr uint32_t Pref(char a, char b) noexcept {
@@ -196,13 +188,13 @@ void LoadPiece(uint32_t tag, int16_t number, int16_t instance, uint8_t* piece, u
     std::memset(piece, 0, kPieceSize);
     int16_t key[3] = {number, instance, 0};
     uint32_t size = kPieceSize;
-    LoadEData(tag, key, piece, &size, kPieceVersion);
+    LoadEData(tag, key, piece, &size, kInterfaceVersion);
     *reported = size < kPieceSize ? size : kPieceSize;
 }
 
 void SavePiece(uint32_t tag, int16_t number, int16_t instance, const uint8_t* piece) {
     int16_t key[3] = {number, instance, 0};
-    SaveEData(tag, key, piece, kPieceSize, kPieceVersion);
+    SaveEData(tag, key, piece, kPieceSize, kInterfaceVersion);
 }
 
 int16_t PieceNumber(const FieldEntry& e) { return e.number == 0 ? kPieceNumber : e.number; }

@@ -36,13 +36,7 @@ void FillField16(unsigned char* field, const uint16_t* text, size_t n) {
     }
 }
 
-void FillField16(unsigned char* field, const FCString& text) {
-    static const uint16_t kEmpty[1] = {0};
-    if (text.GetBuffer() == nullptr)
-        FillField16(field, kEmpty, 0);
-    else
-        FillField16(field, text.GetBuffer(), text.GetLength());
-}
+void FillField16(unsigned char* field, const FCString& text) { FillField16(field, TextUnits(&text), text.GetLength()); }
 
 void FillField16(unsigned char* field, const char* text) {
     FCString wide(text);

@@ -111,8 +111,11 @@ struct Bridge {
     bool looked[kFnCount] = {};
     FARPROC procs[kFnCount] = {};
     int32_t nesting = 0;
-    bool readRefused = false;
 };
+
+// The innermost open watch. Not part of the bridge's state: a reset of the bridge leaves
+// the runs that are under way their watches.
+ReadWatch* gOpenWatch = nullptr;
 
 Bridge& State() {
     static Bridge bridge;
@@ -144,7 +147,7 @@ T Find(Fn fn) {
 // A read whose answer is the function's refusal is noted: what the task would build on it
 // is not what the document holds.
 int32_t Refusable(int32_t answer, int32_t refusal) {
-    if (answer == refusal) State().readRefused = true;
+    if (answer == refusal) NoteReadRefused();
     return answer;
 }
 
@@ -347,11 +350,19 @@ bool Offers(const char* name) {
     return false;
 }
 
-bool ReadRefused() { return State().readRefused; }
+ReadWatch::ReadWatch() : outer_(gOpenWatch) { gOpenWatch = this; }
 
-void NoteReadRefused() { State().readRefused = true; }
+ReadWatch::~ReadWatch() { gOpenWatch = outer_; }
 
-void ClearReadRefused() { State().readRefused = false; }
+bool ReadRefused() { return gOpenWatch != nullptr && gOpenWatch->Refused(); }
+
+void NoteReadRefused() {
+    if (gOpenWatch != nullptr) gOpenWatch->refused_ = true;
+}
+
+void NoteNotANumber() {
+    if (gOpenWatch != nullptr) gOpenWatch->notANumber_ = true;
+}
 
 void ResetHostBridge() { State() = Bridge(); }
 

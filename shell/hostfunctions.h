@@ -6,14 +6,13 @@
 #ifndef ARDO_SHELL_HOSTFUNCTIONS_H
 #define ARDO_SHELL_HOSTFUNCTIONS_H
 
+#include "shell/hostversion.h"
+
 #include <windows.h>
 
 #include <cstdint>
 
 namespace host {
-
-// The version of the host's function interface that this plug-in is written for.
-constexpr uint32_t kInterfaceVersion = 0x12050000;
 
 // The dialog procedure that FX_Dialog feeds: a Windows dialog procedure with the user
 // pointer that was handed to FX_Dialog as a fifth argument.
@@ -77,17 +76,42 @@ void ForgetEditBlock();
 // that is none of the functions above.
 bool Offers(const char* name);
 
-// Whether a read answered with its function's refusal since the last clearing: a false
+// What one run learns of its reads: a task's run (and the reading of its controls) opens a
+// watch for as long as it lasts, and what is noted while it is open is that run's. A read
+// that is no part of the run's (a field kept whole as the user types) opens a watch of its
+// own within it: what that one sees stays its own, and closing it opens the outer one again.
+// Noted outside any watch, a refusal concerns no run and is not kept.
+//
+// A refused read is one that answered with its function's refusal: a false
 // FX_GetCurERegions, staff 0 from FX_SlotToInst, -1 from FX_FontNameToNum
 // or FX_GetCurrentPartID; and a false FX_SetCurERegion, a selection the host did not take.
 // A function the host does not offer is no refusal: without it a task makes do. Record
 // loads are not noted here: a refused load reads as a missing record, but for one that
 // FX_NextEData has just named, or names still when asked after the load failed (the end of
 // a cell's walk, a measure or preference that must be there), which the record classes note.
+// A number field whose text is no whole number is noted apart: that is the user's to mend.
+class ReadWatch {
+public:
+    ReadWatch();
+    ~ReadWatch();
+    ReadWatch(const ReadWatch&) = delete;
+    ReadWatch& operator=(const ReadWatch&) = delete;
+
+    bool Refused() const { return refused_; }
+    bool NotANumber() const { return notANumber_; }
+
+private:
+    friend void NoteReadRefused();
+    friend void NoteNotANumber();
+    ReadWatch* outer_;
+    bool refused_ = false;
+    bool notANumber_ = false;
+};
+// Whether the innermost open watch has seen a refused read; false with none open.
 bool ReadRefused();
 // For a refusal that only the caller can see in the answer.
 void NoteReadRefused();
-void ClearReadRefused();
+void NoteNotANumber();
 
 // Forgets the looked-up module, every looked-up function and the nesting counter, as at
 // library load. Tests that link the plug-in's code into one process use it between sessions.

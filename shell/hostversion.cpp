@@ -2,7 +2,7 @@
 
 namespace {
 
-uint32_t gHostVersion = kDefaultHostVersion;
+uint32_t gHostVersion = kInterfaceVersion;
 
 }  // namespace
 

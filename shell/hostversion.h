@@ -6,8 +6,10 @@
 
 #include <cstdint>
 
-// Until the host announces itself the plug-in behaves as for the interface it is written for.
-constexpr uint32_t kDefaultHostVersion = 0x12050000;
+// The version of the host's interface that this plug-in is written for: the trailing word of
+// its calls, the version word of the records whose layout never changed, and the version it
+// behaves as until the host announces itself.
+constexpr uint32_t kInterfaceVersion = 0x12050000;
 
 // From these host versions on:
 namespace host_version {

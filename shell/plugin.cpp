@@ -8,28 +8,48 @@
 #include "ui/fcui.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
-FCUI* gUI = nullptr;
-FCMeasureNumberWindow* gWindow = nullptr;
+// Owns one process-wide object from its making until termination. The library's unloading
+// does not destroy it: an object still alive then was never terminated, and its destructor
+// would call a host that is going away.
+template <typename T>
+class ProcessObject {
+public:
+    constexpr ProcessObject() = default;
+    ~ProcessObject() { (void)object_.release(); }
+    ProcessObject(const ProcessObject&) = delete;
+    ProcessObject& operator=(const ProcessObject&) = delete;
+
+    T* get() const { return object_.get(); }
+    T* operator->() const { return object_.get(); }
+    void reset(std::unique_ptr<T> object = nullptr) { object_ = std::move(object); }
+
+private:
+    std::unique_ptr<T> object_;
+};
+
+ProcessObject<FCUI> gUI;
+ProcessObject<FCMeasureNumberWindow> gWindow;
 
 }  // namespace
 
-FCUI* GetPluginUI() { return gUI; }
+FCUI* GetPluginUI() { return gUI.get(); }
 
-FCMeasureNumberWindow* GetTaskWindow() { return gWindow; }
+FCMeasureNumberWindow* GetTaskWindow() { return gWindow.get(); }
 
 void OpenTaskWindow(HWND parent) {
-    if (gUI == nullptr) gUI = new FCUI(parent);
-    if (gWindow == nullptr) {
+    if (gUI.get() == nullptr) gUI.reset(std::make_unique<FCUI>(parent));
+    if (gWindow.get() == nullptr) {
         // Constructing the window reads the settings file: once per plug-in lifetime. Only a
         // window built whole is kept; one that failed half-way is made afresh next time.
-        std::unique_ptr<FCMeasureNumberWindow> window(new FCMeasureNumberWindow(gUI));
+        auto window = std::make_unique<FCMeasureNumberWindow>(gUI.get());
         window->SetHandlerFactory(&CreateGroupHandler);
         window->CreateControls();
         window->BuildPlacements();
-        gWindow = window.release();
+        gWindow.reset(std::move(window));
     }
     if (gWindow->GetWindowHandle() != nullptr) {
         ShowWindow(gWindow->GetWindowHandle(), SW_SHOWNORMAL);
@@ -37,12 +57,13 @@ void OpenTaskWindow(HWND parent) {
     } else {
         // Modeless: the call returns while the window stays open; its handle arrives with
         // WM_INITDIALOG.
-        host::FX_Dialog(kTaskWindowResourceID, &FCResourceWindow::DialogCallback, gUI->GetParentWindow(), gWindow);
+        host::FX_Dialog(kTaskWindowResourceID, &FCResourceWindow::DialogCallback, gUI->GetParentWindow(),
+                        gWindow.get());
     }
 }
 
 void TerminatePlugin() {
-    if (gWindow != nullptr) {
+    if (gWindow.get() != nullptr) {
         // Quitting with the window open keeps what closing it would have kept.
         if (gWindow->GetWindowHandle() != nullptr) gWindow->RememberWindowState();
         TaskWindowGeometry geometry;
@@ -52,18 +73,16 @@ void TerminatePlugin() {
         try {
             SettingsTrouble trouble;
             SaveTaskSettings(geometry, &trouble);
-            NoticeUnreadableSettings(gUI, trouble, true);
+            NoticeUnreadableSettings(gUI.get(), trouble, true);
         } catch (...) {}
-        delete gWindow;
-        gWindow = nullptr;
+        gWindow.reset();
     }
-    delete gUI;
-    gUI = nullptr;
+    gUI.reset();
 }
 
 void ResetPluginForTests() {
     TerminatePlugin();
-    SetHostVersion(kDefaultHostVersion);
+    SetHostVersion(kInterfaceVersion);
     ResetTaskSettings();
     host::ResetHostBridge();
 }

@@ -6,18 +6,18 @@
 #include "tasks/fcregionsblockhandler.h"
 #include "taskwindow/catalogue.h"
 
-FCMeasureNumberTaskBlockHandler* CreateGroupHandler(int32_t taskId, FCUI* ui) {
+std::unique_ptr<FCMeasureNumberTaskBlockHandler> CreateGroupHandler(int32_t taskId, FCUI* ui) {
     switch (GroupOfTask(taskId)) {
     case kGroupRegions:
-        return new FCRegionsBlockHandler(taskId, ui);
+        return std::make_unique<FCRegionsBlockHandler>(taskId, ui);
     case kGroupManualEdits:
-        return new FCManualEditsBlockHandler(taskId, ui);
+        return std::make_unique<FCManualEditsBlockHandler>(taskId, ui);
     case kGroupPositions:
-        return new FCPositionsBlockHandler(taskId, ui);
+        return std::make_unique<FCPositionsBlockHandler>(taskId, ui);
     case kGroupAppearance:
-        return new FCAppearanceBlockHandler(taskId, ui);
+        return std::make_unique<FCAppearanceBlockHandler>(taskId, ui);
     case kGroupDiagnostics:
-        return new FCDiagnosticsBlockHandler(taskId, ui);
+        return std::make_unique<FCDiagnosticsBlockHandler>(taskId, ui);
     default:
         return nullptr;
     }

@@ -90,8 +90,8 @@ const TaskEntry* FindTask(int32_t taskId);
 // The group's catalogue entry, or null for an id that is not a group.
 const TaskGroupEntry* FindTaskGroup(int32_t groupId);
 // In the session's language: the tree's label of a group, its description, a task's name
-// (also the name of the host's undo block) and its description. False, with an empty text,
-// for an id that is not one.
+// (also the name of the host's undo block) and its description. False for an id that is not
+// one, with the text left as it was (a text the tables lack comes back empty, as LoadText leaves it).
 bool LoadGroupName(int32_t groupId, FCString* out);
 bool LoadGroupDescription(int32_t groupId, FCString* out);
 bool LoadTaskName(int32_t taskId, FCString* out);

@@ -7,11 +7,7 @@
 
 namespace {
 
-const uint16_t kNoText[1] = {0};
-
-LPCWSTR WideOf(const FCString& text) {
-    return reinterpret_cast<LPCWSTR>(text.GetBuffer() != nullptr ? text.GetBuffer() : kNoText);
-}
+LPCWSTR WideOf(const FCString& text) { return reinterpret_cast<LPCWSTR>(TextUnits(&text)); }
 
 }  // namespace
 

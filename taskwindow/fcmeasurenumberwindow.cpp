@@ -101,7 +101,7 @@ void FCMeasureNumberWindow::CreateControls() {
 
 void FCMeasureNumberWindow::BuildPlacements() {
     for (int32_t row = 0; row < kTaskCount; ++row) {
-        std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler(CreateHandler(kTasks[row].id));
+        std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler = CreateHandler(kTasks[row].id);
         if (handler == nullptr) continue;
         handler->DescribeControls(placements_[row].get());
     }
@@ -117,8 +117,9 @@ FCControl* FCMeasureNumberWindow::GetTaskControl(int32_t index) const {
     return index >= 0 && index < 13 ? controls[index] : nullptr;
 }
 
-FCMeasureNumberTaskBlockHandler* FCMeasureNumberWindow::CreateHandler(int32_t taskId) {
-    FCMeasureNumberTaskBlockHandler* handler = handlerFactory_ != nullptr ? handlerFactory_(taskId, ui_) : nullptr;
+std::unique_ptr<FCMeasureNumberTaskBlockHandler> FCMeasureNumberWindow::CreateHandler(int32_t taskId) {
+    std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler =
+        handlerFactory_ != nullptr ? handlerFactory_(taskId, ui_) : nullptr;
     if (handler == nullptr) return nullptr;
     FCTaskControls controls;
     controls.label1 = label1_;
@@ -140,8 +141,7 @@ FCMeasureNumberTaskBlockHandler* FCMeasureNumberWindow::CreateHandler(int32_t ta
 
 void FCMeasureNumberWindow::InitWindow() {
     shadeOption_ = ReadWindowShadeOption();
-    SetClosed(false);
-    RecordInitialSize();
+    FCResourceWindow::InitWindow();
 
     ShowFixedTexts();
     tree_->ClearNodes(tree_->GetRoot());
@@ -202,7 +202,7 @@ void FCMeasureNumberWindow::SelectRememberedTask() {
 
 void FCMeasureNumberWindow::ShowSelectedTask() {
     if (currentTask_ != 0) {
-        if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler{CreateHandler(currentTask_)}) {
+        if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler = CreateHandler(currentTask_)) {
             ReadValuesOrKeep(handler.get());
         }
     }
@@ -214,7 +214,7 @@ void FCMeasureNumberWindow::ShowSelectedTask() {
         field1_->SetTextLimit(0);
         field2_->SetTextLimit(0);
         field3_->SetTextLimit(0);
-        if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler{CreateHandler(taskId)}) {
+        if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler = CreateHandler(taskId)) {
             handler->ShowValues();
             handler.reset();
             LayOutTaskControls(taskId);
@@ -235,7 +235,7 @@ void FCMeasureNumberWindow::ShowSelectedTask() {
 
 void FCMeasureNumberWindow::LayOutTaskControls(int32_t taskId) {
     EnableTaskControls();
-    if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler{CreateHandler(taskId)}) {
+    if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler = CreateHandler(taskId)) {
         handler->ControlChanged();
     }
     PlaceTaskControls(taskId);
@@ -297,7 +297,7 @@ bool FCMeasureNumberWindow::HandleCommand(FCControl* control) {
     case 110:
     case 113:
         EnableTaskControls();
-        if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler{CreateHandler(currentTask_)}) {
+        if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler = CreateHandler(currentTask_)) {
             handler->ControlChanged();
         }
         return true;
@@ -345,7 +345,7 @@ void FCMeasureNumberWindow::ApplyTask() {
         ui_->AlertNoRegionSelected();
         return;
     }
-    std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler(CreateHandler(taskId));
+    std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler = CreateHandler(taskId);
     if (handler == nullptr) return;
     if (!handler->CanExecute()) return;
     // A task must not run on values the host did not hand over, nor on a number the user
@@ -415,18 +415,16 @@ void FCMeasureNumberWindow::ShowNotANumber(int32_t taskId) {
 FCMeasureNumberWindow::ValuesRead FCMeasureNumberWindow::ReadValuesOrKeep(FCMeasureNumberTaskBlockHandler* handler) {
     TaskSettings before;
     CopyTaskSettings(GetTaskSettings(), &before);
-    host::ClearReadRefused();
-    ClearNumberTextRejected();
+    host::ReadWatch watch;
     try {
         handler->ReadValues();
     } catch (...) {
         CopyTaskSettings(before, &GetTaskSettings());
         throw;
     }
-    const ValuesRead read = host::ReadRefused()    ? ValuesRead::kRefused
-                            : NumberTextRejected() ? ValuesRead::kNotANumber
-                                                   : ValuesRead::kRead;
-    ClearNumberTextRejected();
+    const ValuesRead read = watch.Refused()      ? ValuesRead::kRefused
+                            : watch.NotANumber() ? ValuesRead::kNotANumber
+                                                 : ValuesRead::kRead;
     if (read != ValuesRead::kRead) CopyTaskSettings(before, &GetTaskSettings());
     return read;
 }
@@ -441,12 +439,7 @@ void FCMeasureNumberWindow::RememberWindowState() {
 void FCMeasureNumberWindow::CloseWindow() {
     RememberWindowState();
     currentTask_ = 0;
-    SetClosed(true);
-    HWND handle = GetWindowHandle();
-    if (handle != nullptr) {
-        if (IsWindowVisible(handle)) host::FX_EndDialog(handle);
-        SetWindowHandle(nullptr);
-    }
+    FCResourceWindow::CloseWindow();
 }
 
 void FCMeasureNumberWindow::HandleDestroy() {
@@ -464,13 +457,7 @@ void FCMeasureNumberWindow::HandleActivate(bool active) {
         SetShade(!active);
         return;
     }
-    HWND handle = GetWindowHandle();
-    if (IsShaded() && handle != nullptr && gShadeChangesAllowed) {
-        SetShadedFlag(false);
-        RECT rect;
-        GetWindowRect(handle, &rect);
-        SetWindowPos(handle, nullptr, 0, 0, rect.right - rect.left, GetUnshadedHeight(), kPosFlagsResize);
-    }
+    Unshade();
 }
 
 void FCMeasureNumberWindow::HandleResize(int newWidth, int newHeight, int oldWidth, int oldHeight) {

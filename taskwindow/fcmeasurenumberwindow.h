@@ -28,7 +28,7 @@ constexpr int32_t kTaskWindowResourceID = 20128;
 
 // Makes the handler of a task's group, or null for an id of no group. The handlers stand
 // above the window, so whoever creates the window hands it the one function that knows them.
-using FCGroupHandlerFactory = FCMeasureNumberTaskBlockHandler* (*)(int32_t taskId, FCUI* ui);
+using FCGroupHandlerFactory = std::unique_ptr<FCMeasureNumberTaskBlockHandler> (*)(int32_t taskId, FCUI* ui);
 
 class FCMeasureNumberWindow : public FCResourceWindow {
 public:
@@ -50,7 +50,7 @@ public:
     void BuildPlacements();
     // The handler of the task's group with the window's task controls, or null for an id
     // that is not a task. The caller owns it.
-    FCMeasureNumberTaskBlockHandler* CreateHandler(int32_t taskId);
+    std::unique_ptr<FCMeasureNumberTaskBlockHandler> CreateHandler(int32_t taskId);
     void ShowSelectedTask();
     void LayOutTaskControls(int32_t taskId);
     // The placing part of the layout: the task's controls into the area as it is now.

@@ -50,15 +50,17 @@ bool FCUndoBlock::RunHandler(__FCUndoBlockHandler* handler, const FCString* name
         }
     }
     open_ = true;
-    host::ClearReadRefused();
     bool result = false;
-    try {
-        result = handler->Execute();
-    } catch (...) {
-        // Whatever the task changed before it stopped goes with the cancelled block.
-        faulted_ = true;
+    {
+        host::ReadWatch watch;
+        try {
+            result = handler->Execute();
+        } catch (...) {
+            // Whatever the task changed before it stopped goes with the cancelled block.
+            faulted_ = true;
+        }
+        if (watch.Refused()) faulted_ = true;
     }
-    if (host::ReadRefused()) faulted_ = true;
     if (faulted_) result = false;
     open_ = false;
     if (result && host::FX_EndFinaleEdit() == 0 && blockRequired_) {

@@ -11,17 +11,6 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-const uint16_t kEmptyText[1] = {0};
-
-const uint16_t* UnitsOf(const FCString* text) {
-    if (text == nullptr || text->GetBuffer() == nullptr) return kEmptyText;
-    return text->GetBuffer();
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------
 // FCControl
 
@@ -59,7 +48,7 @@ void FCControl::SetVisible(bool visible) { ShowWindow(GetItemHandle(), visible ?
 
 void FCControl::SetText(const FCString* text) {
     if (HostVersionFrom(host_version::kUtf16Strings)) {
-        host::FX_SetDlgString_UTF16(GetOwnerHandle(), id_, UnitsOf(text));
+        host::FX_SetDlgString_UTF16(GetOwnerHandle(), id_, TextUnits(text));
         return;
     }
     FCString narrow;
@@ -193,11 +182,10 @@ void FCCtrlEdit::KeepWhole() {
     const uint32_t units = static_cast<uint32_t>(shown);
     if (wide ? units < room_ : 2 * units <= room_) return;
     // Reading the field here is no read of the task's values: a refusal is not theirs.
-    const bool refusedBefore = host::ReadRefused();
     FCString text;
-    if (!ReadText(&text)) {
-        if (!refusedBefore) host::ClearReadRefused();
-        return;
+    {
+        const host::ReadWatch own;
+        if (!ReadText(&text)) return;
     }
     DWORD caret = 0;
     SendMessageW(item, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
@@ -314,8 +302,6 @@ void FCControl::SetIntegerValue(int value) { host::FX_SetDlgItemVal(GetOwnerHand
 
 namespace {
 
-bool gNumberTextRejected = false;
-
 // Blanks, an optional sign, digits, blanks: what the host reads as a number.
 bool IsWholeNumber(const FCString& text) {
     const uint16_t* units = text.GetBuffer();
@@ -340,10 +326,6 @@ bool NamesNonZero(const FCString& text) {
 
 }  // namespace
 
-bool NumberTextRejected() { return gNumberTextRejected; }
-
-void ClearNumberTextRejected() { gNumberTextRejected = false; }
-
 int FCControl::GetIntegerValue(int minimum, int maximum) {
     int value = host::FX_GetDlgItemVal(GetOwnerHandle(), id_, kDlgValueInteger);
     // The host answers 0 for a refused read and for a text that is no number as well. The
@@ -353,7 +335,7 @@ int FCControl::GetIntegerValue(int minimum, int maximum) {
         FCString text;
         if (ReadText(&text)) {
             if (!IsWholeNumber(text))
-                gNumberTextRejected = true;
+                host::NoteNotANumber();
             else if (NamesNonZero(text))
                 host::NoteReadRefused();
         }
@@ -397,7 +379,7 @@ void FCTreeNode::SetText(const FCString* text) {
     TVITEMW item = {};
     item.mask = TVIF_TEXT;
     item.hItem = item_;
-    item.pszText = reinterpret_cast<LPWSTR>(const_cast<uint16_t*>(UnitsOf(&text_)));
+    item.pszText = reinterpret_cast<LPWSTR>(const_cast<uint16_t*>(TextUnits(&text_)));
     item.cchTextMax = static_cast<int>(text_.GetLength());
     tree_->SendUnicodeMessage(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
 }
@@ -429,7 +411,7 @@ FCTreeNode* FCCtrlTree::AddNode(FCTreeNode* parent, const FCString* text) {
     insert.hInsertAfter = TVI_LAST;
     insert.item.mask = TVIF_TEXT | TVIF_PARAM;
     insert.item.hItem = nullptr;
-    insert.item.pszText = reinterpret_cast<LPWSTR>(const_cast<uint16_t*>(UnitsOf(node->GetText())));
+    insert.item.pszText = reinterpret_cast<LPWSTR>(const_cast<uint16_t*>(TextUnits(node->GetText())));
     insert.item.cchTextMax = static_cast<int>(node->GetText()->GetLength());
     insert.item.lParam = reinterpret_cast<LPARAM>(node.get());
     HTREEITEM item =

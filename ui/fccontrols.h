@@ -32,10 +32,6 @@ constexpr int32_t kDlgValueInteger = 3;
 // The host's dialog strings hold at most this many units with their terminator.
 constexpr int32_t kDlgStringBuffer = 5000;
 
-// Whether a number field read since the last clearing held a text that is no whole number.
-bool NumberTextRejected();
-void ClearNumberTextRejected();
-
 class FCControl : public __FCBase {
 public:
     explicit FCControl(int id);
@@ -50,7 +46,7 @@ public:
     // Null clears the item.
     virtual void SetText(const FCString* text);
     // A text the host refused to hand over reads as empty, and the refusal is noted
-    // (host::ReadRefused).
+    // (host::ReadWatch).
     virtual void GetText(FCString* text);
     virtual void ResizeBy(int dx, int dy);
 
@@ -72,7 +68,7 @@ public:
 
     void SetIntegerValue(int value);
     // Clamped to [minimum, maximum] only when minimum < maximum. A field whose text is no
-    // whole number reads as 0 and is noted (NumberTextRejected).
+    // whole number reads as 0 and is noted (host::NoteNotANumber).
     int GetIntegerValue(int minimum, int maximum);
 
     // The item's window in the owner's open dialog, or null.

@@ -275,13 +275,15 @@ void FCResourceWindow::SetShade(bool shaded) {
     ApplyShade(shaded);
 }
 
+bool FCResourceWindow::Unshade() {
+    if (!shaded_ || handle_ == nullptr || !gShadeChangesAllowed) return false;
+    ApplyShade(false);
+    return true;
+}
+
 void FCResourceWindow::StoreGeometry() {
     bool wasShaded = shaded_;
-    bool unshaded = false;
-    if (shaded_ && handle_ != nullptr && gShadeChangesAllowed) {
-        ApplyShade(false);
-        unshaded = true;
-    }
+    bool unshaded = Unshade();
     RECT window = {0, 0, 0, 0};
     GetWindowRect(handle_, &window);
     storedLeft_ = window.left;
@@ -296,11 +298,7 @@ void FCResourceWindow::StoreGeometry() {
 bool FCResourceWindow::RestoreGeometry() {
     if (!positionStored_) return false;
     bool wasShaded = shaded_;
-    bool unshaded = false;
-    if (shaded_ && handle_ != nullptr && gShadeChangesAllowed) {
-        ApplyShade(false);
-        unshaded = true;
-    }
+    bool unshaded = Unshade();
     UINT flags = kPosFlagsPlace;
     int32_t width = 0;
     int32_t height = 0;

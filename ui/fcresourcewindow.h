@@ -19,6 +19,19 @@ class FCCtrlLine;
 // must neither shade nor unshade the window.
 extern bool gShadeChangesAllowed;
 
+// Holds shade changes for as long as it lives, however its scope is left, and then gives
+// back what was there before.
+class ShadeChangesHeld {
+public:
+    ShadeChangesHeld() : before_(gShadeChangesAllowed) { gShadeChangesAllowed = false; }
+    ~ShadeChangesHeld() { gShadeChangesAllowed = before_; }
+    ShadeChangesHeld(const ShadeChangesHeld&) = delete;
+    ShadeChangesHeld& operator=(const ShadeChangesHeld&) = delete;
+
+private:
+    bool before_;
+};
+
 // SetWindowPos flags the window and its controls use.
 constexpr UINT kPosFlagsMove = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;    // 0x215
 constexpr UINT kPosFlagsResize = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;  // 0x216
@@ -80,7 +93,6 @@ public:
 
     // Handle of the open dialog; null while the window is closed.
     HWND GetWindowHandle() const { return handle_; }
-    void SetWindowHandle(HWND handle) { handle_ = handle; }
     // Counts the openings (WM_INITDIALOG) of this object. Tree-view item handles are valid
     // only in the window of the opening that made them.
     uint32_t GetOpeningSerial() const { return openingSerial_; }
@@ -120,19 +132,20 @@ public:
     void ForgetStoredGeometry() { positionStored_ = sizeStored_ = false; }
 
     bool IsShaded() const { return shaded_; }
-    void SetShadedFlag(bool shaded) { shaded_ = shaded; }
     int32_t GetUnshadedHeight() const { return unshadedHeight_; }
     bool IsDeferredLayout() const { return deferredLayout_; }
     bool IsFirstShowPending() const { return firstShowPending_; }
     bool IsGeometryRestored() const { return geometryRestored_; }
     bool IsClosed() const { return closed_; }
-    void SetClosed(bool closed) { closed_ = closed; }
 
 protected:
-    // Records the window's size as both tracking limits and its client size as the last one.
-    void RecordInitialSize();
+    // Gives a shaded open window its height back, closing or not, unless shade changes are
+    // held; true when it did.
+    bool Unshade();
 
 private:
+    // Records the window's size as both tracking limits and its client size as the last one.
+    void RecordInitialSize();
     // The state change and the resize of SetShade, without its guards.
     void ApplyShade(bool shaded);
     int32_t Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

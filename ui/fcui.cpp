@@ -6,12 +6,7 @@
 
 namespace {
 
-const uint16_t kNoText[1] = {0};
-
-LPCWSTR WideOf(const FCString& text) {
-    const uint16_t* units = text.GetBuffer() != nullptr ? text.GetBuffer() : kNoText;
-    return reinterpret_cast<LPCWSTR>(units);
-}
+LPCWSTR WideOf(const FCString& text) { return reinterpret_cast<LPCWSTR>(TextUnits(&text)); }
 
 }  // namespace
 
@@ -23,7 +18,7 @@ void FCUI::ShowBox(const FCString* text, const FCString* caption, UINT type, int
     FCString shownText;
     shownText.SetString(text);
     // The box takes the activation from the task window; that must not shade it.
-    gShadeChangesAllowed = false;
+    const ShadeChangesHeld held;
     HWND active = GetActiveWindow();
     HWND focus = GetFocus();
     MessageBoxW(parent_, WideOf(shownText), WideOf(shownCaption), type);
@@ -35,7 +30,6 @@ void FCUI::ShowBox(const FCString* text, const FCString* caption, UINT type, int
     if (focus != nullptr && IsWindow(focus) && IsWindowVisible(focus) && IsWindowEnabled(focus) &&
         GetActiveWindow() == active && GetFocus() != focus)
         SetFocus(focus);
-    gShadeChangesAllowed = true;
 }
 
 void FCUI::ShowErrorBox(const FCString* text, const FCString* caption) {

@@ -8,8 +8,6 @@
 namespace mnhost {
 namespace {
 
-uint16_t Get16(const Bytes& b, int offset) { return static_cast<uint16_t>(b[offset] | (b[offset + 1] << 8)); }
-
 std::string Hex16(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFF);

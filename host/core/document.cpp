@@ -13,12 +13,6 @@ constexpr int16_t kMaxMeasure = 32767;
 
 int MeasureFlagsOffset(uint32_t hostVersion) { return hostVersion < 0x12000000 ? 8 : 12; }
 
-uint16_t Get16(const Bytes& b, int offset) { return static_cast<uint16_t>(b[offset] | (b[offset + 1] << 8)); }
-void Put16(Bytes* b, int offset, uint16_t value) {
-    (*b)[offset] = static_cast<uint8_t>(value & 0xFF);
-    (*b)[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-
 bool AllZero(const uint8_t* data, uint32_t size) {
     for (uint32_t i = 0; i < size; ++i)
         if (data[i] != 0) return false;
@@ -662,41 +656,53 @@ std::string Utf16ToUtf8(const std::u16string& text) {
     return out;
 }
 
+Utf8Step DecodeUtf8At(const std::string& text, size_t at, uint32_t* codePoint, size_t* length) {
+    const uint8_t lead = static_cast<uint8_t>(text[at]);
+    uint32_t c = 0;
+    size_t extra = 0;
+    if (lead < 0x80) {
+        c = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        c = lead & 0x1F;
+        extra = 1;
+    } else if ((lead & 0xF0) == 0xE0) {
+        c = lead & 0x0F;
+        extra = 2;
+    } else if ((lead & 0xF8) == 0xF0) {
+        c = lead & 0x07;
+        extra = 3;
+    } else {
+        return Utf8Step::kBadLead;
+    }
+    if (at + extra >= text.size() && extra > 0) return Utf8Step::kCutOff;
+    for (size_t k = 1; k <= extra; ++k) {
+        const uint8_t cont = static_cast<uint8_t>(text[at + k]);
+        if ((cont & 0xC0) != 0x80) return Utf8Step::kBadContinuation;
+        c = (c << 6) | (cont & 0x3F);
+    }
+    *codePoint = c;
+    *length = extra + 1;
+    return Utf8Step::kDecoded;
+}
+
+void AppendUtf16(uint32_t codePoint, std::u16string* out) {
+    if (codePoint >= 0x10000) {
+        codePoint -= 0x10000;
+        out->push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
+        out->push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
+    } else {
+        out->push_back(static_cast<char16_t>(codePoint));
+    }
+}
+
 bool Utf8ToUtf16(const std::string& text, std::u16string* out) {
     out->clear();
-    size_t i = 0;
-    while (i < text.size()) {
-        uint8_t b = static_cast<uint8_t>(text[i]);
+    for (size_t i = 0; i < text.size();) {
         uint32_t c = 0;
-        int extra = 0;
-        if (b < 0x80) {
-            c = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            c = b & 0x1F;
-            extra = 1;
-        } else if ((b & 0xF0) == 0xE0) {
-            c = b & 0x0F;
-            extra = 2;
-        } else if ((b & 0xF8) == 0xF0) {
-            c = b & 0x07;
-            extra = 3;
-        } else {
-            return false;
-        }
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= text.size()) return false;
-            uint8_t cont = static_cast<uint8_t>(text[i + k]);
-            if ((cont & 0xC0) != 0x80) return false;
-            c = (c << 6) | (cont & 0x3F);
-        }
-        i += extra + 1;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out->push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out->push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            out->push_back(static_cast<char16_t>(c));
-        }
+        size_t length = 0;
+        if (DecodeUtf8At(text, i, &c, &length) != Utf8Step::kDecoded) return false;
+        AppendUtf16(c, out);
+        i += length;
     }
     return true;
 }

@@ -8,6 +8,8 @@
 #ifndef ARDO_HOST_DOCUMENT_H
 #define ARDO_HOST_DOCUMENT_H
 
+#include "host/core/session.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -20,6 +22,14 @@ namespace mnhost {
 
 using Bytes = std::vector<uint8_t>;
 
+// The host's one reader and writer of the little-endian words in record bytes.
+inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint16_t Get16(const Bytes& b, int offset) { return Get16(b.data() + offset); }
+inline void Put16(Bytes* b, int offset, uint16_t value) {
+    (*b)[offset] = static_cast<uint8_t>(value & 0xFF);
+    (*b)[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
 // Record tags the host knows by layout.
 constexpr uint32_t kTagMeasure = 0x534F4D53;         // SOMS
 constexpr uint32_t kTagStaff = 0x534F4953;           // SOIS
@@ -30,7 +40,7 @@ constexpr uint32_t kTagFontPrefs = 0x70666466;       // pfdf
 constexpr uint32_t kTagSeparateNumber = 0x44034D49;  // D ^C M I: a cell detail
 
 // The version word of every record the host keeps without a layout of its own.
-constexpr uint32_t kGenericRecordVersion = 0x12050000;
+constexpr uint32_t kGenericRecordVersion = kDefaultHostVersion;
 // The font preference number of the default measure-number font.
 constexpr int16_t kMeasureNumberFontPref = 30;
 // The end position the host puts into a selection structure: the end of the last measure.
@@ -107,7 +117,7 @@ struct RegionLayout {
 const RegionLayout& RegionLayoutFor(uint32_t hostVersion);
 
 struct Document {
-    uint32_t hostVersion = 0x12050000;
+    uint32_t hostVersion = kDefaultHostVersion;
     int16_t id = 0;
     int32_t measureCount = 0;   // measures 1..measureCount
     std::vector<Staff> staves;  // in slot order: slot 1 is staves[0]
@@ -240,6 +250,13 @@ bool SaveDocumentFile(const Document& doc, const std::string& path, std::string*
 
 std::string Utf16ToUtf8(const std::u16string& text);
 bool Utf8ToUtf16(const std::string& text, std::u16string* out);
+// The host's one UTF-8 decoder, a sequence at a time: the code point at text[at] and the bytes
+// it takes, or why there is none there. A sequence cut off by the end counts as that, however
+// its bytes look.
+enum class Utf8Step { kDecoded, kBadLead, kCutOff, kBadContinuation };
+Utf8Step DecodeUtf8At(const std::string& text, size_t at, uint32_t* codePoint, size_t* length);
+// The code point as one unit or a surrogate pair.
+void AppendUtf16(uint32_t codePoint, std::u16string* out);
 
 }  // namespace mnhost
 

@@ -21,12 +21,6 @@ namespace {
 using nlohmann::json;
 using ojson = nlohmann::ordered_json;
 
-void Put16(Bytes* b, int offset, uint16_t value) {
-    (*b)[offset] = static_cast<uint8_t>(value & 0xFF);
-    (*b)[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-uint16_t Get16(const Bytes& b, int offset) { return static_cast<uint16_t>(b[offset] | (b[offset + 1] << 8)); }
-
 std::string Hex(const Bytes& bytes) { return BytesToHex(bytes); }
 
 std::string Hex32(uint32_t value) {

@@ -33,7 +33,7 @@ void Put32(uint8_t* p, int32_t v) {
     uint32_t u = static_cast<uint32_t>(v);
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>((u >> (8 * i)) & 0xFF);
 }
-int16_t Get16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+int16_t SignedWord(const uint8_t* p) { return static_cast<int16_t>(mnhost::Get16(p)); }
 
 void FillRegion(uint8_t* out, int16_t firstSlot, int16_t firstMeasure, int16_t lastSlot, int16_t lastMeasure) {
     std::memset(out, 0, 20);
@@ -112,9 +112,9 @@ int32_t WINAPI FX_SetCurERegion(const void* region, uint32_t version) {
         doc->selection = mnhost::Selection{};
         return 1;
     }
-    const int16_t startRef = Get16(r), startSlot = Get16(r + 2), startMeasure = Get16(r + 4);
-    const int16_t endRef = Get16(r + 10), endSlot = Get16(r + 12);
-    int16_t endMeasure = Get16(r + 14);
+    const int16_t startRef = SignedWord(r), startSlot = SignedWord(r + 2), startMeasure = SignedWord(r + 4);
+    const int16_t endRef = SignedWord(r + 10), endSlot = SignedWord(r + 12);
+    int16_t endMeasure = SignedWord(r + 14);
     const int16_t slots = static_cast<int16_t>(doc->staves.size());
     std::string problem;
     if (startRef != 0 || endRef != 0)

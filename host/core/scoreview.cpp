@@ -35,7 +35,7 @@ const char kDefaultFont[] = "Times New Roman";
 
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-int Word(const Bytes& b, size_t at) { return at + 1 < b.size() ? static_cast<int16_t>(b[at] | (b[at + 1] << 8)) : 0; }
+int Word(const Bytes& b, size_t at) { return at + 1 < b.size() ? static_cast<int16_t>(Get16(b.data() + at)) : 0; }
 
 struct Region {
     RegionFields fields;

@@ -25,6 +25,8 @@ struct Notice {
     std::string text;
 };
 
+// The host version a session announces unless told otherwise; also the version word of the
+// records whose layout never changed.
 constexpr uint32_t kDefaultHostVersion = 0x12050000;
 
 // The names of every function the host can offer.

@@ -163,7 +163,7 @@ void ShowDocument(const Document& doc, const std::string& name, const ShowStretc
         for (const auto& entry : sep->second) {
             if (stretch.given && (entry.first.b < stretch.first || entry.first.b > stretch.last)) continue;
             const Bytes& b = entry.second;
-            auto word = [&](int at) { return static_cast<int16_t>(b[at] | (b[at + 1] << 8)); };
+            auto word = [&](int at) { return static_cast<int16_t>(Get16(b, at)); };
             char flags[8];
             (void)std::snprintf(flags, sizeof flags, "0x%04X", static_cast<uint16_t>(word(8)));
             rows << "  " << std::setw(8) << entry.first.a << std::setw(9) << entry.first.b << std::setw(10)

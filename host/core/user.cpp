@@ -98,48 +98,18 @@ std::string Utf8FromUtf16(const std::u16string& text) { return Utf16ToUtf8(text)
 std::u16string Utf16FromUtf8(const std::string& text) {
     std::u16string out;
     for (size_t i = 0; i < text.size();) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        uint32_t cp;
-        size_t extra;
-        if (c < 0x80) {
-            cp = c;
-            extra = 0;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            extra = 3;
-        } else {
-            out.push_back(u'\uFFFD');
-            ++i;
+        uint32_t cp = 0;
+        size_t length = 0;
+        const Utf8Step step = DecodeUtf8At(text, i, &cp, &length);
+        if (step == Utf8Step::kDecoded) {
+            AppendUtf16(cp, &out);
+            i += length;
             continue;
         }
-        if (extra > 0 && i + extra >= text.size()) {
-            out.push_back(u'\uFFFD');
-            break;
-        }
-        bool bad = false;
-        for (size_t k = 1; k <= extra; ++k) {
-            unsigned char d = static_cast<unsigned char>(text[i + k]);
-            if ((d & 0xC0) != 0x80) bad = true;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        i += bad ? 1 : extra + 1;
-        if (bad) {
-            out.push_back(u'\uFFFD');
-            continue;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
+        // What cannot be read shows as the replacement character; a cut-off sequence ends the text.
+        out.push_back(u'\uFFFD');
+        if (step == Utf8Step::kCutOff) break;
+        ++i;
     }
     return out;
 }

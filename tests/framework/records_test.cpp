@@ -66,21 +66,21 @@ TEST(RecordLists, AStepTheHostRefusedIsNoEndOfTheList) {
         TestHost h(doc);
         std::string error;
         ASSERT_TRUE(mnhost::AddFailPlan("FX_NextEData:" + std::to_string(step), &h.session.failing, &error)) << error;
-        host::ClearReadRefused();
+        host::ReadWatch watch;
         FCMeasureNumberRegions regions;
         const int32_t count = regions.LoadAll();
         EXPECT_EQ(count, std::min(step, 3));
         // Where records lay beyond the refused step the list is short, and the read refused.
-        EXPECT_EQ(host::ReadRefused(), step < 3);
+        EXPECT_EQ(watch.Refused(), step < 3);
     }
     // The true end, and a host that refuses every step, look alike: the list ends.
     TestHost all(doc);
     std::string error;
     ASSERT_TRUE(mnhost::AddFailPlan("FX_NextEData", &all.session.failing, &error)) << error;
-    host::ClearReadRefused();
+    host::ReadWatch watch;
     FCMeasureNumberRegions regions;
     EXPECT_EQ(regions.LoadAll(), 1);
-    EXPECT_FALSE(host::ReadRefused());
+    EXPECT_FALSE(watch.Refused());
 }
 
 TEST(RecordLists, StavesWalkFromBeforeTheFirstStaffInEveryLayout) {

@@ -2,6 +2,8 @@
 // the same records.
 #include "host_doc_fixture.h"
 
+#include "host/core/user.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -264,6 +266,32 @@ TEST(HostDocument, DefaultsOfAnEmptyDocument) {
     EXPECT_TRUE(out["measureNumberFont"].is_null());
     EXPECT_TRUE(out["selection"].is_null());
     EXPECT_EQ(out["parts"], nlohmann::json::array({0}));
+}
+
+// The document file refuses a text that is not UTF-8; what the user's side shows reads it
+// with the replacement character, and a sequence the end cuts off ends the text.
+TEST(Utf8, StrictAndLenientReadingsOfTheSameBytes) {
+    struct Case {
+        std::string bytes;
+        bool valid;
+        std::u16string shown;
+    } const cases[] = {
+        {"A\xC3\xA9\xE2\x82\xAC", true, u"A\u00E9\u20AC"},
+        {"\xF0\x9D\x84\x9E", true, u"\U0001D11E"},
+        {"\xFF\x41", false, u"\uFFFDA"},
+        {"\xC3\x41", false, u"\uFFFDA"},
+        {"\xE2\x82\x41\x42", false, u"\uFFFD\uFFFDAB"},
+        {"A\xE2\x82", false, u"A\uFFFD"},
+        {"\xE2\x41", false, u"\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        std::u16string strict = u"stale";
+        EXPECT_EQ(mnhost::Utf8ToUtf16(c.bytes, &strict), c.valid) << c.bytes;
+        if (c.valid) {
+            EXPECT_EQ(strict, c.shown) << c.bytes;
+        }
+        EXPECT_EQ(mnhost::Utf16FromUtf8(c.bytes), c.shown) << c.bytes;
+    }
 }
 
 }  // namespace

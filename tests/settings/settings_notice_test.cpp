@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -198,8 +199,21 @@ MnhostResult RunAsUser(const std::string& folder, const std::vector<std::string>
     std::ofstream(document) << SmallDocument().dump();
     chmod(folder.c_str(), 0755);
     std::vector<std::string> all;
-    if (geteuid() == 0) all = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-    all.push_back(ARDO_MNHOST_PATH);
+    std::string mnhost = ARDO_MNHOST_PATH;
+    if (geteuid() == 0) {
+        all = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        // The build tree may lie where that user cannot reach (a checkout in the
+        // administrator's home): the host, its window library and the plug-in are copied
+        // beside the session, where the host finds the other two by its own folder.
+        const std::filesystem::path built = std::filesystem::path(ARDO_MNHOST_PATH).parent_path();
+        const std::filesystem::path bin = std::filesystem::path(folder) / "bin";
+        std::filesystem::create_directory(bin);
+        for (const char* name : {"mnhost", "libardowin32.so", "ardomeasurenumbers.fxt"})
+            std::filesystem::copy_file(built / name, bin / name, std::filesystem::copy_options::overwrite_existing);
+        chmod(bin.c_str(), 0755);
+        mnhost = (bin / "mnhost").string();
+    }
+    all.push_back(mnhost);
     all.insert(all.end(), {"run", document});
     all.insert(all.end(), args.begin(), args.end());
     all.push_back("--json");

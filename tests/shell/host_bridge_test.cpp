@@ -86,6 +86,35 @@ TEST(HostBridge, EditNestingGuardsEndAndCancel) {
 
 namespace {
 
+// A refused read is the run's that saw it: a run that opens after it starts clean, what a
+// watch within another sees stays its own, and a refusal with no run open is nobody's.
+TEST(HostBridge, ARefusedReadBelongsToTheWatchesOpenWhenItCame) {
+    mnhost::Session session;
+    std::string error;
+    ASSERT_TRUE(mnhost::AddFailPlan("FX_FontNameToNum", &session.failing, &error)) << error;
+    session.Offer();
+    EXPECT_EQ(host::FX_FontNameToNum("Arial"), -1);
+    EXPECT_FALSE(host::ReadRefused()) << "no run was open";
+    host::ReadWatch outer;
+    EXPECT_FALSE(outer.Refused());
+    host::FX_FontNameToNum("Arial");
+    EXPECT_TRUE(outer.Refused());
+    {
+        host::ReadWatch inner;
+        EXPECT_FALSE(inner.Refused()) << "the outer run's refusal is not the inner's";
+        EXPECT_FALSE(host::ReadRefused());
+        host::FX_FontNameToNum("Arial");
+        host::NoteNotANumber();
+        EXPECT_TRUE(inner.Refused());
+        EXPECT_TRUE(inner.NotANumber());
+    }
+    EXPECT_FALSE(outer.NotANumber()) << "the inner watch's findings stay its own";
+    EXPECT_TRUE(host::ReadRefused()) << "the outer watch is open again";
+    host::ReadWatch next;
+    host::FX_RedrawMusic(nullptr);
+    EXPECT_FALSE(next.Refused());
+}
+
 TEST(Modules, StaleHandlesFindNothingAndLoadingCountsItsOpenings) {
     HMODULE gone = ArdoRegisterModule("GONE.EXE");
     ArdoUnregisterModule(gone);
