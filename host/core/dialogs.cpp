@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/core/docwindow.h"
+#include "host/core/personhost.h"
 #include "host/core/session.h"
 
 namespace mnhost {
@@ -32,6 +33,19 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             side->onCommand(LOWORD(wParam));
             return 0;
         }
+    }
+    if (message == WM_INITMENU) {
+        // The plug-in ends its undo steps without the host's menus hearing of it: the Edit
+        // menu's items are named and greyed afresh as the person opens the bar.
+        auto* side = reinterpret_cast<DialogSide*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (side != nullptr && side->onMenuOpens) side->onMenuOpens();
+        return 0;
+    }
+    if (message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) != 0 && (wParam == 'Z' || wParam == 'Y')) {
+        // With the focus on the frame itself (after the task window closed, say) Ctrl+Z and
+        // Ctrl+Y are still the Edit menu's.
+        SendMessageW(window, WM_COMMAND, wParam == 'Z' ? kCommandUndo : kCommandRedo, 0);
+        return 0;
     }
     if (message == WM_SIZE) {
         // The document window fills the frame's client area.

@@ -51,6 +51,8 @@ struct DialogSide {
     std::map<std::pair<HWND, int32_t>, double> itemUser;
     // The main window's menu commands (WM_COMMAND ids), when a person uses the host.
     std::function<void(int)> onCommand;
+    // The menu bar is about to open (WM_INITMENU): its items are set to what they would do now.
+    std::function<void()> onMenuOpens;
 
     // Stands for a modal dialog of the host: the main window is disabled (or enabled again),
     // and it tells the plug-in's dialogs.

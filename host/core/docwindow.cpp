@@ -310,6 +310,30 @@ void ScrollDocumentWindowTo(HWND window, int measure) {
         }
 }
 
+bool ScoreScreenPoint(HWND window, int measure, int slot, POINT* screen) {
+    WindowState* state = window != nullptr && IsWindow(window) ? State(window) : nullptr;
+    if (state == nullptr) return false;
+    if (state->stale) Layout(window, state);
+    RECT client{};
+    GetClientRect(window, &client);
+    const int top = ScrollPosition(window);
+    for (const ViewSystem& system : state->view.systems) {
+        if (measure < system.firstMeasure || measure > system.lastMeasure || slot < 1 ||
+            static_cast<size_t>(slot) > system.staffTops.size())
+            continue;
+        // The middle of the measure across, on the staff's middle line.
+        const int x = kViewLeftMargin + (measure - system.firstMeasure) * kViewMeasureWidth + kViewMeasureWidth / 2;
+        const int y = system.staffTops[static_cast<size_t>(slot) - 1] + 2 * kViewStaffSpace;
+        int hitMeasure = 0, hitSlot = 0;
+        if (!HitTest(state->view, x, y, &hitMeasure, &hitSlot) || hitMeasure != measure || hitSlot != slot)
+            return false;
+        if (x >= client.right || y - top < 0 || y - top >= client.bottom) return false;  // out of sight
+        *screen = POINT{x, y - top};
+        return ClientToScreen(window, screen) != FALSE;
+    }
+    return false;
+}
+
 const DrawnView* LastDrawnView(HWND window) {
     WindowState* state = window != nullptr && IsWindow(window) ? State(window) : nullptr;
     return state == nullptr ? nullptr : &state->drawn;

@@ -24,6 +24,11 @@ void RedrawDocumentWindow(HWND window);
 // Scrolls the window so that the system holding the measure stands at its top.
 void ScrollDocumentWindowTo(HWND window, int measure);
 
+// The point of the screen where a person presses to hit that measure on that staff slot (the
+// middle of its staff there, which the view's hit test maps back to them); false when the
+// score has no such measure or slot, or it is scrolled out of sight.
+bool ScoreScreenPoint(HWND window, int measure, int slot, POINT* screen);
+
 // What the window drew at its last paint: the client area's width and height, the row of
 // the score at its top, and each text in the order drawn (places in client coordinates).
 struct DrawnView {

@@ -134,6 +134,7 @@ void AttachHostMenu(HostRun* run, const std::string& pluginMenuText, const std::
         }
         RefreshEditMenu(run);
     };
+    side->onMenuOpens = [run] { RefreshEditMenu(run); };
     RefreshEditMenu(run);
 }
 

@@ -2,6 +2,7 @@
 
 #include "host/core/changes.h"
 #include "host/core/codepage.h"
+#include "host/core/scoreview.h"
 
 #if !defined(_WIN32)
 #include <ardo_platform.h>
@@ -402,9 +403,43 @@ void HostRun::NoteStep(const std::string& step, int droppedItem, int droppedShow
     bool treeShown = user_->TreeRect(&tree);
     int baseX = 0, baseY = 0;
     if (!user_->BaseUnits(&baseX, &baseY)) baseX = baseY = 0;
-    steps_.push_back(StepRecord{step, user_->Focus(), user_->Popups(), user_->Fields(), user_->Statics(),
-                                user_->Texts(), user_->TabOrder(), shown, window, droppedItem, droppedShown, notices,
-                                treeShown, tree, baseX, baseY});
+    steps_.push_back(StepRecord{step,
+                                user_->Focus(),
+                                user_->Popups(),
+                                user_->Fields(),
+                                user_->Statics(),
+                                user_->Texts(),
+                                user_->TabOrder(),
+                                shown,
+                                window,
+                                droppedItem,
+                                droppedShown,
+                                notices,
+                                treeShown,
+                                tree,
+                                baseX,
+                                baseY,
+                                document_.selection,
+                                {}});
+    const Selection& chosen = document_.selection;
+    if (noteShownNumbers_ && chosen.present) {
+        ViewOptions options;
+        options.firstMeasure = chosen.firstMeasure;
+        options.lastMeasure = chosen.lastMeasure;
+        const ScoreView view = LayoutScoreView(document_, options);
+        std::vector<std::string>& numbers = steps_.back().numbers;
+        numbers.assign(static_cast<size_t>(chosen.lastMeasure) - static_cast<size_t>(chosen.firstMeasure) + 1,
+                       std::string());
+        std::vector<bool> found(numbers.size(), false);
+        for (const ViewItem& item : view.items) {
+            if (item.role != "number" || item.measure < chosen.firstMeasure || item.measure > chosen.lastMeasure)
+                continue;
+            const size_t at = static_cast<size_t>(item.measure - chosen.firstMeasure);
+            if (found[at]) continue;
+            found[at] = true;
+            numbers[at] = item.text;
+        }
+    }
 }
 
 void HostRun::Invoke() {
@@ -569,6 +604,13 @@ void HostRun::WriteReportJson(std::ostream& out) const {
         if (r.droppedItem != 0) entry["dropped"] = {{"item", r.droppedItem}, {"shows", r.droppedShown}};
         entry["tree"] = r.treeShown ? rect(r.tree) : nlohmann::ordered_json(nullptr);
         entry["baseUnits"] = r.baseX > 0 ? nlohmann::ordered_json{r.baseX, r.baseY} : nlohmann::ordered_json(nullptr);
+        // The score's selection after the step, as the person made it (by mouse or script).
+        entry["selection"] =
+            r.selection.present
+                ? nlohmann::ordered_json{{"measures", {r.selection.firstMeasure, r.selection.lastMeasure}},
+                                         {"slots", {r.selection.firstSlot, r.selection.lastSlot}}}
+                : nlohmann::ordered_json(nullptr);
+        if (noteShownNumbers_) entry["numbers"] = r.numbers;
         steps.push_back(entry);
     }
     report["steps"] = steps;

@@ -78,6 +78,9 @@ public:
     // Notes the window's state after a step of the user: the active window, the focus, the
     // popups and their lists (and what a dropped list shows).
     void NoteStep(const std::string& step, int droppedItem = 0, int droppedShown = 0);
+    // Each step noted from now on also tells the number the score view draws at each
+    // selected measure (its first staff that shows one; "" for none).
+    void NoteShownNumbers(bool on) { noteShownNumbers_ = on; }
 
     // The session report (the contract's JSON form) and its readable form, which starts with
     // the outcome and what the session changed in the document, and ends with the host's
@@ -124,7 +127,10 @@ private:
         bool treeShown;
         RECT tree;
         int baseX, baseY;  // 0 while the window is not shown
+        Selection selection;
+        std::vector<std::string> numbers;  // drawn at the selected measures, when noted
     };
+    bool noteShownNumbers_ = false;
     size_t noticesNoted_ = 0;
     std::vector<StepRecord> steps_;
 };

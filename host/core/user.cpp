@@ -1,5 +1,6 @@
 #include "host/core/user.h"
 
+#include "host/core/docwindow.h"
 #include "host/core/document.h"
 
 #if !defined(_WIN32)
@@ -682,16 +683,17 @@ const KeyName kKeys[] = {{"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Tab", VK
                          {"Home", VK_HOME},    {"End", VK_END}};
 
 // The key of a name and the key held with it: a named key, alone or after "Shift+", or
-// "Alt+" and a letter or digit (an access key); 0 for no key.
+// "Alt+" and a letter or digit (an access key), or "Ctrl+" and a letter; 0 for no key.
 WORD KeyOf(const std::string& name, WORD* held) {
     *held = 0;
-    const std::string shift = "Shift+", alt = "Alt+";
-    if (name.compare(0, alt.size(), alt) == 0) {
-        std::string rest = name.substr(alt.size());
+    const std::string shift = "Shift+", alt = "Alt+", ctrl = "Ctrl+";
+    for (const std::string* with : {&alt, &ctrl}) {
+        if (name.compare(0, with->size(), *with) != 0) continue;
+        std::string rest = name.substr(with->size());
         if (rest.size() != 1) return 0;
         unsigned char c = static_cast<unsigned char>(rest[0]);
-        if (!std::isalnum(c)) return 0;
-        *held = VK_MENU;
+        if (with == &ctrl ? !std::isalpha(c) : !std::isalnum(c)) return 0;
+        *held = with == &ctrl ? VK_CONTROL : VK_MENU;
         return static_cast<WORD>(std::toupper(c));  // the virtual key of a letter is its capital
     }
     std::string rest = name;
@@ -721,10 +723,16 @@ bool User::IsKeyName(const std::string& name) {
     return KeyOf(name, &held) != 0;
 }
 
+bool User::IsScoreKey(const std::string& name) {
+    WORD held = 0;
+    return KeyOf(name, &held) != 0 && held == VK_CONTROL;
+}
+
 bool User::PressKey(const std::string& name) {
     WORD held = 0;
     WORD key = KeyOf(name, &held);
-    if (key == 0 || !DialogUsable()) return false;
+    if (key == 0) return false;
+    if (held == VK_CONTROL ? side_.mainWindow == nullptr || !IsWindow(side_.mainWindow) : !DialogUsable()) return false;
     std::vector<INPUT> inputs;
     if (held != 0) inputs.push_back(KeyInput(held, false));
     inputs.push_back(KeyInput(key, false));
@@ -733,6 +741,140 @@ bool User::PressKey(const std::string& name) {
     UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), static_cast<int>(sizeof(INPUT)));
     Pump();
     return sent == inputs.size();
+}
+
+namespace {
+
+// A mouse event at a screen point: the place counts the primary screen in 65536ths each way,
+// aimed at the middle of the pixel so that the system's rounding either way lands on it.
+INPUT MouseInput(POINT at, DWORD button) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    const long long width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    input.mi.dx = static_cast<LONG>(((2LL * at.x + 1) * 65536) / (2 * width));
+    input.mi.dy = static_cast<LONG>(((2LL * at.y + 1) * 65536) / (2 * height));
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
+    return input;
+}
+
+// The visible text of a menu item: without its '&' marks and the shortcut after a tab.
+std::string ShownMenuText(const std::u16string& text) {
+    std::u16string shown;
+    for (size_t i = 0; i < text.size() && text[i] != u'\t'; ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        shown.push_back(text[i]);
+    }
+    return Utf8FromUtf16(shown);
+}
+
+std::u16string MenuText(HMENU menu, int position) {
+    WCHAR text[256] = {};
+    int n = GetMenuStringW(menu, static_cast<UINT>(position), text, 256, MF_BYPOSITION);
+    std::u16string out;
+    for (int i = 0; i < n && i < 256; ++i) out.push_back(static_cast<char16_t>(text[i]));
+    return out;
+}
+
+WORD MenuAccessKey(const std::u16string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == u'&' && text[i + 1] != u'&' && text[i + 1] < 0x80)
+            return static_cast<WORD>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+    return 0;
+}
+
+}  // namespace
+
+bool User::DragScore(int fromMeasure, int fromSlot, int toMeasure, int toSlot, bool shift, std::string* why) {
+    HWND score = side_.documentWindow;
+    if (score == nullptr || !IsWindow(score) || !IsWindowVisible(score)) {
+        *why = "the score's window is not open";
+        return false;
+    }
+    POINT from{}, to{};
+    if (!ScoreScreenPoint(score, fromMeasure, fromSlot, &from) || !ScoreScreenPoint(score, toMeasure, toSlot, &to)) {
+        *why = "the measure is not in sight in the score's window";
+        return false;
+    }
+    std::vector<INPUT> inputs;
+    if (shift) inputs.push_back(KeyInput(VK_SHIFT, false));
+    inputs.push_back(MouseInput(from, MOUSEEVENTF_LEFTDOWN));
+    if (to.x != from.x || to.y != from.y) {
+        // On the way, as a hand moves: half-way first, then over the end.
+        inputs.push_back(MouseInput(POINT{(from.x + to.x) / 2, (from.y + to.y) / 2}, 0));
+        inputs.push_back(MouseInput(to, 0));
+    }
+    inputs.push_back(MouseInput(to, MOUSEEVENTF_LEFTUP));
+    if (shift) inputs.push_back(KeyInput(VK_SHIFT, true));
+    UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), static_cast<int>(sizeof(INPUT)));
+    Pump();
+    if (sent != inputs.size()) {
+        *why = "the system did not take every mouse event";
+        return false;
+    }
+    return true;
+}
+
+bool User::PickMenu(const std::string& menuName, const std::string& itemName, std::string* why) {
+    HMENU bar = side_.mainWindow != nullptr && IsWindow(side_.mainWindow) ? GetMenu(side_.mainWindow) : nullptr;
+    if (bar == nullptr) {
+        *why = "the host's main window has no menu bar";
+        return false;
+    }
+    // The items as the person will see them when the bar opens.
+    SendMessageW(side_.mainWindow, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+    if (!IsWindow(side_.mainWindow) || (bar = GetMenu(side_.mainWindow)) == nullptr) {
+        *why = "the host's main window has no menu bar";
+        return false;
+    }
+    const int menus = GetMenuItemCount(bar);
+    for (int m = 0; m < menus; ++m) {
+        const std::u16string title = MenuText(bar, m);
+        if (ShownMenuText(title) != menuName) continue;
+        HMENU drop = GetSubMenu(bar, m);
+        const WORD access = MenuAccessKey(title);
+        if (drop == nullptr || access == 0) break;
+        int downs = 0;
+        const int items = GetMenuItemCount(drop);
+        for (int i = 0; i < items; ++i) {
+            const UINT state = GetMenuState(drop, static_cast<UINT>(i), MF_BYPOSITION);
+            if (state & MF_SEPARATOR) continue;
+            const std::string shown = ShownMenuText(MenuText(drop, i));
+            if (shown != itemName && shown.compare(0, itemName.size() + 1, itemName + " ") != 0) {
+                ++downs;
+                continue;
+            }
+            if (state & (MF_GRAYED | MF_DISABLED)) {
+                *why = menuName;
+                *why += " > ";
+                *why += shown;
+                *why += " is greyed";
+                return false;
+            }
+            std::vector<INPUT> inputs{KeyInput(VK_MENU, false), KeyInput(access, false), KeyInput(access, true),
+                                      KeyInput(VK_MENU, true)};
+            for (int d = 0; d < downs; ++d) {
+                inputs.push_back(KeyInput(VK_DOWN, false));
+                inputs.push_back(KeyInput(VK_DOWN, true));
+            }
+            inputs.push_back(KeyInput(VK_RETURN, false));
+            inputs.push_back(KeyInput(VK_RETURN, true));
+            UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), static_cast<int>(sizeof(INPUT)));
+            Pump();
+            if (sent != inputs.size()) {
+                *why = "the system did not take every key";
+                return false;
+            }
+            return true;
+        }
+        *why = "the ";
+        *why += menuName;
+        *why += " menu has no item '";
+        *why += itemName;
+        *why += "'";
+        return false;
+    }
+    *why = "the menu bar has no menu '" + menuName + "'";
+    return false;
 }
 
 bool User::ClickCloseBox() {

@@ -67,7 +67,21 @@ public:
     bool PressKey(const std::string& name);
     // True when the name is one PressKey knows.
     static bool IsKeyName(const std::string& name);
+    // Keys with Ctrl ("Ctrl+" and a letter, as Ctrl+Z and Ctrl+Y) go to whichever window has
+    // the focus, the score's among them; they need the host's main window, not a dialog.
+    static bool IsScoreKey(const std::string& name);
     bool PressEnter() { return PressKey("Enter"); }
+    // The person's mouse at the score: the left button pressed over a measure on a staff slot,
+    // moved and released over another (a drag), or pressed and released over one (a click),
+    // with Shift held when `shift` says so; all through the input queue, at the screen points
+    // the score view maps to them. False with why when a point is out of sight or no score
+    // window is there.
+    bool DragScore(int fromMeasure, int fromSlot, int toMeasure, int toSlot, bool shift, std::string* why);
+    // Picks an item of the host's menu bar by the keyboard: Alt and the menu's access key
+    // drop it down, Down goes to the item, Enter picks it. `item` names it by its text without
+    // the '&' and the shortcut, or by the start of it before a space ("Undo" for "Undo
+    // Create"). False with why when there is no such menu or item, or it is greyed.
+    bool PickMenu(const std::string& menu, const std::string& item, std::string* why);
     bool PressEscape() { return PressKey("Escape"); }
     bool ClickCloseBox();
     // Gives the activation to the host's main window, or back to the dialog.

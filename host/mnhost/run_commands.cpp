@@ -209,6 +209,7 @@ int RunOnce(const RunArguments& a, const std::string& plugin) {
                             "' is not an entry number (entries count from 1)");
     std::unique_ptr<mnhost::HostRun> run;
     if (int status = Prepare(a, plugin, &run)) return status;
+    run->NoteShownNumbers(!a.view.empty());
     std::string error;
     if (!ApplySelectionOptions(*run, a, &error)) return BadInput(error);
     mnhost::Selection chosen = run->GetDocument().selection;
@@ -313,6 +314,15 @@ bool ScoreWindowStep(mnhost::HostRun& run, const std::string& verb, int request,
     return true;
 }
 
+// A place in the score a mouse step names: "M" (measure M on the top staff) or "M:S" (on
+// staff slot S); false when it is not that.
+bool ParseScorePlace(const std::string& text, int* measure, int* slot) {
+    const size_t colon = text.find(':');
+    *slot = 1;
+    if (!ParseWholeNumber(text.substr(0, colon), measure) || *measure < 1) return false;
+    return colon == std::string::npos || (ParseWholeNumber(text.substr(colon + 1), slot) && *slot >= 1);
+}
+
 // One step of a script, checked and with its arguments read.
 struct ScriptStep {
     std::string where;  // "SCRIPT:LINE: "
@@ -324,7 +334,15 @@ struct ScriptStep {
     std::string slotsText;  // select: the slots as written, empty for all
     std::string line;       // the step as written, its words joined by single spaces
     int fm = 0, lm = 0, fs = 0, ls = 0;
+    bool shift = false;  // click-score with Shift held
+    std::string menuItem;
 };
+
+// Steps that work the host's own menus and keys: the main window gets its menu bar for them.
+bool UsesHostMenu(const ScriptStep& step) {
+    return step.verb == "hand-over" || step.verb == "menu" ||
+           (step.verb == "key" && mnhost::User::IsScoreKey(step.text));
+}
 
 // The steps of a script: those done in the task window, and those that need the plug-in.
 bool InWindow(const std::string& verb) {
@@ -404,6 +422,19 @@ std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) 
         } else if (verb == "key" && wants(1)) {
             if (!mnhost::User::IsKeyName(w[1])) return where + "'" + w[1] + "' is no key";
             step.text = w[1];
+        } else if (verb == "drag-score" && wants(2)) {
+            if (!ParseScorePlace(w[1], &step.fm, &step.fs) || !ParseScorePlace(w[2], &step.lm, &step.ls))
+                return where + "drag-score takes two places in the score, each MEASURE or MEASURE:SLOT";
+        } else if (verb == "click-score" && wants(1)) {
+            const std::string shift = "Shift+";
+            step.shift = w[1].compare(0, shift.size(), shift) == 0;
+            if (!ParseScorePlace(w[1].substr(step.shift ? shift.size() : 0), &step.fm, &step.fs))
+                return where + "click-score takes a place in the score, MEASURE or MEASURE:SLOT, after Shift+ or not";
+            step.lm = step.fm;
+            step.ls = step.fs;
+        } else if (verb == "menu" && wants(2)) {
+            step.text = w[1];
+            step.menuItem = w[2];
         } else if ((verb == "snapshot" || verb == "snapshot-score") && wants(1)) {
             step.text = w[1];
         } else if (verb == "select" && (wants(1) || wants(2))) {
@@ -416,10 +447,16 @@ std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) 
         }
         // A step on the plug-in or its window before there is one is a slip of the script,
         // not something the user met.
-        if (NeedsPlugin(verb) && !loaded) return where + "the plug-in is not loaded at this step (load comes first)";
-        if (InWindow(verb) && !invoked) return where + "the task window is not open at this step (invoke opens it)";
+        const bool scoreKey = verb == "key" && mnhost::User::IsScoreKey(step.text);
+        if (NeedsPlugin(verb) && !scoreKey && !loaded)
+            return where + "the plug-in is not loaded at this step (load comes first)";
+        if (InWindow(verb) && !scoreKey && !invoked)
+            return where + "the task window is not open at this step (invoke opens it)";
         if (verb == "load") loaded = true;
-        if (verb == "invoke") invoked = true;
+        // The Plug-ins menu holds the plug-in's one item: picking it is the invocation.
+        const bool pluginMenu = verb == "menu" && step.text == "Plug-ins";
+        if (pluginMenu && !loaded) return where + "the plug-in is not loaded at this step (load comes first)";
+        if (verb == "invoke" || pluginMenu) invoked = true;
         if (verb == "unload") loaded = false;
         if (verb == "unload" || verb == "terminate" || verb == "close-main") invoked = false;
         steps->push_back(step);
@@ -476,18 +513,38 @@ int RunScript(const RunArguments& a, const std::string& plugin) {
     // the plug-in announces: asked of it before the session's own load.
     std::string menuText;
     bool menuAttached = false;
+    bool hostMenu = false;
+    for (const ScriptStep& step : steps) hostMenu = hostMenu || UsesHostMenu(step);
     for (const ScriptStep& step : steps)
-        if (step.verb == "hand-over" && mnhost::CanWaitForPerson() && menuText.empty()) {
+        if (UsesHostMenu(step) && menuText.empty()) {
             mnhost::InfoReport info;
             std::string error;
             if (mnhost::CollectInfo(plugin, mnhost::kDefaultHostVersion, &info, &error)) menuText = info.menuText;
         }
     std::unique_ptr<mnhost::HostRun> run;
     if (int status = Prepare(a, plugin, &run)) return status;
+    // With the score's view asked for, each step tells the selection's numbers as drawn.
+    run->NoteShownNumbers(!a.view.empty());
+    // The menu bar is there from the start, so the score keeps one size all the session.
+    if (hostMenu) {
+        mnhost::AttachHostMenu(run.get(), menuText, a.document);
+        menuAttached = true;
+    }
     // The selections are checked against the document, still before anything runs: a step
     // that does not fit is told as the step, not as the command line's option.
     int slots = static_cast<int>(run->GetDocument().staves.size());
     for (ScriptStep& step : steps) {
+        if (step.verb == "drag-score" || step.verb == "click-score") {
+            const int measures = run->GetDocument().measureCount;
+            for (const auto& [measure, slot] : {std::pair{step.fm, step.fs}, std::pair{step.lm, step.ls}}) {
+                if (measure > measures)
+                    return BadInput(step.where + std::to_string(measure) + " is not one of the document's measures 1-" +
+                                    std::to_string(measures));
+                if (slot > slots)
+                    return BadInput(step.where + std::to_string(slot) + " is not one of the document's staff slots 1-" +
+                                    std::to_string(slots));
+            }
+        }
         if (step.verb != "select") continue;
         if (step.slotsText.empty()) {
             step.fs = 1;
@@ -552,6 +609,20 @@ int RunScript(const RunArguments& a, const std::string& plugin) {
         } else if (verb == "snapshot-score") {
             const mnhost::DialogSide* side = run->GetSession().dialogs;
             ok = side != nullptr && run->GetUser()->SnapshotWindow(side->mainWindow, step.text);
+        } else if (verb == "drag-score" || verb == "click-score") {
+            std::string why;
+            ok = run->GetUser()->DragScore(step.fm, step.fs, step.lm, step.ls, step.shift, &why);
+            if (!ok) {
+                CouldNot(*run, step.where, "line " + std::to_string(step.number) + ": " + step.line, why);
+                ok = true;
+            }
+        } else if (verb == "menu") {
+            std::string why;
+            ok = run->GetUser()->PickMenu(step.text, step.menuItem, &why);
+            if (!ok) {
+                CouldNot(*run, step.where, "line " + std::to_string(step.number) + ": " + step.line, why);
+                ok = true;
+            }
         } else if (verb == "hand-over") {
             // The person works in the windows until they close the task window (or quit).
             if (!menuAttached && mnhost::CanWaitForPerson()) {

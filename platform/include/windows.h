@@ -162,6 +162,10 @@ typedef struct tagINPUT {
 #define INPUT_KEYBOARD 1
 #define KEYEVENTF_EXTENDEDKEY 0x0001
 #define KEYEVENTF_KEYUP 0x0002
+#define MOUSEEVENTF_MOVE 0x0001
+#define MOUSEEVENTF_LEFTDOWN 0x0002
+#define MOUSEEVENTF_LEFTUP 0x0004
+#define MOUSEEVENTF_ABSOLUTE 0x8000
 
 // Virtual keys.
 #define VK_TAB 0x09
@@ -743,12 +747,21 @@ BOOL WINAPI SetMenu(HWND window, HMENU menu);
 HMENU WINAPI GetMenu(HWND window);
 BOOL WINAPI DrawMenuBar(HWND window);
 BOOL WINAPI DestroyMenu(HMENU menu);
+int WINAPI GetMenuItemCount(HMENU menu);
+#define WM_INITMENU 0x0116
+#define WM_INITMENUPOPUP 0x0117
+HMENU WINAPI GetSubMenu(HMENU menu, int position);
 
 // The mouse: its messages and the window that captures it.
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
 #define WM_CAPTURECHANGED 0x0215
+#define WM_MOUSEACTIVATE 0x0021
+#define MA_ACTIVATE 1
+#define MA_ACTIVATEANDEAT 2
+#define HTCLIENT 1
+#define VK_LBUTTON 0x01
 #define MK_LBUTTON 0x0001
 #define MK_SHIFT 0x0004
 #define MK_CONTROL 0x0008

@@ -87,6 +87,16 @@ LRESULT CALLBACK ComboListProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TreeViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK DialogProc(HWND, UINT, WPARAM, LPARAM);
 
+// The next key of the input queue, taken as GetMessage takes it (the keys' state follows),
+// for the window with the focus; mouse input on the way is dropped. False when none waits.
+bool TakeInputKey(MSG* out);
+// Alt and a key at a top-level window with a menu bar: when a menu of the bar has that
+// access key, it drops down with its first item chosen and the keys that follow in the
+// input queue work it (Up and Down choose, Left and Right go to the next menu, Enter picks
+// an enabled item, posting its WM_COMMAND to the window; Escape closes). False when no menu
+// has that key.
+bool TrackMenuBarByKey(Window* root, WCHAR key);
+
 // Messages whose text parameters differ between the 8-bit and UTF-16 entry points.
 LRESULT SendAnsi(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

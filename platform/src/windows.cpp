@@ -114,6 +114,10 @@ struct State {
     // whether a key is a system key; and whether Alt has gone down with no key since.
     BYTE arriving[256] = {};
     bool altAlone = false;
+    // The mouse as its input arrives: where the cursor stands on the screen and whether the
+    // left button is down.
+    POINT cursor{0, 0};
+    bool buttonArriving = false;
 };
 
 State& St() {
@@ -1075,6 +1079,13 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
         return static_cast<LRESULT>(w->font);
     case WM_NCACTIVATE:
         return TRUE;
+    case WM_MOUSEACTIVATE:
+        // A child asks its parent first; a window that does not say otherwise is activated.
+        if (IsChild(w) && w->parent != nullptr) {
+            LRESULT parent = Send(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
+            if (parent != 0) return parent;
+        }
+        return MA_ACTIVATE;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE) SetFocusImpl(w);
         return 0;
@@ -1083,6 +1094,9 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) Send(w, WM_CLOSE, 0, 0);
+        if ((wParam & 0xFFF0) == SC_KEYMENU && lParam != 0 && lParam != ' ' &&
+            TrackMenuBarByKey(Root(w), static_cast<WCHAR>(lParam)))
+            return 0;
         if ((wParam & 0xFFF0) == SC_KEYMENU && lParam != 0 && lParam != ' ') {
             // A key for the menu bar of the window's top-level window. There are no menus
             // here, so the window is asked what the key means (WM_MENUCHAR, as from the
@@ -1170,6 +1184,101 @@ BOOL WINAPI PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     return TRUE;
 }
 
+}  // extern "C"
+
+namespace ardo {
+namespace {
+
+bool IsMouseMessage(UINT message) { return message >= WM_MOUSEMOVE && message <= WM_LBUTTONUP; }
+
+bool InRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+bool Owns(const Window* owner, const Window* w) {
+    for (const Window* o = w->owner; o != nullptr; o = o->owner)
+        if (o == owner) return true;
+    return false;
+}
+
+// The window under a screen point, as the mouse finds it: of the visible top-level windows
+// that hold it, the one in front (an owned window stands before its owner, the active one
+// before those it is not related to, a later one before an earlier), then its deepest
+// visible and enabled child there. Null where no window is, or the one there is disabled.
+Window* WindowAtPoint(POINT p) {
+    State& s = St();
+    Window* front = nullptr;
+    for (Window* w : s.topLevel) {
+        if (w->destroyed || !(w->style & WS_VISIBLE) || !InRect(w->rect, p)) continue;
+        if (front == nullptr || Owns(front, w)) {
+            front = w;
+        } else if (!Owns(w, front)) {
+            const bool frontActive = ToHandle(front) == s.active;
+            if (ToHandle(w) == s.active || !frontActive) front = w;
+        }
+    }
+    if (front == nullptr || (front->style & WS_DISABLED)) return nullptr;
+    Window* at = front;
+    for (bool deeper = true; deeper;) {
+        deeper = false;
+        const POINT origin = ClientOrigin(at);
+        const POINT inside{p.x - origin.x, p.y - origin.y};
+        for (Window* c : at->children) {
+            if (c->destroyed || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED) || !InRect(c->rect, inside))
+                continue;
+            at = c;
+            deeper = true;
+            break;
+        }
+    }
+    return at;
+}
+
+// The window a mouse message goes to: the one that captured the mouse, or the one under the
+// point when the point lies in its client area (the frame, caption and menu bar have
+// messages of their own that nothing here takes). Null: nobody hears it.
+Window* MouseTarget(POINT p) {
+    if (Window* c = FromHandle(GetCapture())) return c;
+    Window* w = WindowAtPoint(p);
+    if (w == nullptr) return nullptr;
+    RECT client{};
+    GetClientRect(ToHandle(w), &client);
+    const POINT origin = ClientOrigin(w);
+    return InRect(RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom}, p) ? w : nullptr;
+}
+
+// A press on a window whose top-level window is not active activates it first, unless the
+// window answers WM_MOUSEACTIVATE otherwise; false when the press is eaten.
+bool ActivateForPress(Window* target) {
+    Window* root = Root(target);
+    if (root == nullptr || ToHandle(root) == St().active) return true;
+    HWND handle = ToHandle(target);
+    LRESULT answer =
+        Send(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(ToHandle(root)), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) {
+        if (Window* r = FromHandle(ToHandle(root))) Activate(ToHandle(r), WA_CLICKACTIVE);
+    }
+    return answer != MA_ACTIVATEANDEAT && FromHandle(handle) != nullptr;
+}
+
+}  // namespace
+
+bool TakeInputKey(MSG* out) {
+    State& s = St();
+    while (!s.input.empty()) {
+        MSG m = s.input.front();
+        s.input.pop_front();
+        if (IsMouseMessage(m.message)) continue;  // a menu tracked by keys heeds no mouse
+        m.hwnd = s.focus != nullptr ? s.focus : s.active;
+        s.keys[m.wParam & 0xFF] = (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) ? 0x80 : 0;
+        *out = m;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace ardo
+
+extern "C" {
+
 BOOL WINAPI PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT remove) {
     State& s = St();
     auto wanted = [&](const MSG& m) {
@@ -1184,20 +1293,41 @@ BOOL WINAPI PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT
     }
     while (!s.input.empty()) {
         MSG m = s.input.front();
-        // A key goes to the window with the focus, or to the active window when none has it;
-        // with neither, nobody hears it.
-        m.hwnd = s.focus != nullptr ? s.focus : s.active;
+        const bool mouse = IsMouseMessage(m.message);
+        if (mouse) {
+            // A mouse message goes to the window that captured the mouse or the one under the
+            // cursor, in its client coordinates; a press activates that window's top-level
+            // window as it is taken from the queue.
+            Window* target = MouseTarget(m.pt);
+            m.hwnd = ToHandle(target);
+            if (target != nullptr) {
+                const POINT origin = ClientOrigin(target);
+                m.lParam = MAKELPARAM(static_cast<WORD>(m.pt.x - origin.x), static_cast<WORD>(m.pt.y - origin.y));
+            }
+        } else {
+            // A key goes to the window with the focus, or to the active window when none has
+            // it; with neither, nobody hears it.
+            m.hwnd = s.focus != nullptr ? s.focus : s.active;
+        }
         if (m.hwnd == nullptr) {
             s.input.pop_front();
+            if (mouse) s.keys[VK_LBUTTON] = (m.wParam & MK_LBUTTON) ? 0x80 : 0;
             continue;
         }
         if (!wanted(m)) return FALSE;
-        if (message != nullptr) *message = m;
-        if (remove & PM_REMOVE) {
-            s.input.pop_front();
+        if (!(remove & PM_REMOVE)) {
+            if (message != nullptr) *message = m;
+            return TRUE;
+        }
+        s.input.pop_front();
+        if (mouse) {
+            s.keys[VK_LBUTTON] = (m.wParam & MK_LBUTTON) ? 0x80 : 0;
+            if (m.message == WM_LBUTTONDOWN && !ActivateForPress(FromHandle(m.hwnd))) continue;
+        } else {
             BYTE& key = s.keys[m.wParam & 0xFF];
             key = (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) ? 0x80 : 0;
         }
+        if (message != nullptr) *message = m;
         return TRUE;
     }
     return FALSE;
@@ -1245,7 +1375,40 @@ UINT WINAPI SendInput(UINT count, LPINPUT inputs, int size) {
     if (inputs == nullptr || size != static_cast<int>(sizeof(INPUT))) return 0;
     State& s = St();
     for (UINT i = 0; i < count; ++i) {
-        if (inputs[i].type != INPUT_KEYBOARD) return i;  // the layer has no mouse
+        if (inputs[i].type == INPUT_MOUSE) {
+            // The cursor moves (an absolute place counts the primary screen in 65536ths
+            // each way), then the left button goes down or up where it stands. Each message
+            // carries the buttons and the Shift and Ctrl keys as they are when it arrives.
+            const MOUSEINPUT& mi = inputs[i].mi;
+            if (mi.dwFlags & MOUSEEVENTF_MOVE) {
+                if (mi.dwFlags & MOUSEEVENTF_ABSOLUTE) {
+                    s.cursor.x =
+                        static_cast<LONG>((static_cast<long long>(mi.dx) * GetSystemMetrics(SM_CXSCREEN)) >> 16);
+                    s.cursor.y =
+                        static_cast<LONG>((static_cast<long long>(mi.dy) * GetSystemMetrics(SM_CYSCREEN)) >> 16);
+                } else {
+                    s.cursor.x += mi.dx;
+                    s.cursor.y += mi.dy;
+                }
+            }
+            auto queue = [&](UINT message) {
+                WPARAM flags = s.buttonArriving ? MK_LBUTTON : 0;
+                if (s.arriving[VK_SHIFT] & 0x80) flags |= MK_SHIFT;
+                if (s.arriving[VK_CONTROL] & 0x80) flags |= MK_CONTROL;
+                s.input.push_back(MSG{nullptr, message, flags, 0, 0, s.cursor});
+            };
+            if (mi.dwFlags & MOUSEEVENTF_MOVE) queue(WM_MOUSEMOVE);
+            if (mi.dwFlags & MOUSEEVENTF_LEFTDOWN) {
+                s.buttonArriving = true;
+                queue(WM_LBUTTONDOWN);
+            }
+            if (mi.dwFlags & MOUSEEVENTF_LEFTUP) {
+                s.buttonArriving = false;
+                queue(WM_LBUTTONUP);
+            }
+            continue;
+        }
+        if (inputs[i].type != INPUT_KEYBOARD) return i;
         const KEYBDINPUT& k = inputs[i].ki;
         const bool up = (k.dwFlags & KEYEVENTF_KEYUP) != 0;
         const WORD vk = k.wVk & 0xFF;

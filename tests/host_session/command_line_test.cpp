@@ -146,6 +146,16 @@ TEST(CommandLine, AScriptStepThatCannotBeDoneNamesItsLineAndWhy) {
         {"load\ninvoke\ntask Create\npopup 2 1\n", "4: popup 2 1: the task shows no popup 2"},
         {"load\ninvoke\npress 999\n", "3: press 999: the task shows no item 999"},
         {"load\ninvoke\nwobble\n", "3: unknown step 'wobble'"},
+        // The person's mouse, menus and keys at the score.
+        {"drag-score 9 x:2\n",
+         "1: drag-score 9 x:2: drag-score takes two places in the score, each MEASURE or MEASURE:SLOT"},
+        {"drag-score 9 41\n", "1: drag-score 9 41: 41 is not one of the document's measures 1-40"},
+        {"click-score 9:3\n", "1: click-score 9:3: 3 is not one of the document's staff slots 1-2"},
+        {"click-score Ctrl+9\n",
+         "1: click-score Ctrl+9: click-score takes a place in the score, MEASURE or MEASURE:SLOT, after Shift+ or not"},
+        {"menu Plug-ins \"Ardo Measure Numbers...\"\n",
+         "1: menu Plug-ins \"Ardo Measure Numbers...\": the plug-in is not loaded at this step (load comes first)"},
+        {"key Ctrl+7\n", "1: key Ctrl+7: 'Ctrl+7' is no key"},
     };
     for (const auto& c : slips) {
         SCOPED_TRACE(c.script);
@@ -172,6 +182,22 @@ TEST(CommandLine, AScriptStepThatCannotBeDoneNamesItsLineAndWhy) {
          {"--without", "FX_GetCurrentWindow"},
          "3: task \"Find Hole\": the user could not do it: the task window is disabled: it takes no clicks",
          "User could not: line 3: task \"Find Hole\": the task window is disabled: it takes no clicks"},
+        {"load\nmenu Edit Undo\n",
+         {},
+         "2: menu Edit Undo: the user could not do it: Edit > Undo is greyed",
+         "User could not: line 2: menu Edit Undo: Edit > Undo is greyed"},
+        {"menu View Zoom\n",
+         {},
+         "1: menu View Zoom: the user could not do it: the menu bar has no menu 'View'",
+         "User could not: line 1: menu View Zoom: the menu bar has no menu 'View'"},
+        {"menu Edit Paste\n",
+         {},
+         "1: menu Edit Paste: the user could not do it: the Edit menu has no item 'Paste'",
+         "User could not: line 1: menu Edit Paste: the Edit menu has no item 'Paste'"},
+        {"frame 400 300\ndrag-score 1 40\n",
+         {},
+         "2: drag-score 1 40: the user could not do it: the measure is not in sight in the score's window",
+         "User could not: line 2: drag-score 1 40: the measure is not in sight in the score's window"},
     };
     for (const auto& c : met) {
         SCOPED_TRACE(c.script);

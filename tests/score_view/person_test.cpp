@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -183,6 +184,61 @@ TEST_F(PersonAtTheHost, ADragOverMeasuresAndStavesSelectsThemAndShiftClickExtend
     for (const auto& item : mnhost::LayoutScoreView(run_->GetDocument(), options).items)
         highlighted = highlighted || item.role == "selection";
     EXPECT_TRUE(highlighted);
+}
+
+// The same through the input queue, as a script's steps drive it: the mouse pressed, moved
+// and released at the points the view maps to measures and staves, the menus worked by keys.
+TEST_F(PersonAtTheHost, TheMouseThroughTheInputQueueSelectsWhatTheViewShowsThere) {
+    struct Case {
+        const char* what;
+        int fromMeasure, fromSlot, toMeasure, toSlot;
+        bool shift;
+        int first, last, firstSlot, lastSlot;
+    } cases[] = {
+        {"a drag over measures on the top staff", 9, 1, 16, 1, false, 9, 16, 1, 1},
+        {"a drag backwards and down a staff", 16, 2, 9, 1, false, 9, 16, 1, 2},
+        {"a click", 12, 2, 12, 2, false, 12, 12, 2, 2},
+        {"Shift+click stretches from the press before", 20, 1, 20, 1, true, 12, 20, 1, 2},
+        {"a click on the next system", 18, 1, 18, 1, false, 18, 18, 1, 1},
+    };
+    mnhost::User* user = run_->GetUser();
+    for (const Case& c : cases) {
+        std::string why;
+        ASSERT_TRUE(user->DragScore(c.fromMeasure, c.fromSlot, c.toMeasure, c.toSlot, c.shift, &why)) << c.what << why;
+        const mnhost::Selection& s = run_->GetDocument().selection;
+        EXPECT_EQ(std::vector<int>({s.firstMeasure, s.lastMeasure, s.firstSlot, s.lastSlot}),
+                  std::vector<int>({c.first, c.last, c.firstSlot, c.lastSlot}))
+            << c.what;
+        EXPECT_EQ(GetCapture(), nullptr) << c.what;
+        EXPECT_EQ(GetFocus(), side_->documentWindow) << c.what << ": the score takes the keys";
+    }
+}
+
+TEST_F(PersonAtTheHost, TheMenusByKeysAndControlZAtTheScore) {
+    mnhost::User* user = run_->GetUser();
+    std::string why;
+    EXPECT_FALSE(user->PickMenu("Edit", "Undo", &why));
+    EXPECT_EQ(why, "Edit > Undo is greyed");
+    ASSERT_TRUE(user->DragScore(9, 1, 16, 2, false, &why)) << why;
+    const std::string before = Numbers(9, 16);
+    ASSERT_TRUE(user->PickMenu("Plug-ins", "Ardo Measure Numbers...", &why)) << why;
+    ASSERT_NE(user->Dialog(), nullptr) << "the item opens the plug-in's window";
+    ASSERT_TRUE(run_->SelectTask(*mnhost::FindTaskName("Create")));
+    ASSERT_TRUE(run_->TypeField(1, "1"));
+    ASSERT_TRUE(run_->Apply());
+    EXPECT_EQ(Numbers(9, 16), "1 2 3 4 5 6 7 8 ");
+    ASSERT_TRUE(run_->Close());
+    // The Edit menu by keys, named afresh as it opens (the plug-in's step came without a
+    // command of the host): Undo is its first item, Redo the one below.
+    ASSERT_TRUE(user->PickMenu("Edit", "Undo", &why)) << why;
+    EXPECT_EQ(Numbers(9, 16), before);
+    ASSERT_TRUE(user->PickMenu("Edit", "Redo", &why)) << why;
+    EXPECT_EQ(Numbers(9, 16), "1 2 3 4 5 6 7 8 ");
+    // The task window gone, the frame has the keys: Ctrl+Z and Ctrl+Y are the Edit menu's.
+    EXPECT_TRUE(user->PressKey("Ctrl+Z"));
+    EXPECT_EQ(Numbers(9, 16), before);
+    EXPECT_TRUE(user->PressKey("Ctrl+Y"));
+    EXPECT_EQ(Numbers(9, 16), "1 2 3 4 5 6 7 8 ");
 }
 
 }  // namespace
