@@ -19,6 +19,7 @@
 #include <chrono>
 #include <utility>
 #include <cstdio>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -36,16 +37,21 @@ int PopupItem(int popup) {
     return popup >= 1 && popup <= 3 ? items[popup - 1] : 0;
 }
 
+bool ParseWholeNumber(const std::string& text, int* value) {
+    const size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+    // A sign and ten digits hold every 32-bit number.
+    if (start == text.size() || text.size() - start > 10) return false;
+    for (size_t i = start; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    const long long v = std::strtoll(text.c_str(), nullptr, 10);
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
 bool ParseRange(const std::string& text, int* first, int* last) {
-    auto number = [](const std::string& s, int* out) {
-        if (s.empty() || s.size() > 6) return false;
-        size_t start = s[0] == '-' ? 1 : 0;
-        if (start == s.size()) return false;
-        for (size_t i = start; i < s.size(); ++i)
-            if (s[i] < '0' || s[i] > '9') return false;
-        *out = static_cast<int>(std::strtol(s.c_str(), nullptr, 10));
-        return true;
-    };
+    // Six characters at most: a measure or a slot, never a count that could overflow.
+    auto number = [](const std::string& s, int* out) { return s.size() <= 6 && ParseWholeNumber(s, out); };
     size_t dash = text.find('-', 1);
     if (dash == std::string::npos) {
         if (!number(text, first)) return false;

@@ -139,6 +139,9 @@ private:
 int FieldItem(int field);
 int PopupItem(int popup);
 
+// A whole number in decimal, a minus sign allowed; false for anything else (blanks, a fraction,
+// more than 32 bits).
+bool ParseWholeNumber(const std::string& text, int* value);
 // "A-B" or "A" (then B = A); false when it is not that.
 bool ParseRange(const std::string& text, int* first, int* last);
 // "WxH" or "WxH,WxH" (a second monitor to the right of the first); false when it is not that.

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
-#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -123,16 +121,4 @@ std::string ParseErrorProblem(const CLI::ParseError& error) {
     std::string said = message;
     if (!said.empty()) said[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(said[0])));
     return "command line: " + said;
-}
-
-bool ParseWholeNumber(const std::string& text, int* value) {
-    const size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
-    // A sign and ten digits hold every 32-bit number.
-    if (start == text.size() || text.size() - start > 10) return false;
-    for (size_t i = start; i < text.size(); ++i)
-        if (text[i] < '0' || text[i] > '9') return false;
-    const long long v = std::strtoll(text.c_str(), nullptr, 10);
-    if (v < INT32_MIN || v > INT32_MAX) return false;
-    *value = static_cast<int>(v);
-    return true;
 }

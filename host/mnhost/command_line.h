@@ -21,8 +21,4 @@ std::string CommandLineProblem(const CLI::App& app);
 // given twice).
 std::string ParseErrorProblem(const CLI::ParseError& error);
 
-// A whole number in decimal, a minus sign allowed; false for anything else (blanks, a fraction,
-// more than 32 bits).
-bool ParseWholeNumber(const std::string& text, int* value);
-
 #endif

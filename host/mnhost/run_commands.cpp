@@ -83,12 +83,13 @@ int Prepare(const RunArguments& a, const std::string& plugin, std::unique_ptr<mn
         options.haveHostVersion = true;
     }
     if (!a.part.empty()) {
-        if (!ParseWholeNumber(a.part, &options.part)) return BadInput("--part: '" + a.part + "' is not a part id");
+        if (!mnhost::ParseWholeNumber(a.part, &options.part))
+            return BadInput("--part: '" + a.part + "' is not a part id");
         options.havePart = true;
     }
     options.prefs = a.prefs;
     if (!a.codePage.empty()) {
-        if (!ParseWholeNumber(a.codePage, &options.codePage))
+        if (!mnhost::ParseWholeNumber(a.codePage, &options.codePage))
             return BadInput("--codepage: '" + a.codePage + "' is not a code page number");
         options.haveCodePage = true;
     }
@@ -204,7 +205,7 @@ int RunOnce(const RunArguments& a, const std::string& plugin) {
     if (task == nullptr) return BadInput("--task: " + mnhost::UnknownTaskProblem(a.task));
     int popups[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i)
-        if (a.popupGiven[i] && (!ParseWholeNumber(a.popups[i], &popups[i]) || popups[i] < 1))
+        if (a.popupGiven[i] && (!mnhost::ParseWholeNumber(a.popups[i], &popups[i]) || popups[i] < 1))
             return BadInput("--popup" + std::to_string(i + 1) + ": '" + a.popups[i] +
                             "' is not an entry number (entries count from 1)");
     std::unique_ptr<mnhost::HostRun> run;
@@ -319,8 +320,8 @@ bool ScoreWindowStep(mnhost::HostRun& run, const std::string& verb, int request,
 bool ParseScorePlace(const std::string& text, int* measure, int* slot) {
     const size_t colon = text.find(':');
     *slot = 1;
-    if (!ParseWholeNumber(text.substr(0, colon), measure) || *measure < 1) return false;
-    return colon == std::string::npos || (ParseWholeNumber(text.substr(colon + 1), slot) && *slot >= 1);
+    if (!mnhost::ParseWholeNumber(text.substr(0, colon), measure) || *measure < 1) return false;
+    return colon == std::string::npos || (mnhost::ParseWholeNumber(text.substr(colon + 1), slot) && *slot >= 1);
 }
 
 // One step of a script, checked and with its arguments read.
@@ -387,7 +388,7 @@ std::string ReadScript(const std::string& path, std::vector<ScriptStep>* steps) 
         auto wants = [&](size_t count) { return w.size() == count + 1; };
         auto integers = [&](size_t count) {
             for (size_t i = 0; i < count; ++i)
-                if (!ParseWholeNumber(w[i + 1], &step.numbers[i])) return false;
+                if (!mnhost::ParseWholeNumber(w[i + 1], &step.numbers[i])) return false;
             return true;
         };
         static const char* const kPlain[] = {
