@@ -772,10 +772,14 @@ namespace {
 std::thread gSecond;
 std::atomic<int> gSecondState{0};  // 1 waiting for the lock, 2 done
 FCTextFileStream* gSecondStream = nullptr;
+// Set by the second writer's own thread: its handle may not be assigned yet when it first
+// meets the lock.
+thread_local bool tSecondWriter = false;
 
 void SecondWriterSaves() {
     gSettingsBeforeReplace = nullptr;
     gSecond = std::thread([] {
+        tSecondWriter = true;
         RewritePrefsFile(gSecondStream, [](FCSettingsPairs* pairs) { pairs->SetPair("SECOND", 2); });
         gSecondState = 2;
     });
@@ -784,7 +788,7 @@ void SecondWriterSaves() {
 }
 
 void SecondWriterWaits() {
-    if (std::this_thread::get_id() == gSecond.get_id()) gSecondState = 1;
+    if (tSecondWriter) gSecondState = 1;
 }
 
 }  // namespace
