@@ -5,159 +5,10 @@
 #include "framework/fcmeasurenumberregion.h"
 #include "framework/fcmusicregion.h"
 #include "framework/fcstring.h"
-#include "taskwindow/catalogue.h"
-#include "taskwindow/catalogue_popups.h"
-#include "taskwindow/taskcontrolinfo.h"
 #include "taskwindow/tasksettings.h"
 #include "tasks/fcregionsblockhandler.h"
 #include "tasks/regioncoverage.h"
-#include "ui/fccontrols.h"
-#include "ui/fctexts.h"
-
-namespace {
-
-constexpr int32_t kBelow = kPlaceBelowPrevious;
-constexpr int32_t kRow = kPlaceCentredOnPrevious;
-
-void SetLabel(FCCtrlStatic* label, int32_t text) {
-    FCString string;
-    LoadText(text, &string);
-    label->SetText(&string);
-}
-
-void ShowPopup(FCCtrlPopup* popup, const PopupValueList& list, int32_t value) {
-    FillPopupList(popup, list.count, &list, value);
-}
-
-}  // namespace
-
-void FCAppearanceBlockHandler::DescribeControls(FCTaskControlInfos* placements) {
-    const FCTaskControls& c = Controls();
-    switch (GetTaskID()) {
-    case kTaskNumberingStyle:
-        placements->AddControlInfo(c.label1, 0, 90, 10);
-        placements->AddControlInfo(c.popup1, 0, 90, kBelow);
-        break;
-    case kTaskPrefixSuffix:
-        // Each field under its label, as wide as the area: a text may be 24 characters long.
-        placements->AddControlInfo(c.label1, 0, 100, 10);
-        placements->AddControlInfo(c.field1, 0, 100, kBelow);
-        placements->AddControlInfo(c.label2, 0, 100, 40);
-        placements->AddControlInfo(c.field2, 0, 100, kBelow);
-        break;
-    case kTaskDefaultFont:
-        placements->AddControlInfo(c.label1, 0, 100, 10);
-        placements->AddControlInfo(c.popup1, 0, 100, kBelow);
-        break;
-    case kTaskFontSize:
-        placements->AddControlInfo(c.label1, 0, 62, 10);
-        placements->AddControlInfo(c.field1, 63, 25, kRow);
-        placements->AddControlInfo(c.label2, 0, 100, 40);
-        placements->AddControlInfo(c.popup1, 0, 100, kBelow);
-        break;
-    case kTaskRelativeFontSize:
-        placements->AddControlInfo(c.label1, 0, 100, 10);
-        placements->AddControlInfo(c.field1, 0, 25, 20);
-        placements->AddControlInfo(c.label2, 28, 15, kRow);
-        placements->AddControlInfo(c.label3, 0, 100, 50);
-        placements->AddControlInfo(c.popup1, 0, 100, kBelow);
-        break;
-    case kTaskFontStyle:
-        placements->AddControlInfo(c.label1, 0, 40, 10);
-        placements->AddControlInfo(c.popup1, 40, 60, kRow);
-        placements->AddControlInfo(c.label2, 0, 40, 30);
-        placements->AddControlInfo(c.popup2, 40, 60, kRow);
-        placements->AddControlInfo(c.label3, 0, 100, 70);
-        placements->AddControlInfo(c.popup3, 0, 100, kBelow);
-        break;
-    default:
-        break;
-    }
-}
-
-void FCAppearanceBlockHandler::ShowValues() {
-    const FCTaskControls& c = Controls();
-    TaskSettings& s = GetTaskSettings();
-    switch (GetTaskID()) {
-    case kTaskNumberingStyle:
-        SetLabel(c.label1, kTextLabelStyle);
-        ShowPopup(c.popup1, kNumberingStyleList, s.numberingStyle);
-        break;
-    case kTaskPrefixSuffix:
-        // The fields stop taking characters where the region stops keeping them, and show
-        // no more of a stored text than the region keeps.
-        c.field1->SetTextLimit(FCMeasureNumberRegion::GetTextLimit());
-        c.field2->SetTextLimit(FCMeasureNumberRegion::GetTextLimit());
-        SetLabel(c.label1, kTextLabelPrefix);
-        c.field1->SetText(&s.prefix);
-        SetLabel(c.label2, kTextLabelSuffix);
-        c.field2->SetText(&s.suffix);
-        break;
-    case kTaskDefaultFont:
-        SetLabel(c.label1, kTextLabelScope);
-        ShowPopup(c.popup1, kStyleScopeList, s.defaultFontStyleScope);
-        break;
-    case kTaskFontSize:
-        SetLabel(c.label1, kTextLabelFontSize);
-        c.field1->SetIntegerValue(s.fontSize);
-        SetLabel(c.label2, kTextLabelScope);
-        ShowPopup(c.popup1, kStyleScopeList, s.fontSizeStyleScope);
-        break;
-    case kTaskRelativeFontSize:
-        SetLabel(c.label1, kTextLabelRelativeFontSize);
-        c.field1->SetIntegerValue(s.relativeFontSize);
-        SetLabel(c.label2, kTextLabelPercent);
-        SetLabel(c.label3, kTextLabelScope);
-        ShowPopup(c.popup1, kStyleScopeList, s.relativeFontSizeStyleScope);
-        break;
-    case kTaskFontStyle:
-        SetLabel(c.label1, kTextLabelBold);
-        ShowPopup(c.popup1, kYesNoList, s.fontStyleUseBold);
-        SetLabel(c.label2, kTextLabelItalic);
-        ShowPopup(c.popup2, kYesNoList, s.fontStyleUseItalic);
-        SetLabel(c.label3, kTextLabelScope);
-        ShowPopup(c.popup3, kStyleScopeList, s.fontStyleStyleScope);
-        break;
-    default:
-        break;
-    }
-}
-
-void FCAppearanceBlockHandler::ReadValues() {
-    const FCTaskControls& c = Controls();
-    TaskSettings& s = GetTaskSettings();
-    switch (GetTaskID()) {
-    case kTaskNumberingStyle:
-        s.numberingStyle = ReadPopupValue(c.popup1, &kNumberingStyleList);
-        break;
-    case kTaskPrefixSuffix:
-        c.field1->GetText(&s.prefix);
-        s.prefix.TrimWhitespace();
-        c.field2->GetText(&s.suffix);
-        s.suffix.TrimWhitespace();
-        break;
-    case kTaskDefaultFont:
-        s.defaultFontStyleScope = ReadPopupValue(c.popup1, &kStyleScopeList);
-        break;
-    case kTaskFontSize:
-        s.fontSize = c.field1->GetIntegerValue(kFontSizeMin, kFontSizeMax);
-        s.fontSizeStyleScope = ReadPopupValue(c.popup1, &kStyleScopeList);
-        break;
-    case kTaskRelativeFontSize:
-        s.relativeFontSize = c.field1->GetIntegerValue(kRelativeFontSizeMin, kRelativeFontSizeMax);
-        s.relativeFontSizeStyleScope = ReadPopupValue(c.popup1, &kStyleScopeList);
-        break;
-    case kTaskFontStyle:
-        s.fontStyleUseBold = ReadPopupValue(c.popup1, &kYesNoList);
-        s.fontStyleUseItalic = ReadPopupValue(c.popup2, &kYesNoList);
-        s.fontStyleStyleScope = ReadPopupValue(c.popup3, &kStyleScopeList);
-        break;
-    default:
-        break;
-    }
-}
-
-// ---- running the tasks ----
+#include "tasks/taskdescriptions.h"
 
 namespace {
 
@@ -195,27 +46,14 @@ void SidesOfScope(int32_t scope, bool* score, bool* parts) {
 
 }  // namespace
 
-bool FCAppearanceBlockHandler::Execute() {
-    FCMusicRegion selection;
-    if (!selection.LoadSelection()) return false;
-    const int32_t task = GetTaskID();
-    if (task < kTaskNumberingStyle || task > kTaskFontStyle) return false;
-    const TaskSettings& s = GetTaskSettings();
-    return ChangeCoveredRegions(&selection, [this, task, &s](FCMeasureNumberRegion* region) {
-        switch (task) {
-        case kTaskNumberingStyle:
-            return ApplyNumberingStyle(region);
-        case kTaskPrefixSuffix:
-            return ApplyPrefixSuffix(region);
-        case kTaskDefaultFont:
-            return ApplyDefaultFont(region);
-        case kTaskFontSize:
-            return ApplyToScope(region, s.fontSizeStyleScope, &FCAppearanceBlockHandler::ApplyFontSize);
-        case kTaskRelativeFontSize:
-            return ApplyToScope(region, s.relativeFontSizeStyleScope, &FCAppearanceBlockHandler::ApplyRelativeFontSize);
-        default:
-            return ApplyToScope(region, s.fontStyleStyleScope, &FCAppearanceBlockHandler::ApplyFontStyle);
-        }
+bool FCAppearanceBlockHandler::ApplyToCovered(FCMusicRegion* selection, RegionRoutine routine) {
+    return ChangeCoveredRegions(selection,
+                                [this, routine](FCMeasureNumberRegion* region) { return (this->*routine)(region); });
+}
+
+bool FCAppearanceBlockHandler::ApplyToCoveredSides(FCMusicRegion* selection, int32_t scope, SideRoutine routine) {
+    return ChangeCoveredRegions(selection, [this, scope, routine](FCMeasureNumberRegion* region) {
+        return ApplyToScope(region, scope, routine);
     });
 }
 

@@ -10,13 +10,14 @@ class FCAppearanceBlockHandler : public FCMeasureNumberTaskBlockHandler {
 public:
     using FCMeasureNumberTaskBlockHandler::FCMeasureNumberTaskBlockHandler;
 
-    // Applies the task's setting to every region the selection fully covers; true when at
-    // least one was changed and every change was saved. A save the host refuses stops the
-    // run at once with false, so that the block is cancelled and nothing half-done is kept.
-    bool Execute() override;
-    void DescribeControls(FCTaskControlInfos* placements) override;
-    void ShowValues() override;
-    void ReadValues() override;
+    using RegionRoutine = RegionWrite (FCAppearanceBlockHandler::*)(FCMeasureNumberRegion*);
+    using SideRoutine = RegionWrite (FCAppearanceBlockHandler::*)(FCMeasureNumberRegion*, bool);
+    // The routine on every region the selection fully covers; true when at least one was
+    // changed and every change was saved. A save the host refuses stops the run at once with
+    // false, so that the block is cancelled and nothing half-done is kept.
+    bool ApplyToCovered(FCMusicRegion* selection, RegionRoutine routine);
+    // The same with a routine of one side, on the sides the style scope names.
+    bool ApplyToCoveredSides(FCMusicRegion* selection, int32_t scope, SideRoutine routine);
 
     // Each routine changes one region and saves it itself. The side (parts: the linked parts'
     // settings block, else the score's) is ignored in the oldest layout, which has one font.
@@ -28,7 +29,6 @@ public:
     RegionWrite ApplyFontStyle(FCMeasureNumberRegion* region, bool parts);
 
 private:
-    using SideRoutine = RegionWrite (FCAppearanceBlockHandler::*)(FCMeasureNumberRegion*, bool);
     // The routine on the sides the style scope names, the score side first.
     RegionWrite ApplyToScope(FCMeasureNumberRegion* region, int32_t scope, SideRoutine routine);
 };

@@ -5,7 +5,6 @@
 #include "framework/fcmusicregion.h"
 #include "framework/fcstring.h"
 #include "shell/hostfunctions.h"
-#include "taskwindow/catalogue.h"
 #include "tasks/regioncoverage.h"
 #include "ui/fctexts.h"
 #include "ui/fcui.h"
@@ -28,22 +27,6 @@ void ShowNotice(FCUI* ui, bool info, int32_t text, int32_t caption) {
 }
 
 }  // namespace
-
-bool FCDiagnosticsBlockHandler::Execute() {
-    FCMusicRegion selection;
-    if (!selection.LoadSelection()) return false;
-    switch (GetTaskID()) {
-    case kTaskCountRegions:
-        CountRegions(&selection);
-        return false;
-    case kTaskFindHole:
-        return FindHole(&selection);
-    case kTaskFindOverlap:
-        return FindOverlap(&selection);
-    default:
-        return false;
-    }
-}
 
 bool FCDiagnosticsBlockHandler::CountRegions(FCMusicRegion* selection) {
     FCBrowserMeasures browser;

@@ -15,12 +15,9 @@ class FCDiagnosticsBlockHandler : public FCMeasureNumberTaskBlockHandler {
 public:
     using FCMeasureNumberTaskBlockHandler::FCMeasureNumberTaskBlockHandler;
 
-    // True only when a stretch of measures was selected, so that the edit block is ended;
-    // the report and every "nothing found" notice leave it to be cancelled.
-    bool Execute() override;
-
     // Each takes the selection (the last two change its measures when they find a stretch)
-    // and answers whether it selected a stretch.
+    // and answers whether it selected a stretch: true only then, so that the edit block is
+    // ended; the report and every "nothing found" notice leave it to be cancelled.
     bool CountRegions(FCMusicRegion* selection);
     bool FindHole(FCMusicRegion* selection);
     bool FindOverlap(FCMusicRegion* selection);

@@ -4,24 +4,6 @@
 #include "framework/fcmusicregion.h"
 #include "framework/fcseparatemeasurenumber.h"
 #include "shell/hostfunctions.h"
-#include "taskwindow/catalogue.h"
-
-bool FCManualEditsBlockHandler::Execute() {
-    FCMusicRegion selection;
-    if (!selection.LoadSelection()) return false;
-    switch (GetTaskID()) {
-    case kTaskRemovePositioning:
-        return RemovePositioning(&selection);
-    case kTaskResetDefaults:
-        return ResetDefaults(&selection);
-    case kTaskAlignToTop:
-        return AlignManualEdits(&selection, true);
-    case kTaskAlignToBottom:
-        return AlignManualEdits(&selection, false);
-    default:
-        return false;
-    }
-}
 
 bool FCManualEditsBlockHandler::WalkStaff(const FCMusicRegion* selection, int32_t staff, const CellVisit& visit) {
     // A 32-bit counter, so that a selection ending at the largest measure still ends.

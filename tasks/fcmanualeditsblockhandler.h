@@ -17,11 +17,9 @@ class FCManualEditsBlockHandler : public FCMeasureNumberTaskBlockHandler {
 public:
     using FCMeasureNumberTaskBlockHandler::FCMeasureNumberTaskBlockHandler;
 
-    // Reads the selection and runs the task; false when the host gives no selection, for an
-    // id that is not one of the group's, when the selection holds nothing to work on, or when
-    // the host refused a write (the framework then cancels the block, so that no half-done
-    // task stays in the score).
-    bool Execute() override;
+    // Each routine answers false when the selection holds nothing to work on, or when the
+    // host refused a write (the framework then cancels the block, so that no half-done task
+    // stays in the score).
 
     // Records with one of the flag bits 0x1, 0x2, 0x4 lose their offsets, the others go.
     bool RemovePositioning(const FCMusicRegion* selection);
@@ -46,7 +44,6 @@ protected:
 class FCPositionsBlockHandler : public FCManualEditsBlockHandler {
 public:
     using FCManualEditsBlockHandler::FCManualEditsBlockHandler;
-    bool Execute() override;
 
     // Gives every cell of the selection a record with offsets 0 on each staff where a region
     // already has one there, then aligns as AlignManualEdits does.

@@ -4,121 +4,12 @@
 #include "framework/fcmeasurenumberregion.h"
 #include "framework/fcmusicregion.h"
 #include "framework/fcseparatemeasurenumber.h"
-#include "framework/fcstring.h"
 #include "shell/hostfunctions.h"
-#include "taskwindow/catalogue.h"
-#include "taskwindow/taskcontrolinfo.h"
-#include "taskwindow/tasksettings.h"
-#include "ui/fccontrols.h"
-#include "ui/fctexts.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <set>
 #include <vector>
-
-bool FCRegionsBlockHandler::Execute() {
-    FCMusicRegion selection;
-    if (!selection.LoadSelection()) return false;
-    switch (GetTaskID()) {
-    case kTaskCreate:
-        return CreateRegion(&selection);
-    case kTaskJoinAdjacent:
-        return JoinAdjacent(&selection);
-    case kTaskInheritAdjacentSettings:
-        return InheritAdjacentSettings(&selection);
-    case kTaskDelete:
-        return DeleteRegions(&selection);
-    case kTaskCoverHoles:
-        return CoverHoles(&selection);
-    case kTaskOffsetNumbering:
-        return OffsetNumbering(&selection);
-    case kTaskOffsetLocation:
-        return OffsetLocation(&selection);
-    case kTaskSelectPrevious:
-        return SelectAdjacentRegion(&selection, false);
-    case kTaskSelectNext:
-        return SelectAdjacentRegion(&selection, true);
-    default:
-        return false;
-    }
-}
-
-void FCRegionsBlockHandler::DescribeControls(FCTaskControlInfos* placements) {
-    if (placements == nullptr) return;
-    const FCTaskControls& c = Controls();
-    switch (GetTaskID()) {
-    case kTaskCreate:
-        placements->AddControlInfo(c.label1, 0, 55, 10);
-        placements->AddControlInfo(c.field1, 55, 30, kPlaceCentredOnPrevious);
-        break;
-    case kTaskOffsetNumbering:
-        placements->AddControlInfo(c.label1, 0, 57, 10);
-        placements->AddControlInfo(c.field1, 58, 25, kPlaceCentredOnPrevious);
-        break;
-    case kTaskOffsetLocation:
-        placements->AddControlInfo(c.label1, 0, 100, 10);
-        placements->AddControlInfo(c.field1, 0, 25, kPlaceBelowPrevious);
-        break;
-    default:
-        break;
-    }
-}
-
-namespace {
-
-// Shows one labelled integer field.
-void ShowLabelledInteger(const FCTaskControls& c, int32_t label, int32_t value) {
-    if (c.label1 != nullptr) {
-        FCString text;
-        LoadText(label, &text);
-        c.label1->SetText(&text);
-    }
-    if (c.field1 != nullptr) c.field1->SetIntegerValue(value);
-}
-
-// The field's integer, brought into low .. high; the setting stays as it is without a field.
-void ReadClampedInteger(const FCTaskControls& c, int32_t low, int32_t high, int32_t* setting) {
-    if (c.field1 == nullptr) return;
-    // The field's own clamp would be the same here; the range is applied once, explicitly.
-    *setting = ClampSetting(c.field1->GetIntegerValue(0, 0), low, high);
-}
-
-}  // namespace
-
-void FCRegionsBlockHandler::ShowValues() {
-    TaskSettings& settings = GetTaskSettings();
-    switch (GetTaskID()) {
-    case kTaskCreate:
-        ShowLabelledInteger(Controls(), kTextLabelStartNumber, settings.createStartNumber);
-        break;
-    case kTaskOffsetNumbering:
-        ShowLabelledInteger(Controls(), kTextLabelNumberingOffset, settings.numberingOffset);
-        break;
-    case kTaskOffsetLocation:
-        ShowLabelledInteger(Controls(), kTextLabelLocationOffset, settings.locationOffset);
-        break;
-    default:
-        break;
-    }
-}
-
-void FCRegionsBlockHandler::ReadValues() {
-    TaskSettings& settings = GetTaskSettings();
-    switch (GetTaskID()) {
-    case kTaskCreate:
-        ReadClampedInteger(Controls(), kStartNumberMin, kStartNumberMax, &settings.createStartNumber);
-        break;
-    case kTaskOffsetNumbering:
-        ReadClampedInteger(Controls(), kNumberingOffsetMin, kNumberingOffsetMax, &settings.numberingOffset);
-        break;
-    case kTaskOffsetLocation:
-        ReadClampedInteger(Controls(), kLocationOffsetMin, kLocationOffsetMax, &settings.locationOffset);
-        break;
-    default:
-        break;
-    }
-}
 
 bool FCRegionsBlockHandler::SelectionReachesDocumentEnd(const FCMusicRegion* selection) {
     if (selection == nullptr) return false;

@@ -16,13 +16,6 @@ class FCRegionsBlockHandler : public FCMeasureNumberTaskBlockHandler {
 public:
     using FCMeasureNumberTaskBlockHandler::FCMeasureNumberTaskBlockHandler;
 
-    // Reads the host's selection and runs the task; false when the host gives no selection,
-    // for an id that is not a region task, or when the task changed nothing.
-    bool Execute() override;
-    void DescribeControls(FCTaskControlInfos* placements) override;
-    void ShowValues() override;
-    void ReadValues() override;
-
     // The task routines. Each answers true when it changed the document (the browsing
     // tasks: when they set a selection).
     bool CreateRegion(FCMusicRegion* selection);

@@ -7,12 +7,6 @@
 
 const TaskGroupEntry kTaskGroups[kTaskGroupCount] = {{1}, {2}, {3}, {4}, {5}};
 
-const TaskEntry kTasks[kTaskCount] = {
-    {1001, 1}, {1002, 1}, {1003, 1}, {1004, 1}, {1005, 1}, {1006, 1}, {1007, 1}, {1008, 1},
-    {1009, 1}, {1010, 2}, {1011, 2}, {1012, 2}, {1013, 2}, {1014, 3}, {1015, 3}, {1016, 4},
-    {1017, 4}, {1018, 4}, {1019, 4}, {1020, 4}, {1021, 4}, {1022, 5}, {1023, 5}, {1024, 5},
-};
-
 namespace {
 
 const PopupEntry kNumberingStyleEntries[] = {
@@ -49,13 +43,13 @@ int32_t FindTaskIndex(int32_t taskId) {
     return -1;
 }
 
-const TaskEntry* FindTask(int32_t taskId) {
+const TaskDescription* FindTask(int32_t taskId) {
     int32_t index = FindTaskIndex(taskId);
     return index < 0 ? nullptr : &kTasks[index];
 }
 
 int32_t GroupOfTask(int32_t taskId) {
-    const TaskEntry* task = FindTask(taskId);
+    const TaskDescription* task = FindTask(taskId);
     return task == nullptr ? 0 : task->group;
 }
 

@@ -1,10 +1,12 @@
-// The fixed vocabulary of the task window: five task groups, the 24 tasks with their ids,
-// and the value lists behind the appearance tasks' popups. Their names, descriptions and
-// entries are texts of the string tables (ui/fctexts.h).
-// The order of the tables matters: the tree lists a group's tasks in table order, and a
-// task's row is its slot in the window's array of control layouts.
+// The fixed vocabulary of the task window: five task groups, the tasks as their descriptions
+// give them (taskwindow/taskdescription.h), and the value lists behind the appearance tasks'
+// popups. Their names, descriptions and entries are texts of the string tables (ui/fctexts.h).
+// The order of the tasks matters: the tree lists a group's tasks in that order, and a task's
+// row is its slot in the window's array of control layouts and the number of its texts.
 #ifndef ARDO_TASKWINDOW_CATALOGUE_H
 #define ARDO_TASKWINDOW_CATALOGUE_H
+
+#include "taskwindow/taskdescription.h"
 
 #include <cstdint>
 
@@ -20,43 +22,10 @@ enum : int32_t {
     kGroupDiagnostics = 5,
 };
 
-enum : int32_t {
-    kTaskCreate = 1001,
-    kTaskJoinAdjacent = 1002,
-    kTaskInheritAdjacentSettings = 1003,
-    kTaskDelete = 1004,
-    kTaskCoverHoles = 1005,
-    kTaskOffsetNumbering = 1006,
-    kTaskOffsetLocation = 1007,
-    kTaskSelectPrevious = 1008,
-    kTaskSelectNext = 1009,
-    kTaskRemovePositioning = 1010,
-    kTaskResetDefaults = 1011,
-    kTaskAlignToTop = 1012,
-    kTaskAlignToBottom = 1013,
-    kTaskAlignAllToTop = 1014,
-    kTaskAlignAllToBottom = 1015,
-    kTaskNumberingStyle = 1016,
-    kTaskPrefixSuffix = 1017,
-    kTaskDefaultFont = 1018,
-    kTaskFontSize = 1019,
-    kTaskRelativeFontSize = 1020,
-    kTaskFontStyle = 1021,
-    kTaskCountRegions = 1022,
-    kTaskFindHole = 1023,
-    kTaskFindOverlap = 1024,
-};
-
 constexpr int32_t kTaskGroupCount = 5;
-constexpr int32_t kTaskCount = 24;
 
 struct TaskGroupEntry {
     int32_t id;
-};
-
-struct TaskEntry {
-    int32_t id;
-    int32_t group;
 };
 
 // One entry of a popup's value list: the value the task works with and the number of the
@@ -72,7 +41,11 @@ struct PopupValueList {
 };
 
 extern const TaskGroupEntry kTaskGroups[kTaskGroupCount];
-extern const TaskEntry kTasks[kTaskCount];
+// Every task's description, in row order. The tasks' routines stand on the floor above, so
+// the descriptions are written there (tasks/taskdescriptions.cpp): the one thing this floor
+// takes from above, by the linker and never by an include.
+extern const TaskDescription kTasks[];
+extern const int32_t kTaskCount;
 
 // Numbering style: 0 "1, 2, 3, 4" ... 4 "A, B, C...AA, AB, AC".
 extern const PopupValueList kNumberingStyleList;
@@ -85,8 +58,8 @@ extern const PopupValueList kYesNoList;
 int32_t FindTaskIndex(int32_t taskId);
 // The task's group id, or 0 for an id that is not a task (group ids included).
 int32_t GroupOfTask(int32_t taskId);
-// The task's catalogue entry, or null.
-const TaskEntry* FindTask(int32_t taskId);
+// The task's description, or null.
+const TaskDescription* FindTask(int32_t taskId);
 // The group's catalogue entry, or null for an id that is not a group.
 const TaskGroupEntry* FindTaskGroup(int32_t groupId);
 // In the session's language: the tree's label of a group, its description, a task's name

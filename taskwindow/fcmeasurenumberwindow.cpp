@@ -23,6 +23,31 @@ const int32_t kGroupOrder[kTaskGroupCount] = {kGroupRegions, kGroupManualEdits, 
 
 bool IsTask(int32_t id) { return FindTaskIndex(id) >= 0; }
 
+// What each task slot's dialog item is, in slot order.
+FCControl* MakeTaskControl(TaskSlot slot) {
+    const int32_t item = TaskControlItem(slot);
+    switch (slot) {
+    case TaskSlot::kLabel1:
+    case TaskSlot::kLabel2:
+    case TaskSlot::kLabel3:
+    case TaskSlot::kLabel4:
+        return new FCCtrlStatic(item);
+    case TaskSlot::kPopup1:
+    case TaskSlot::kPopup2:
+    case TaskSlot::kPopup3:
+        return new FCCtrlPopup(item);
+    case TaskSlot::kField1:
+    case TaskSlot::kField2:
+    case TaskSlot::kField3:
+        return new FCCtrlEdit(item);
+    case TaskSlot::kCheck1:
+    case TaskSlot::kCheck2:
+    case TaskSlot::kCheck3:
+        break;
+    }
+    return new FCCtrlCheckbox(item);
+}
+
 // The task's controls as one reads the area: row by row from the top, each row from the
 // left; controls whose heights overlap share a row (a label centred on its field's row).
 std::vector<FCControl*> ReadingOrder(FCTaskControlInfos* placements) {
@@ -59,6 +84,7 @@ std::vector<FCControl*> ReadingOrder(FCTaskControlInfos* placements) {
 
 FCMeasureNumberWindow::FCMeasureNumberWindow(FCUI* ui) : FCResourceWindow(kTaskWindowResourceID), ui_(ui) {
     // The placements are members: a construction that throws half-way frees those made.
+    placements_.resize(static_cast<size_t>(kTaskCount));
     for (auto& placements : placements_) placements = std::make_unique<FCTaskControlInfos>();
     TaskWindowGeometry geometry;
     SettingsTrouble trouble;
@@ -77,25 +103,14 @@ FCMeasureNumberWindow::~FCMeasureNumberWindow() = default;
 
 void FCMeasureNumberWindow::CreateControls() {
     apply_ = static_cast<FCCtrlButton*>(AddControl(new FCCtrlButton(IDOK)));
-    apply_->SetCommandRole(1);
+    apply_->SetCommandRole(kRoleOk);
     close_ = static_cast<FCCtrlButton*>(AddControl(new FCCtrlButton(IDCANCEL)));
-    close_->SetCommandRole(2);
-    tasksLabel_ = static_cast<FCCtrlStatic*>(AddControl(new FCCtrlStatic(101)));
-    tree_ = static_cast<FCCtrlTree*>(AddControl(new FCCtrlTree(102)));
-    description_ = static_cast<FCCtrlStatic*>(AddControl(new FCCtrlStatic(119)));
-    label1_ = static_cast<FCCtrlStatic*>(AddControl(new FCCtrlStatic(103)));
-    popup1_ = static_cast<FCCtrlPopup*>(AddControl(new FCCtrlPopup(104)));
-    label2_ = static_cast<FCCtrlStatic*>(AddControl(new FCCtrlStatic(105)));
-    field1_ = static_cast<FCCtrlEdit*>(AddControl(new FCCtrlEdit(106)));
-    check1_ = static_cast<FCCtrlCheckbox*>(AddControl(new FCCtrlCheckbox(107)));
-    check2_ = static_cast<FCCtrlCheckbox*>(AddControl(new FCCtrlCheckbox(108)));
-    check3_ = static_cast<FCCtrlCheckbox*>(AddControl(new FCCtrlCheckbox(109)));
-    popup2_ = static_cast<FCCtrlPopup*>(AddControl(new FCCtrlPopup(110)));
-    field2_ = static_cast<FCCtrlEdit*>(AddControl(new FCCtrlEdit(111)));
-    label3_ = static_cast<FCCtrlStatic*>(AddControl(new FCCtrlStatic(112)));
-    popup3_ = static_cast<FCCtrlPopup*>(AddControl(new FCCtrlPopup(113)));
-    label4_ = static_cast<FCCtrlStatic*>(AddControl(new FCCtrlStatic(114)));
-    field3_ = static_cast<FCCtrlEdit*>(AddControl(new FCCtrlEdit(115)));
+    close_->SetCommandRole(kRoleCancel);
+    tasksLabel_ = static_cast<FCCtrlStatic*>(AddControl(new FCCtrlStatic(kItemTasksLabel)));
+    tree_ = static_cast<FCCtrlTree*>(AddControl(new FCCtrlTree(kItemTree)));
+    description_ = static_cast<FCCtrlStatic*>(AddControl(new FCCtrlStatic(kItemDescription)));
+    for (int32_t i = 0; i < kTaskSlotCount; ++i)
+        taskControls_.items[i] = AddControl(MakeTaskControl(static_cast<TaskSlot>(i)));
     areaMarker_ = AddLine();
 }
 
@@ -103,39 +118,22 @@ void FCMeasureNumberWindow::BuildPlacements() {
     for (int32_t row = 0; row < kTaskCount; ++row) {
         std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler = CreateHandler(kTasks[row].id);
         if (handler == nullptr) continue;
-        handler->DescribeControls(placements_[row].get());
+        handler->DescribeControls(placements_[static_cast<size_t>(row)].get());
     }
 }
 
 FCTaskControlInfos* FCMeasureNumberWindow::GetPlacements(int32_t row) const {
-    return row >= 0 && row < kTaskCount ? placements_[row].get() : nullptr;
+    return row >= 0 && row < kTaskCount ? placements_[static_cast<size_t>(row)].get() : nullptr;
 }
 
 FCControl* FCMeasureNumberWindow::GetTaskControl(int32_t index) const {
-    FCControl* const controls[13] = {label1_, popup1_, label2_, field1_, check1_, check2_, check3_,
-                                     popup2_, field2_, label3_, popup3_, label4_, field3_};
-    return index >= 0 && index < 13 ? controls[index] : nullptr;
+    return index >= 0 && index < kTaskSlotCount ? taskControls_.items[index] : nullptr;
 }
 
 std::unique_ptr<FCMeasureNumberTaskBlockHandler> FCMeasureNumberWindow::CreateHandler(int32_t taskId) {
     std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler =
         handlerFactory_ != nullptr ? handlerFactory_(taskId, ui_) : nullptr;
-    if (handler == nullptr) return nullptr;
-    FCTaskControls controls;
-    controls.label1 = label1_;
-    controls.label2 = label2_;
-    controls.label3 = label3_;
-    controls.label4 = label4_;
-    controls.popup1 = popup1_;
-    controls.popup2 = popup2_;
-    controls.popup3 = popup3_;
-    controls.field1 = field1_;
-    controls.field2 = field2_;
-    controls.field3 = field3_;
-    controls.check1 = check1_;
-    controls.check2 = check2_;
-    controls.check3 = check3_;
-    handler->SetControls(controls);
+    if (handler != nullptr) handler->SetControls(taskControls_);
     return handler;
 }
 
@@ -151,7 +149,8 @@ void FCMeasureNumberWindow::InitWindow() {
         FCTreeNode* groupNode = tree_->AddNode(nullptr, &groupName);
         if (groupNode == nullptr) continue;
         groupNode->SetIdentifier(groupId);
-        for (const TaskEntry& task : kTasks) {
+        for (int32_t row = 0; row < kTaskCount; ++row) {
+            const TaskDescription& task = kTasks[row];
             if (task.group != groupId) continue;
             FCString taskName;
             LoadTaskName(task.id, &taskName);
@@ -178,7 +177,7 @@ void FCMeasureNumberWindow::ShowFixedTexts() {
     const struct {
         int id;
         int32_t text;
-    } kFixed[] = {{101, kTextLabelTasks}, {IDOK, kTextButtonApply}, {IDCANCEL, kTextButtonClose}};
+    } kFixed[] = {{kItemTasksLabel, kTextLabelTasks}, {IDOK, kTextButtonApply}, {IDCANCEL, kTextButtonClose}};
     for (const auto& fixed : kFixed) {
         FCString text;
         if (!LoadText(fixed.text, &text)) continue;
@@ -211,9 +210,8 @@ void FCMeasureNumberWindow::ShowSelectedTask() {
         int32_t taskId = node->GetIdentifier();
         // The fields serve every task: each starts taking any text, and a task that keeps
         // texts of a bounded length sets its own limits.
-        field1_->SetTextLimit(0);
-        field2_->SetTextLimit(0);
-        field3_->SetTextLimit(0);
+        for (TaskSlot slot : {TaskSlot::kField1, TaskSlot::kField2, TaskSlot::kField3})
+            static_cast<FCCtrlEdit*>(taskControls_.At(slot))->SetTextLimit(0);
         if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler = CreateHandler(taskId)) {
             handler->ShowValues();
             handler.reset();
@@ -246,7 +244,7 @@ void FCMeasureNumberWindow::PlaceTaskControls(int32_t taskId) {
     if (row < 0) return;
     if (GetWindowHandle() != nullptr) BeginDeferredLayout();
 
-    FCTaskControlInfos* placements = placements_[row].get();
+    FCTaskControlInfos* placements = placements_[static_cast<size_t>(row)].get();
     int32_t left = areaMarker_->GetLeft();
     int32_t top = tasksLabel_->GetTop();
     placements->SetArea(left, top, left + areaMarker_->GetWidth(), areaMarker_->GetTop() - tasksLabel_->GetHeight());
@@ -258,10 +256,8 @@ void FCMeasureNumberWindow::PlaceTaskControls(int32_t taskId) {
     placements->PlaceAll();
     EndDeferredLayout();
     OrderTaskControls(placements);
-    label1_->Redraw();
-    label2_->Redraw();
-    label3_->Redraw();
-    label4_->Redraw();
+    for (TaskSlot slot : {TaskSlot::kLabel1, TaskSlot::kLabel2, TaskSlot::kLabel3, TaskSlot::kLabel4})
+        taskControls_.At(slot)->Redraw();
     RedrawAll();
 }
 
@@ -289,27 +285,21 @@ void FCMeasureNumberWindow::EnableTaskControls() {
 
 bool FCMeasureNumberWindow::HandleCommand(FCControl* control) {
     if (control == nullptr) return false;
-    switch (control->GetID()) {
-    case 104:
-    case 107:
-    case 108:
-    case 109:
-    case 110:
-    case 113:
-        EnableTaskControls();
-        if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler = CreateHandler(currentTask_)) {
-            handler->ControlChanged();
+    const int32_t slot = control->GetID() - kFirstTaskControlItem;
+    if (slot >= 0 && slot < kTaskSlotCount && control == taskControls_.items[slot]) {
+        if (auto* field = dynamic_cast<FCCtrlEdit*>(control)) {
+            // Whatever the field says (a change, the focus), what it holds must be what the
+            // score can keep; the field looks only when it is near its room.
+            field->KeepWhole();
+            return false;
         }
-        return true;
-    case 106:
-    case 111:
-    case 115:
-        // Whatever the field says (a change, the focus), what it holds must be what the
-        // score can keep; the field looks only when it is near its room.
-        static_cast<FCCtrlEdit*>(control)->KeepWhole();
-        return false;
-    default:
-        break;
+        if (dynamic_cast<FCCtrlPopup*>(control) != nullptr || dynamic_cast<FCCtrlCheckbox*>(control) != nullptr) {
+            EnableTaskControls();
+            if (std::unique_ptr<FCMeasureNumberTaskBlockHandler> handler = CreateHandler(currentTask_)) {
+                handler->ControlChanged();
+            }
+            return true;
+        }
     }
     if (control == tree_) {
         ShowSelectedTask();
@@ -399,13 +389,13 @@ void FCMeasureNumberWindow::ShowScoreNotChanged(int32_t taskId, bool startRefuse
 }
 
 void FCMeasureNumberWindow::ShowNotANumber(int32_t taskId) {
-    int32_t labelText = 0, minimum = 0, maximum = 0;
-    TaskNumberField(taskId, &labelText, &minimum, &maximum);
+    const TaskControl* field = TaskNumberFieldOf(taskId);
+    if (field == nullptr) return;
     FCString label, lowest, highest, text, caption;
-    LoadText(labelText, &label);
+    LoadText(field->text, &label);
     PlainLabel(&label);
-    lowest.SetInteger(minimum);
-    highest.SetInteger(maximum);
+    lowest.SetInteger(field->minimum);
+    highest.SetInteger(field->maximum);
     const FCString* values[] = {&lowest, &highest, &label};
     LoadTextWith(kTextNotANumber, values, 3, &text);
     LoadText(kTextNotANumberCaption, &caption);

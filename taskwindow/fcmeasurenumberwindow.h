@@ -4,27 +4,32 @@
 #define ARDO_TASKWINDOW_FCMEASURENUMBERWINDOW_H
 
 #include "taskwindow/catalogue.h"
+#include "taskwindow/taskhandler.h"
 #include "ui/fcresourcewindow.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class FCString;
 class FCUI;
 class FCCtrlButton;
 class FCCtrlStatic;
 class FCCtrlTree;
-class FCCtrlPopup;
-class FCCtrlEdit;
-class FCCtrlCheckbox;
 class FCCtrlLine;
 class FCControl;
 class FCTaskControlInfos;
 class FCMeasureNumberTaskBlockHandler;
 struct TaskWindowGeometry;
 
-// The dialog resource of the task window.
+// The dialog resource of the task window, and its items besides the buttons (IDOK, IDCANCEL)
+// and the task controls (kFirstTaskControlItem on, one per TaskSlot).
 constexpr int32_t kTaskWindowResourceID = 20128;
+enum : int32_t {
+    kItemTasksLabel = 101,
+    kItemTree = 102,
+    kItemDescription = 119,
+};
 
 // Makes the handler of a task's group, or null for an id of no group. The handlers stand
 // above the window, so whoever creates the window hands it the one function that knows them.
@@ -81,8 +86,8 @@ public:
     FCCtrlTree* GetTree() const { return tree_; }
     FCCtrlStatic* GetDescription() const { return description_; }
     FCTaskControlInfos* GetPlacements(int32_t row) const;
-    // The thirteen task controls in the window's field order.
-    int32_t GetTaskControlCount() const { return 13; }
+    // The thirteen task controls in the window's field order (TaskSlot).
+    int32_t GetTaskControlCount() const { return kTaskSlotCount; }
     FCControl* GetTaskControl(int32_t index) const;
 
 private:
@@ -92,26 +97,14 @@ private:
     FCCtrlButton* close_ = nullptr;
     FCCtrlStatic* tasksLabel_ = nullptr;
     FCCtrlTree* tree_ = nullptr;
-    FCCtrlStatic* label1_ = nullptr;
-    FCCtrlPopup* popup1_ = nullptr;
-    FCCtrlStatic* label2_ = nullptr;
-    FCCtrlEdit* field1_ = nullptr;
-    FCCtrlCheckbox* check1_ = nullptr;
-    FCCtrlCheckbox* check2_ = nullptr;
-    FCCtrlCheckbox* check3_ = nullptr;
-    FCCtrlPopup* popup2_ = nullptr;
-    FCCtrlEdit* field2_ = nullptr;
-    FCCtrlStatic* label3_ = nullptr;
-    FCCtrlPopup* popup3_ = nullptr;
-    FCCtrlStatic* label4_ = nullptr;
-    FCCtrlEdit* field3_ = nullptr;
+    FCTaskControls taskControls_;
     FCCtrlLine* areaMarker_ = nullptr;
     FCCtrlStatic* description_ = nullptr;
     FCUI* ui_;  // not owned
     FCGroupHandlerFactory handlerFactory_ = nullptr;
     int32_t currentTask_ = 0;
     bool shadeOption_ = false;
-    std::unique_ptr<FCTaskControlInfos> placements_[kTaskCount];
+    std::vector<std::unique_ptr<FCTaskControlInfos>> placements_;  // one per row
 };
 
 #endif

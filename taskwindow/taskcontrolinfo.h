@@ -4,14 +4,11 @@
 #define ARDO_TASKWINDOW_TASKCONTROLINFO_H
 
 #include "framework/fcbase.h"
+#include "taskwindow/taskdescription.h"
 
 #include <cstdint>
 
 class FCControl;
-
-// Vertical rules besides a percentage of the area's height.
-constexpr int32_t kPlaceBelowPrevious = -1;
-constexpr int32_t kPlaceCentredOnPrevious = -2;
 
 class FCTaskControlInfo : public __FCBase {
 public:

@@ -1,19 +1,101 @@
 #include "taskwindow/taskhandler.h"
 
+#include "framework/fcmeasurenumberregion.h"
+#include "framework/fcmusicregion.h"
 #include "framework/fcstring.h"
 #include "shell/hostfunctions.h"
 #include "shell/hostversion.h"
+#include "taskwindow/catalogue.h"
+#include "taskwindow/catalogue_popups.h"
+#include "taskwindow/taskcontrolinfo.h"
+#include "taskwindow/tasksettings.h"
+#include "ui/fccontrols.h"
 #include "ui/fctexts.h"
 
 #include <string>
 
-void FCMeasureNumberTaskBlockHandler::DescribeControls(FCTaskControlInfos*) {}
+namespace {
 
-void FCMeasureNumberTaskBlockHandler::ShowValues() {}
+const TaskDescription* Described(int32_t taskId) { return FindTask(taskId); }
+
+}  // namespace
+
+bool FCMeasureNumberTaskBlockHandler::Execute() {
+    const TaskDescription* task = Described(taskId_);
+    if (task == nullptr || task->routine == nullptr) return false;
+    FCMusicRegion selection;
+    if (!selection.LoadSelection()) return false;
+    return task->routine(this, &selection);
+}
+
+void FCMeasureNumberTaskBlockHandler::DescribeControls(FCTaskControlInfos* placements) {
+    const TaskDescription* task = Described(taskId_);
+    if (task == nullptr || placements == nullptr) return;
+    for (int32_t i = 0; i < task->controlCount; ++i) {
+        const TaskControl& c = task->controls[i];
+        placements->AddControlInfo(controls_.At(c.slot), c.x, c.width, c.vertical);
+    }
+}
+
+void FCMeasureNumberTaskBlockHandler::ShowValues() {
+    const TaskDescription* task = Described(taskId_);
+    if (task == nullptr) return;
+    TaskSettings& s = GetTaskSettings();
+    for (int32_t i = 0; i < task->controlCount; ++i) {
+        const TaskControl& c = task->controls[i];
+        FCControl* control = controls_.At(c.slot);
+        if (control == nullptr) continue;
+        switch (c.kind) {
+        case TaskControlKind::kLabel: {
+            FCString text;
+            LoadText(c.text, &text);
+            control->SetText(&text);
+            break;
+        }
+        case TaskControlKind::kNumberField:
+            control->SetIntegerValue(s.*c.number);
+            break;
+        case TaskControlKind::kTextField:
+            // The field stops taking characters where the region stops keeping them, and
+            // shows no more of a stored text than the region keeps.
+            if (auto* field = dynamic_cast<FCCtrlEdit*>(control))
+                field->SetTextLimit(FCMeasureNumberRegion::GetTextLimit());
+            control->SetText(&(s.*c.string));
+            break;
+        case TaskControlKind::kPopup:
+            if (auto* popup = dynamic_cast<FCCtrlPopup*>(control))
+                FillPopupList(popup, c.list->count, c.list, s.*c.number);
+            break;
+        }
+    }
+}
 
 void FCMeasureNumberTaskBlockHandler::ControlChanged() {}
 
-void FCMeasureNumberTaskBlockHandler::ReadValues() {}
+void FCMeasureNumberTaskBlockHandler::ReadValues() {
+    const TaskDescription* task = Described(taskId_);
+    if (task == nullptr) return;
+    TaskSettings& s = GetTaskSettings();
+    for (int32_t i = 0; i < task->controlCount; ++i) {
+        const TaskControl& c = task->controls[i];
+        FCControl* control = controls_.At(c.slot);
+        if (control == nullptr) continue;
+        switch (c.kind) {
+        case TaskControlKind::kLabel:
+            break;
+        case TaskControlKind::kNumberField:
+            s.*c.number = control->GetIntegerValue(c.minimum, c.maximum);
+            break;
+        case TaskControlKind::kTextField:
+            control->GetText(&(s.*c.string));
+            (s.*c.string).TrimWhitespace();
+            break;
+        case TaskControlKind::kPopup:
+            if (auto* popup = dynamic_cast<FCCtrlPopup*>(control)) s.*c.number = ReadPopupValue(popup, c.list);
+            break;
+        }
+    }
+}
 
 bool FCMeasureNumberTaskBlockHandler::CanExecute() { return true; }
 

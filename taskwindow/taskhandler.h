@@ -5,15 +5,13 @@
 #define ARDO_TASKWINDOW_TASKHANDLER_H
 
 #include "framework/fcbase.h"
+#include "taskwindow/taskdescription.h"
 
 #include <cstdint>
 
 class FCUI;
 class FCString;
-class FCCtrlStatic;
-class FCCtrlPopup;
-class FCCtrlEdit;
-class FCCtrlCheckbox;
+class FCControl;
 class FCTaskControlInfos;
 class FCUndoBlock;
 
@@ -29,27 +27,22 @@ private:
     FCUndoBlock* undoBlock_ = nullptr;  // not owned
 };
 
-// The thirteen task controls of the task window that a handler may use; none is owned.
+// The thirteen task controls of the task window that a handler may use, by slot; none is
+// owned.
 struct FCTaskControls {
-    FCCtrlStatic* label1 = nullptr;    // item 103
-    FCCtrlStatic* label2 = nullptr;    // 105
-    FCCtrlStatic* label3 = nullptr;    // 112
-    FCCtrlStatic* label4 = nullptr;    // 114
-    FCCtrlPopup* popup1 = nullptr;     // 104
-    FCCtrlPopup* popup2 = nullptr;     // 110
-    FCCtrlPopup* popup3 = nullptr;     // 113
-    FCCtrlEdit* field1 = nullptr;      // 106
-    FCCtrlEdit* field2 = nullptr;      // 111
-    FCCtrlEdit* field3 = nullptr;      // 115
-    FCCtrlCheckbox* check1 = nullptr;  // 107
-    FCCtrlCheckbox* check2 = nullptr;  // 108
-    FCCtrlCheckbox* check3 = nullptr;  // 109
+    FCControl* items[kTaskSlotCount] = {};
+    FCControl* At(TaskSlot slot) const { return items[static_cast<int32_t>(slot)]; }
 };
 
+// A group's handler: what it does for a task comes from the task's description, its controls
+// and its routine (taskwindow/taskdescription.h).
 class FCMeasureNumberTaskBlockHandler : public __FCUndoBlockHandler {
 public:
     FCMeasureNumberTaskBlockHandler(int32_t taskId, FCUI* ui) : taskId_(taskId), ui_(ui) {}
 
+    // Runs the task's routine on the selection; false without a selection the host hands
+    // over, or for an id that no description has.
+    bool Execute() override;
     // Adds one placement per control the task shows, in placing order.
     virtual void DescribeControls(FCTaskControlInfos* placements);
     // Labels' texts and the controls' contents from the task settings.

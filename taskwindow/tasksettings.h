@@ -34,18 +34,6 @@ extern const char kKeyFontStyleStyleScope[];         // "ARDOMNUM_FONTSTYLE_STYL
 // The options file's one switch.
 extern const char kKeyWindowShade[];  // "ARDOMEASURENUMBERS_WINDOWSHADE"
 
-// The ranges that the window applies when it reads a value from its controls. Values read
-// from the file are taken as they are.
-constexpr int32_t kStartNumberMin = 1, kStartNumberMax = 10000;
-constexpr int32_t kNumberingOffsetMin = -100, kNumberingOffsetMax = 100;
-constexpr int32_t kLocationOffsetMin = -100, kLocationOffsetMax = 100;
-constexpr int32_t kFontSizeMin = 4, kFontSizeMax = 48;
-constexpr int32_t kRelativeFontSizeMin = 40, kRelativeFontSizeMax = 300;
-
-inline int32_t ClampSetting(int32_t value, int32_t low, int32_t high) {
-    return value < low ? low : (value > high ? high : value);
-}
-
 struct TaskSettings {
     int32_t task = 0;  // tree node selected at the last closing: task id, group id or 0
     int32_t createStartNumber = 1;

@@ -1,5 +1,6 @@
 // The catalogue is read-only vocabulary that the user sees letter for letter (tree labels,
 // descriptions, undo block names), so the texts are checked in full.
+#include "tasks/taskdescriptions.h"
 #include "taskwindow/catalogue.h"
 
 #include "framework/fcstring.h"
@@ -32,7 +33,7 @@ std::string TaskName(int32_t id) {
     FCString text;
     return LoadTaskName(id, &text) ? Ascii(text) : "(none)";
 }
-std::string TaskDescription(int32_t id) {
+std::string DescriptionText(int32_t id) {
     FCString text;
     return LoadTaskDescription(id, &text) ? Ascii(text) : "(none)";
 }
@@ -141,7 +142,7 @@ TEST(Catalogue, TasksInOrderWithExactTextsAndLookups) {
         EXPECT_EQ(kTasks[row].id, expected[row].id);
         EXPECT_EQ(kTasks[row].group, expected[row].group);
         EXPECT_EQ(TaskName(expected[row].id), expected[row].name);
-        EXPECT_EQ(TaskDescription(expected[row].id), expected[row].description);
+        EXPECT_EQ(DescriptionText(expected[row].id), expected[row].description);
         EXPECT_EQ(FindTaskIndex(expected[row].id), row);
         EXPECT_EQ(GroupOfTask(expected[row].id), expected[row].group);
         EXPECT_EQ(FindTask(expected[row].id), &kTasks[row]);
@@ -152,13 +153,13 @@ TEST(Catalogue, DescriptionsKeepTheirLineFeedsAndTheMissingSpace) {
     // Three descriptions break their line with a real line feed; the join text runs two
     // sentences together without a space.
     int withLineFeed = 0;
-    for (const TaskEntry& task : kTasks)
-        if (TaskDescription(task.id).find('\n') != std::string::npos) withLineFeed++;
+    for (int32_t row = 0; row < kTaskCount; ++row)
+        if (DescriptionText(kTasks[row].id).find('\n') != std::string::npos) withLineFeed++;
     EXPECT_EQ(withLineFeed, 5);  // 1003 and the four alignment tasks
-    const std::string inherit = TaskDescription(kTaskInheritAdjacentSettings);
+    const std::string inherit = DescriptionText(kTaskInheritAdjacentSettings);
     EXPECT_NE(inherit.find("region.\nThe earliest"), std::string::npos);
     EXPECT_EQ(inherit.find("\\n"), std::string::npos);
-    const std::string join = TaskDescription(kTaskJoinAdjacent);
+    const std::string join = DescriptionText(kTaskJoinAdjacent);
     EXPECT_NE(join.find("region.The settings"), std::string::npos);
 }
 

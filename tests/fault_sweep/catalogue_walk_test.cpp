@@ -42,7 +42,7 @@ json Before(const sweep::TaskCase& task) {
 // refusal and every allocation fault.
 TEST(CatalogueWalk, TheSweepsHoldEveryTaskOfThePlugIn) {
     std::vector<int32_t> plugIn, swept;
-    for (const TaskEntry& task : kTasks) plugIn.push_back(task.id);
+    for (int32_t row = 0; row < kTaskCount; ++row) plugIn.push_back(kTasks[row].id);
     for (const sweep::TaskCase& task : sweep::Catalogue()) swept.push_back(task.id);
     EXPECT_EQ(swept, plugIn);
 }

@@ -15,6 +15,7 @@
 #include "host/core/document.h"
 #include "host/core/runner.h"
 #include "host/core/tasknames.h"
+#include "tasks/taskdescriptions.h"
 #include "taskwindow/catalogue.h"
 
 #include <gtest/gtest.h>

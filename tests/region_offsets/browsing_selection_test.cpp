@@ -3,6 +3,7 @@
 // staves and end position stay, and a selection taken from another document is changed but
 // never handed to the document in front.
 #include "framework/fcmusicregion.h"
+#include "tasks/taskdescriptions.h"
 #include "taskwindow/catalogue.h"
 #include "tasks/fcregionsblockhandler.h"
 #include "tests/tasks/task_fixture.h"

@@ -5,6 +5,7 @@
 #include "framework/fcmusicregion.h"
 #include "tasks/fcdiagnosticsblockhandler.h"
 #include "task_fixture.h"
+#include "tasks/taskdescriptions.h"
 
 #include <gtest/gtest.h>
 

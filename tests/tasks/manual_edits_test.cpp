@@ -2,6 +2,7 @@
 // whose last staff slot lies before its first, as a host may hand it over.
 #include "tasks/fcmanualeditsblockhandler.h"
 #include "task_fixture.h"
+#include "tasks/taskdescriptions.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "framework/fcmusicregion.h"
 #include "host/core/fxapi.h"
 #include "shell/hostfunctions.h"
+#include "tasks/taskdescriptions.h"
 #include "taskwindow/taskcontrolinfo.h"
 #include "taskwindow/tasksettings.h"
 #include "tasks/fcregionsblockhandler.h"
@@ -246,8 +247,8 @@ TEST(RegionsHandler, DescribeControlsPlacesTheLabelAndFieldOfTheParameterisedTas
     FCCtrlStatic label1(103);
     FCCtrlEdit field1(106);
     FCTaskControls controls;
-    controls.label1 = &label1;
-    controls.field1 = &field1;
+    controls.items[static_cast<int32_t>(TaskSlot::kLabel1)] = &label1;
+    controls.items[static_cast<int32_t>(TaskSlot::kField1)] = &field1;
     struct Case {
         int32_t task;
         std::vector<Placement> placements;
@@ -287,8 +288,8 @@ protected:
         ASSERT_NE(Open(dialog_.get()), nullptr);
         label_->SetVisible(true);
         field_->SetVisible(true);
-        controls_.label1 = label_;
-        controls_.field1 = field_;
+        controls_.items[static_cast<int32_t>(TaskSlot::kLabel1)] = label_;
+        controls_.items[static_cast<int32_t>(TaskSlot::kField1)] = field_;
     }
     void TearDown() override {
         dialog_.reset();

@@ -1,5 +1,6 @@
 // Each task's controls in the open window: which items show, their texts and popup entries,
 // and where they stand inside the task area that the invisible marker item spans.
+#include "tasks/taskdescriptions.h"
 #include "taskwindow/catalogue.h"
 #include "tests/taskwindow/window_fixture.h"
 
