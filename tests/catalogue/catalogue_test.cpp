@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -136,8 +138,9 @@ TEST(Catalogue, TasksInOrderWithExactTextsAndLookups) {
          "Reports the number of measures in the selection that are covered by more than one measure number region at "
          "the same time."},
     };
-    ASSERT_EQ(kTaskCount, 24);
-    for (int32_t row = 0; row < kTaskCount; ++row) {
+    // The shipped tasks hold their rows; a task added later follows them (checked below).
+    ASSERT_GE(kTaskCount, 24);
+    for (int32_t row = 0; row < 24; ++row) {
         SCOPED_TRACE(expected[row].name);
         EXPECT_EQ(kTasks[row].id, expected[row].id);
         EXPECT_EQ(kTasks[row].group, expected[row].group);
@@ -149,11 +152,70 @@ TEST(Catalogue, TasksInOrderWithExactTextsAndLookups) {
     }
 }
 
+// What the window, the tree and the needs check take from a description must make sense for
+// every task, the shipped ones and any added since.
+TEST(Catalogue, EveryDescriptionIsWhole) {
+    std::set<int32_t> ids;
+    for (int32_t row = 0; row < kTaskCount; ++row) {
+        const TaskDescription& task = kTasks[row];
+        SCOPED_TRACE(task.id);
+        EXPECT_TRUE(ids.insert(task.id).second) << "an id given twice";
+        EXPECT_GT(task.id, 1000) << "a task id must not be a group's";
+        EXPECT_NE(FindTaskGroup(task.group), nullptr);
+        EXPECT_EQ(FindTaskIndex(task.id), row);
+        EXPECT_NE(task.routine, nullptr);
+        for (const std::string& text : {TaskName(task.id), DescriptionText(task.id)})
+            EXPECT_TRUE(!text.empty() && text != "(none)") << "a name and a description in the string tables";
+        EXPECT_GE(task.controlCount, 0);
+        std::set<TaskSlot> slots;
+        for (int32_t i = 0; i < task.controlCount; ++i) {
+            const TaskControl& c = task.controls[i];
+            SCOPED_TRACE("control " + std::to_string(i));
+            EXPECT_TRUE(slots.insert(c.slot).second) << "a slot used twice";
+            const bool label = c.slot == TaskSlot::kLabel1 || c.slot == TaskSlot::kLabel2 ||
+                               c.slot == TaskSlot::kLabel3 || c.slot == TaskSlot::kLabel4;
+            const bool field =
+                c.slot == TaskSlot::kField1 || c.slot == TaskSlot::kField2 || c.slot == TaskSlot::kField3;
+            const bool popup =
+                c.slot == TaskSlot::kPopup1 || c.slot == TaskSlot::kPopup2 || c.slot == TaskSlot::kPopup3;
+            switch (c.kind) {
+            case TaskControlKind::kLabel: {
+                EXPECT_TRUE(label);
+                FCString text;
+                EXPECT_TRUE(LoadText(c.text, &text));
+                break;
+            }
+            case TaskControlKind::kNumberField:
+                EXPECT_TRUE(field);
+                EXPECT_NE(c.number, nullptr);
+                EXPECT_LT(c.minimum, c.maximum);
+                EXPECT_TRUE(task.needs & kNeedValues);
+                break;
+            case TaskControlKind::kTextField:
+                EXPECT_TRUE(field);
+                EXPECT_NE(c.string, nullptr);
+                EXPECT_TRUE(task.needs & kNeedTexts);
+                break;
+            case TaskControlKind::kPopup:
+                EXPECT_TRUE(popup);
+                EXPECT_NE(c.number, nullptr);
+                ASSERT_NE(c.list, nullptr);
+                EXPECT_GT(c.list->count, 0);
+                EXPECT_TRUE(task.needs & kNeedValues);
+                break;
+            }
+            EXPECT_TRUE(c.x >= 0 && c.width > 0 && c.x + c.width <= 100) << c.x << " + " << c.width;
+            EXPECT_TRUE(c.vertical == kPlaceBelowPrevious || c.vertical == kPlaceCentredOnPrevious ||
+                        (c.vertical >= 0 && c.vertical <= 100));
+        }
+    }
+}
+
 TEST(Catalogue, DescriptionsKeepTheirLineFeedsAndTheMissingSpace) {
     // Three descriptions break their line with a real line feed; the join text runs two
     // sentences together without a space.
     int withLineFeed = 0;
-    for (int32_t row = 0; row < kTaskCount; ++row)
+    for (int32_t row = 0; row < 24; ++row)
         if (DescriptionText(kTasks[row].id).find('\n') != std::string::npos) withLineFeed++;
     EXPECT_EQ(withLineFeed, 5);  // 1003 and the four alignment tasks
     const std::string inherit = DescriptionText(kTaskInheritAdjacentSettings);
@@ -169,9 +231,12 @@ TEST(Catalogue, IdsThatAreNotTasksOrGroups) {
         int32_t index;
         int32_t group;
     };
+    int32_t highest = 0;
+    for (int32_t row = 0; row < kTaskCount; ++row) highest = std::max(highest, kTasks[row].id);
     const Case cases[] = {
         {3, -1, 0},  // a group id is not a task
-        {1, -1, 0}, {5, -1, 0}, {0, -1, 0}, {1000, -1, 0}, {1025, -1, 0}, {-1001, -1, 0}, {1001, 0, 1}, {1024, 23, 5},
+        {1, -1, 0},           {5, -1, 0},     {0, -1, 0},   {1000, -1, 0},
+        {highest + 1, -1, 0}, {-1001, -1, 0}, {1001, 0, 1}, {1024, 23, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

@@ -6,9 +6,12 @@
 #ifndef ARDO_TESTS_FAULT_SWEEP_SWEEP_CATALOGUE_H
 #define ARDO_TESTS_FAULT_SWEEP_SWEEP_CATALOGUE_H
 
+#include "taskwindow/catalogue.h"
 #include "tests/fault_sweep/sweep_support.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,8 +23,28 @@ inline const std::string& SweepDocumentPath() {
     return path;
 }
 
+// The cases in the plug-in's row order, a task without a case of its own (one added since)
+// swept over the whole document with its controls as the window fills them, named by its id:
+// it changes the document when its description says it writes or selects.
+inline std::vector<TaskCase> WithEveryTask(const std::vector<TaskCase>& own) {
+    static std::deque<std::string> names;
+    std::vector<TaskCase> all;
+    for (int32_t row = 0; row < kTaskCount; ++row) {
+        const TaskDescription& task = kTasks[row];
+        auto found = std::find_if(own.begin(), own.end(), [&task](const TaskCase& c) { return c.id == task.id; });
+        if (found != own.end()) {
+            all.push_back(*found);
+            continue;
+        }
+        names.push_back(std::to_string(task.id));
+        const bool changes = (task.needs & (kNeedSave | kNeedCreate | kNeedDelete | kNeedSelect)) != 0;
+        all.push_back({task.id, names.back().c_str(), 1, 40, 1, 2, {}, {}, changes});
+    }
+    return all;
+}
+
 inline const std::vector<TaskCase>& Catalogue() {
-    static const std::vector<TaskCase> cases = {
+    static const std::vector<TaskCase> cases = WithEveryTask({
         {1001, "Create", 3, 6, 1, 2, {{1, "5"}}, {}, true},  // splits region 1 in three
         {1002, "Join Adjacent", 10, 11, 1, 2, {}, {}, true},
         {1003, "Inherit Adjacent Settings", 5, 25, 1, 2, {}, {}, true},
@@ -46,7 +69,7 @@ inline const std::vector<TaskCase>& Catalogue() {
         {1022, "Count Regions", 1, 40, 1, 2, {}, {}, false},
         {1023, "Find Hole", 1, 40, 1, 2, {}, {}, true},
         {1024, "Find Overlap", 1, 40, 1, 2, {}, {}, true},
-    };
+    });
     return cases;
 }
 

@@ -334,19 +334,32 @@ TEST(TaskControls, TasksWithoutParametersAndGroupsShowNoControls) {
               "Tasks for measure number diagnostics. These tasks don't change any data in the document.");
 }
 
-// A task of the tree in neither list would have its controls checked by nobody.
-TEST(TaskControls, EveryTaskOfTheTreeHasItsLayoutOrNone) {
+// A task of the tree in neither list (one added since) shows just what its description
+// names: the lists above pin the shipped tasks, and no task goes unchecked.
+TEST(TaskControls, EveryTaskOfTheTreeHasItsLayoutOrShowsItsDescribedControls) {
     WindowSession s;
     ASSERT_TRUE(s.Open()) << s.error;
     std::set<std::string> known(std::begin(kTasksWithoutControls), std::end(kTasksWithoutControls));
     for (const TaskLayout& layout : Layouts()) known.insert(layout.task);
+    std::vector<std::pair<std::string, int>> others;
     int tasks = 0;
     for (const auto& e : s.User().TreeItems()) {
         if (e.depth == 0) continue;
         ++tasks;
-        EXPECT_TRUE(known.count(e.text)) << e.text << ": no layout, and not among the tasks without controls";
+        if (!known.count(e.text)) others.emplace_back(e.text, static_cast<int>(e.param));
     }
     EXPECT_EQ(tasks, kTaskCount);
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.first);
+        const TaskDescription* task = FindTask(other.second);
+        ASSERT_NE(task, nullptr);
+        std::set<int> described;
+        for (int32_t i = 0; i < task->controlCount; ++i) described.insert(TaskControlItem(task->controls[i].slot));
+        ASSERT_TRUE(s.Select("Font Style"));
+        ASSERT_TRUE(s.Select(other.first.c_str()));
+        const std::vector<int> shown = s.ShownTaskControls();
+        EXPECT_EQ(std::set<int>(shown.begin(), shown.end()), described);
+    }
 }
 
 TEST(TaskControls, TheDescriptionFollowsTheSelectedTask) {
@@ -375,7 +388,7 @@ TEST(TaskControls, TheTreeListsTheGroupsWithTheirTasksInOrder) {
     EXPECT_EQ(top, (std::vector<std::string>{"Regions", "Manual Edits", "Positions", "Appearance", "Diagnostics"}));
     EXPECT_EQ(appearance, (std::vector<std::string>{"Numbering Style", "Prefix/Suffix", "Default Font", "Font Size",
                                                     "Relative Font Size", "Font Style"}));
-    EXPECT_EQ(s.User().TreeItems().size(), 29u);
+    EXPECT_EQ(s.User().TreeItems().size(), static_cast<size_t>(kTaskGroupCount + kTaskCount));
 }
 
 }  // namespace
