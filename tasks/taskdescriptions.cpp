@@ -32,8 +32,8 @@ using S = TaskSlot;
 
 const TaskControl kCreateControls[] = {
     TaskLabel(S::kLabel1, 0, 55, 10, kTextLabelStartNumber),
-    TaskNumberField(S::kField1, 55, 30, kRow, kTextLabelStartNumber, &TaskSettings::createStartNumber,
-                    kStartNumberMin, kStartNumberMax),
+    TaskNumberField(S::kField1, 55, 30, kRow, kTextLabelStartNumber, &TaskSettings::createStartNumber, kStartNumberMin,
+                    kStartNumberMax),
 };
 const TaskControl kOffsetNumberingControls[] = {
     TaskLabel(S::kLabel1, 0, 57, 10, kTextLabelNumberingOffset),
@@ -62,8 +62,7 @@ const TaskControl kDefaultFontControls[] = {
 };
 const TaskControl kFontSizeControls[] = {
     TaskLabel(S::kLabel1, 0, 62, 10, kTextLabelFontSize),
-    TaskNumberField(S::kField1, 63, 25, kRow, kTextLabelFontSize, &TaskSettings::fontSize, kFontSizeMin,
-                    kFontSizeMax),
+    TaskNumberField(S::kField1, 63, 25, kRow, kTextLabelFontSize, &TaskSettings::fontSize, kFontSizeMin, kFontSizeMax),
     TaskLabel(S::kLabel2, 0, 100, 40, kTextLabelScope),
     TaskPopup(S::kPopup1, 0, 100, kBelow, &kStyleScopeList, &TaskSettings::fontSizeStyleScope),
 };
@@ -87,8 +86,8 @@ const TaskControl kFontStyleControls[] = {
 }  // namespace
 
 extern const TaskDescription kTasks[] = {
-    {kTaskCreate, kGroupRegions, kNeedList | kNeedWrites | kNeedCreate | kNeedSlots | kNeedValues,
-     kCreateControls, TaskControlCount(kCreateControls),
+    {kTaskCreate, kGroupRegions, kNeedList | kNeedWrites | kNeedCreate | kNeedSlots | kNeedValues, kCreateControls,
+     TaskControlCount(kCreateControls),
      [](FCMeasureNumberTaskBlockHandler* h, FCMusicRegion* s) {
          return On<Regions>(h, [s](Regions* r) { return r->CreateRegion(s); });
      }},
@@ -108,14 +107,14 @@ extern const TaskDescription kTasks[] = {
      [](FCMeasureNumberTaskBlockHandler* h, FCMusicRegion* s) {
          return On<Regions>(h, [s](Regions* r) { return r->CoverHoles(s); });
      }},
-    {kTaskOffsetNumbering, kGroupRegions, kNeedList | kNeedWrites | kNeedValues,
-     kOffsetNumberingControls, TaskControlCount(kOffsetNumberingControls),
+    {kTaskOffsetNumbering, kGroupRegions, kNeedList | kNeedWrites | kNeedValues, kOffsetNumberingControls,
+     TaskControlCount(kOffsetNumberingControls),
      [](FCMeasureNumberTaskBlockHandler* h, FCMusicRegion* s) {
          return On<Regions>(h, [s](Regions* r) { return r->OffsetNumbering(s); });
      }},
     // The measure offset is kept in memory only, never written.
-    {kTaskOffsetLocation, kGroupRegions, kNeedList | kNeedWrites | kNeedValues,
-     kOffsetLocationControls, TaskControlCount(kOffsetLocationControls),
+    {kTaskOffsetLocation, kGroupRegions, kNeedList | kNeedWrites | kNeedValues, kOffsetLocationControls,
+     TaskControlCount(kOffsetLocationControls),
      [](FCMeasureNumberTaskBlockHandler* h, FCMusicRegion* s) {
          return On<Regions>(h, [s](Regions* r) { return r->OffsetLocation(s); });
      }},
@@ -132,8 +131,8 @@ extern const TaskDescription kTasks[] = {
      [](FCMeasureNumberTaskBlockHandler* h, FCMusicRegion* s) {
          return On<Edits>(h, [s](Edits* e) { return e->RemovePositioning(s); });
      }},
-    {kTaskResetDefaults, kGroupManualEdits, kNeedSelection | kNeedLoad | kNeedUndo | kNeedDelete | kNeedSlots,
-     nullptr, 0,
+    {kTaskResetDefaults, kGroupManualEdits, kNeedSelection | kNeedLoad | kNeedUndo | kNeedDelete | kNeedSlots, nullptr,
+     0,
      [](FCMeasureNumberTaskBlockHandler* h, FCMusicRegion* s) {
          return On<Edits>(h, [s](Edits* e) { return e->ResetDefaults(s); });
      }},
@@ -153,34 +152,39 @@ extern const TaskDescription kTasks[] = {
      [](FCMeasureNumberTaskBlockHandler* h, FCMusicRegion* s) {
          return On<Positions>(h, [s](Positions* p) { return p->AlignAllNumbers(s, false); });
      }},
-    {kTaskNumberingStyle, kGroupAppearance, kNeedList | kNeedWrites | kNeedValues,
-     kNumberingStyleControls, TaskControlCount(kNumberingStyleControls),
+    {kTaskNumberingStyle, kGroupAppearance, kNeedList | kNeedWrites | kNeedValues, kNumberingStyleControls,
+     TaskControlCount(kNumberingStyleControls),
      [](FCMeasureNumberTaskBlockHandler* h, FCMusicRegion* s) {
-         return On<Appearance>(h, [s](Appearance* a) { return a->ApplyToCovered(s, &Appearance::ApplyNumberingStyle); });
+         return On<Appearance>(h,
+                               [s](Appearance* a) { return a->ApplyToCovered(s, &Appearance::ApplyNumberingStyle); });
      }},
-    {kTaskPrefixSuffix, kGroupAppearance, kNeedList | kNeedWrites | kNeedTexts, kPrefixSuffixControls, TaskControlCount(kPrefixSuffixControls),
+    {kTaskPrefixSuffix, kGroupAppearance, kNeedList | kNeedWrites | kNeedTexts, kPrefixSuffixControls,
+     TaskControlCount(kPrefixSuffixControls),
      [](FCMeasureNumberTaskBlockHandler* h, FCMusicRegion* s) {
          return On<Appearance>(h, [s](Appearance* a) { return a->ApplyToCovered(s, &Appearance::ApplyPrefixSuffix); });
      }},
-    {kTaskDefaultFont, kGroupAppearance, kNeedList | kNeedWrites | kNeedValues, kDefaultFontControls, TaskControlCount(kDefaultFontControls),
+    {kTaskDefaultFont, kGroupAppearance, kNeedList | kNeedWrites | kNeedValues, kDefaultFontControls,
+     TaskControlCount(kDefaultFontControls),
      [](FCMeasureNumberTaskBlockHandler* h, FCMusicRegion* s) {
          return On<Appearance>(h, [s](Appearance* a) { return a->ApplyToCovered(s, &Appearance::ApplyDefaultFont); });
      }},
-    {kTaskFontSize, kGroupAppearance, kNeedList | kNeedWrites | kNeedValues, kFontSizeControls, TaskControlCount(kFontSizeControls),
+    {kTaskFontSize, kGroupAppearance, kNeedList | kNeedWrites | kNeedValues, kFontSizeControls,
+     TaskControlCount(kFontSizeControls),
      [](FCMeasureNumberTaskBlockHandler* h, FCMusicRegion* s) {
          return On<Appearance>(h, [s](Appearance* a) {
              return a->ApplyToCoveredSides(s, GetTaskSettings().fontSizeStyleScope, &Appearance::ApplyFontSize);
          });
      }},
-    {kTaskRelativeFontSize, kGroupAppearance, kNeedList | kNeedWrites | kNeedValues,
-     kRelativeFontSizeControls, TaskControlCount(kRelativeFontSizeControls),
+    {kTaskRelativeFontSize, kGroupAppearance, kNeedList | kNeedWrites | kNeedValues, kRelativeFontSizeControls,
+     TaskControlCount(kRelativeFontSizeControls),
      [](FCMeasureNumberTaskBlockHandler* h, FCMusicRegion* s) {
          return On<Appearance>(h, [s](Appearance* a) {
              return a->ApplyToCoveredSides(s, GetTaskSettings().relativeFontSizeStyleScope,
                                            &Appearance::ApplyRelativeFontSize);
          });
      }},
-    {kTaskFontStyle, kGroupAppearance, kNeedList | kNeedWrites | kNeedValues, kFontStyleControls, TaskControlCount(kFontStyleControls),
+    {kTaskFontStyle, kGroupAppearance, kNeedList | kNeedWrites | kNeedValues, kFontStyleControls,
+     TaskControlCount(kFontStyleControls),
      [](FCMeasureNumberTaskBlockHandler* h, FCMusicRegion* s) {
          return On<Appearance>(h, [s](Appearance* a) {
              return a->ApplyToCoveredSides(s, GetTaskSettings().fontStyleStyleScope, &Appearance::ApplyFontStyle);

@@ -66,15 +66,15 @@ constexpr TaskControl TaskLabel(TaskSlot slot, int32_t x, int32_t width, int32_t
 }
 constexpr TaskControl TaskNumberField(TaskSlot slot, int32_t x, int32_t width, int32_t vertical, int32_t label,
                                       int32_t TaskSettings::*setting, int32_t minimum, int32_t maximum) {
-    return {slot, TaskControlKind::kNumberField, x, width, vertical, label, setting, nullptr, minimum, maximum,
+    return {slot,   TaskControlKind::kNumberField, x, width, vertical, label, setting, nullptr, minimum, maximum,
             nullptr};
 }
 constexpr TaskControl TaskTextField(TaskSlot slot, int32_t x, int32_t width, int32_t vertical,
                                     FCString TaskSettings::*setting) {
     return {slot, TaskControlKind::kTextField, x, width, vertical, 0, nullptr, setting, 0, 0, nullptr};
 }
-constexpr TaskControl TaskPopup(TaskSlot slot, int32_t x, int32_t width, int32_t vertical,
-                                const PopupValueList* list, int32_t TaskSettings::*setting) {
+constexpr TaskControl TaskPopup(TaskSlot slot, int32_t x, int32_t width, int32_t vertical, const PopupValueList* list,
+                                int32_t TaskSettings::*setting) {
     return {slot, TaskControlKind::kPopup, x, width, vertical, 0, setting, nullptr, 0, 0, list};
 }
 
