@@ -1,80 +1,15 @@
 #include "shell/hostfunctions.h"
 
-#include <cstddef>
+#include <cstring>
 
 namespace host {
 namespace {
 
-enum Fn {
-    kLoadEData,
-    kSaveEData,
-    kCreateEData,
-    kDeleteEData,
-    kNextEData,
-    kDialog,
-    kEndDialog,
-    kEnableDlgItem,
-    kGetDlgItemVal,
-    kSetDlgItemVal,
-    kGetDlgItemUser,
-    kSetDlgItemUser,
-    kGetDlgString,
-    kGetDlgStringUTF16,
-    kSetDlgString,
-    kSetDlgStringUTF16,
-    kGetCurrentWindow,
-    kGetCurERegions,
-    kSetCurERegion,
-    kRedrawMusic,
-    kScrollTo,
-    kSlotToInst,
-    kFontNameToNum,
-    kFontNumToName,
-    kGetCurrentEnigmaDocument,
-    kGetFinalePath,
-    kGetCurrentPartID,
-    kSetCurrentPartID,
-    kStartFinaleEdit,
-    kStartFinaleEditUTF16,
-    kEndFinaleEdit,
-    kCancelFinaleEdit,
-    kFnCount
-};
+#define ARDO_HOST_FUNCTION_NAME(fn, name) name,
+const char* const kNames[] = {ARDO_HOST_FUNCTIONS(ARDO_HOST_FUNCTION_NAME)};
+#undef ARDO_HOST_FUNCTION_NAME
 
-const char* const kNames[kFnCount] = {
-    "FX_LoadEData",
-    "FX_SaveEData",
-    "FX_CreateEData",
-    "FX_DeleteEData",
-    "FX_NextEData",
-    "FX_Dialog",
-    "FX_EndDialog",
-    "FX_EnableDlgItem",
-    "FX_GetDlgItemVal",
-    "FX_SetDlgItemVal",
-    "FX_GetDlgItemUser",
-    "FX_SetDlgItemUser",
-    "FX_GetDlgString",
-    "FX_GetDlgString_UTF16",
-    "FX_SetDlgString",
-    "FX_SetDlgString_UTF16",
-    "FX_GetCurrentWindow",
-    "FX_GetCurERegions",
-    "FX_SetCurERegion",
-    "FX_RedrawMusic",
-    "FX_ScrollTo",
-    "FX_SlotToInst",
-    "FX_FontNameToNum",
-    "FX_FontNumToName",
-    "FX_GetCurrentEnigmaDocument",
-    "FX_GetFinalePath",
-    "FX_GetCurrentPartID",
-    "FX_SetCurrentPartID",
-    "FX_StartFinaleEdit",
-    "FX_StartFinaleEdit_UTF16",
-    "FX_EndFinaleEdit",
-    "FX_CancelFinaleEdit",
-};
+constexpr int kFnCount = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
 
 // The host functions' own signatures: every argument 32 bits wide on the 32-bit host, the
 // last one the interface or record version; a 16-bit result where the host answers one.
@@ -132,16 +67,19 @@ HMODULE HostModule() {
     return b.module;
 }
 
+bool Listed(Fn fn) { return static_cast<int>(fn) >= 0 && static_cast<int>(fn) < kFnCount; }
+
 template <typename T>
 T Find(Fn fn) {
     Bridge& b = State();
-    if (!b.looked[fn]) {
-        b.looked[fn] = true;
+    const int i = static_cast<int>(fn);
+    if (!b.looked[i]) {
+        b.looked[i] = true;
         HMODULE module = HostModule();
-        b.procs[fn] = module != nullptr ? GetProcAddress(module, kNames[fn]) : nullptr;
+        b.procs[i] = module != nullptr ? GetProcAddress(module, kNames[i]) : nullptr;
     }
     // Through void(*)(), the one function type that stands for any other.
-    return reinterpret_cast<T>(reinterpret_cast<void (*)()>(b.procs[fn]));
+    return reinterpret_cast<T>(reinterpret_cast<void (*)()>(b.procs[i]));
 }
 
 // A read whose answer is the function's refusal is noted: what the task would build on it
@@ -154,161 +92,159 @@ int32_t Refusable(int32_t answer, int32_t refusal) {
 }  // namespace
 
 int32_t FX_LoadEData(uint32_t tag, int16_t* key, void* buffer, uint32_t* size, uint32_t version) {
-    auto f = Find<RecordIO>(kLoadEData);
+    auto f = Find<RecordIO>(Fn::kLoadEData);
     return f ? f(tag, key, buffer, size, version) : 0;
 }
 
-bool HasLoadEData() { return Find<RecordIO>(kLoadEData) != nullptr; }
-
 int32_t FX_SaveEData(uint32_t tag, int16_t* key, const void* buffer, uint32_t size, uint32_t version) {
-    auto f = Find<RecordOut>(kSaveEData);
+    auto f = Find<RecordOut>(Fn::kSaveEData);
     return f ? f(tag, key, buffer, size, version) : 0;
 }
 
 int32_t FX_CreateEData(uint32_t tag, int16_t* key, const void* buffer, uint32_t size, uint32_t version) {
-    auto f = Find<RecordOut>(kCreateEData);
+    auto f = Find<RecordOut>(Fn::kCreateEData);
     return f ? f(tag, key, buffer, size, version) : 0;
 }
 
 int32_t FX_DeleteEData(uint32_t tag, int16_t* key, uint32_t version) {
-    auto f = Find<RecordDelete>(kDeleteEData);
+    auto f = Find<RecordDelete>(Fn::kDeleteEData);
     return f ? f(tag, key, version) : 0;
 }
 
 int32_t FX_NextEData(uint32_t tag, int16_t* key, void* buffer, uint32_t* size, uint32_t version) {
-    auto f = Find<RecordIO>(kNextEData);
+    auto f = Find<RecordIO>(Fn::kNextEData);
     return f ? f(tag, key, buffer, size, version) : 0;
 }
 
 int32_t FX_Dialog(int32_t resourceId, DialogCallbackProc callback, HWND parent, void* userData) {
-    auto f = Find<DialogFn>(kDialog);
+    auto f = Find<DialogFn>(Fn::kDialog);
     return f ? f(resourceId, callback, parent, 0, userData, kInterfaceVersion) : 0;
 }
 
 int32_t FX_EndDialog(HWND window) {
-    auto f = Find<WindowFn>(kEndDialog);
+    auto f = Find<WindowFn>(Fn::kEndDialog);
     return f ? f(window, kInterfaceVersion) : 0;
 }
 
 int32_t FX_EnableDlgItem(HWND window, int32_t itemId, int32_t enable) {
-    auto f = Find<WindowItemFlagFn>(kEnableDlgItem);
+    auto f = Find<WindowItemFlagFn>(Fn::kEnableDlgItem);
     return f ? f(window, itemId, enable, kInterfaceVersion) : 0;
 }
 
 int32_t FX_GetDlgItemVal(HWND window, int32_t itemId, int32_t kind) {
-    auto f = Find<WindowItemFlagFn>(kGetDlgItemVal);
+    auto f = Find<WindowItemFlagFn>(Fn::kGetDlgItemVal);
     return f ? f(window, itemId, kind, kInterfaceVersion) : 0;
 }
 
 int32_t FX_SetDlgItemVal(HWND window, int32_t itemId, int32_t kind, int32_t value) {
-    auto f = Find<WindowItemKindValueFn>(kSetDlgItemVal);
+    auto f = Find<WindowItemKindValueFn>(Fn::kSetDlgItemVal);
     return f ? f(window, itemId, kind, value, kInterfaceVersion) : 0;
 }
 
 int32_t FX_GetDlgItemUser(HWND window, int32_t itemId, double* value) {
-    auto f = Find<GetUserFn>(kGetDlgItemUser);
+    auto f = Find<GetUserFn>(Fn::kGetDlgItemUser);
     return f ? f(window, itemId, 0, value, kInterfaceVersion) : 0;
 }
 
 int32_t FX_SetDlgItemUser(HWND window, int32_t itemId, double value) {
-    auto f = Find<SetUserFn>(kSetDlgItemUser);
+    auto f = Find<SetUserFn>(Fn::kSetDlgItemUser);
     return f ? f(window, itemId, 0, value, kInterfaceVersion) : 0;
 }
 
 int32_t FX_GetDlgString(HWND window, int32_t itemId, char* buffer, int32_t length) {
-    auto f = Find<GetStringFn>(kGetDlgString);
+    auto f = Find<GetStringFn>(Fn::kGetDlgString);
     // The answer says nothing: a host may answer the text's length, 0 for an empty field.
     // What it did to the buffer tells a refusal (FCControl::GetText).
     return f ? f(window, itemId, buffer, length, kInterfaceVersion) : 0;
 }
 
 int32_t FX_GetDlgString_UTF16(HWND window, int32_t itemId, uint16_t* buffer, int32_t length) {
-    auto f = Find<GetStringWFn>(kGetDlgStringUTF16);
+    auto f = Find<GetStringWFn>(Fn::kGetDlgStringUTF16);
     return f ? f(window, itemId, buffer, length, kInterfaceVersion) : 0;
 }
 
 int32_t FX_SetDlgString(HWND window, int32_t itemId, const char* text) {
-    auto f = Find<SetStringFn>(kSetDlgString);
+    auto f = Find<SetStringFn>(Fn::kSetDlgString);
     return f ? f(window, itemId, text, kInterfaceVersion) : 0;
 }
 
 int32_t FX_SetDlgString_UTF16(HWND window, int32_t itemId, const uint16_t* text) {
-    auto f = Find<SetStringWFn>(kSetDlgStringUTF16);
+    auto f = Find<SetStringWFn>(Fn::kSetDlgStringUTF16);
     return f ? f(window, itemId, text, kInterfaceVersion) : 0;
 }
 
 HWND FX_GetCurrentWindow() {
-    auto f = Find<CurrentWindowFn>(kGetCurrentWindow);
+    auto f = Find<CurrentWindowFn>(Fn::kGetCurrentWindow);
     return f ? f(kInterfaceVersion) : nullptr;
 }
 
 int32_t FX_GetCurERegions(uint32_t* value, void* selection, void* wholeDocument) {
-    auto f = Find<GetRegionsFn>(kGetCurERegions);
+    auto f = Find<GetRegionsFn>(Fn::kGetCurERegions);
     return f ? Refusable(f(value, selection, wholeDocument, kInterfaceVersion), 0) : 0;
 }
 
 int32_t FX_SetCurERegion(const void* region) {
-    auto f = Find<RegionFn>(kSetCurERegion);
+    auto f = Find<RegionFn>(Fn::kSetCurERegion);
     // A selection the host did not take is noted like a refused read: the task that made it
     // has not done what it set out to do.
     return f ? Refusable(f(region, kInterfaceVersion), 0) : 0;
 }
 
 int32_t FX_RedrawMusic(const void* region) {
-    auto f = Find<RegionFn>(kRedrawMusic);
+    auto f = Find<RegionFn>(Fn::kRedrawMusic);
     return f ? f(region, kInterfaceVersion) : 0;
 }
 
 int32_t FX_ScrollTo(int32_t measure, int32_t staff) {
-    auto f = Find<TwoIntFn>(kScrollTo);
+    auto f = Find<TwoIntFn>(Fn::kScrollTo);
     return f ? f(measure, staff, kInterfaceVersion) : 0;
 }
 
 int32_t FX_SlotToInst(int32_t slot, int32_t reference) {
-    auto f = Find<SlotFn>(kSlotToInst);
+    auto f = Find<SlotFn>(Fn::kSlotToInst);
     // Staves are numbered from 1: no slot stands for staff 0.
     return f ? Refusable(f(slot, reference, kInterfaceVersion), 0) : 0;
 }
 
 int32_t FX_FontNameToNum(const char* name) {
-    auto f = Find<NameToNumFn>(kFontNameToNum);
+    auto f = Find<NameToNumFn>(Fn::kFontNameToNum);
     return f ? Refusable(f(name, kInterfaceVersion), -1) : -1;
 }
 
 int32_t FX_FontNumToName(int32_t number, char* buffer256) {
-    auto f = Find<NumToNameFn>(kFontNumToName);
+    auto f = Find<NumToNameFn>(Fn::kFontNumToName);
     return f ? f(number, buffer256, kInterfaceVersion) : 0;
 }
 
 int32_t FX_GetCurrentEnigmaDocument() {
-    auto f = Find<Short0Fn>(kGetCurrentEnigmaDocument);
+    auto f = Find<Short0Fn>(Fn::kGetCurrentEnigmaDocument);
     return f ? f(kInterfaceVersion) : 0;
 }
 
 int32_t FX_GetFinalePath(int32_t kind, void* buffer520) {
-    auto f = Find<PathFn>(kGetFinalePath);
+    auto f = Find<PathFn>(Fn::kGetFinalePath);
     return f ? f(kind, buffer520, kInterfaceVersion) : 0;
 }
 
 int32_t FX_GetCurrentPartID() {
-    auto f = Find<Int0Fn>(kGetCurrentPartID);
+    auto f = Find<Int0Fn>(Fn::kGetCurrentPartID);
     return f ? Refusable(f(kInterfaceVersion), -1) : -1;
 }
 
 int32_t FX_SetCurrentPartID(int32_t part) {
-    auto f = Find<Int1Fn>(kSetCurrentPartID);
+    auto f = Find<Int1Fn>(Fn::kSetCurrentPartID);
     return f ? f(part, kInterfaceVersion) : 0;
 }
 
 int32_t FX_StartFinaleEdit(const char* name) {
     State().nesting++;
-    auto f = Find<EditFn>(kStartFinaleEdit);
+    auto f = Find<EditFn>(Fn::kStartFinaleEdit);
     return f ? f(name, kInterfaceVersion) : 0;
 }
 
 int32_t FX_StartFinaleEdit_UTF16(const uint16_t* name) {
     State().nesting++;
-    auto f = Find<EditWFn>(kStartFinaleEditUTF16);
+    auto f = Find<EditWFn>(Fn::kStartFinaleEditUTF16);
     return f ? f(name, kInterfaceVersion) : 0;
 }
 
@@ -316,12 +252,12 @@ int32_t FX_EndFinaleEdit() {
     Bridge& b = State();
     if (b.nesting <= 0) return 1;
     b.nesting--;
-    auto f = Find<Int0Fn>(kEndFinaleEdit);
+    auto f = Find<Int0Fn>(Fn::kEndFinaleEdit);
     return f ? f(kInterfaceVersion) : 0;
 }
 
 int32_t CancelAfterRefusedEnd() {
-    auto f = Find<Int0Fn>(kCancelFinaleEdit);
+    auto f = Find<Int0Fn>(Fn::kCancelFinaleEdit);
     return f ? f(kInterfaceVersion) : 0;
 }
 
@@ -329,7 +265,7 @@ int32_t FX_CancelFinaleEdit() {
     Bridge& b = State();
     if (b.nesting <= 0) return 0;
     b.nesting--;
-    auto f = Find<Int0Fn>(kCancelFinaleEdit);
+    auto f = Find<Int0Fn>(Fn::kCancelFinaleEdit);
     return f ? f(kInterfaceVersion) : 0;
 }
 
@@ -339,14 +275,14 @@ void ForgetEditBlock() {
     if (State().nesting > 0) State().nesting--;
 }
 
+const char* NameOf(Fn fn) { return Listed(fn) ? kNames[static_cast<int>(fn)] : ""; }
+
+bool Offers(Fn fn) { return Listed(fn) && Find<FARPROC>(fn) != nullptr; }
+
 bool Offers(const char* name) {
     if (name == nullptr) return false;
-    for (int fn = 0; fn < kFnCount; ++fn) {
-        const char* a = kNames[fn];
-        const char* b = name;
-        while (*a != 0 && *a == *b) ++a, ++b;
-        if (*a == 0 && *b == 0) return Find<FARPROC>(static_cast<Fn>(fn)) != nullptr;
-    }
+    for (int fn = 0; fn < kFnCount; ++fn)
+        if (std::strcmp(kNames[fn], name) == 0) return Offers(static_cast<Fn>(fn));
     return false;
 }
 

@@ -24,8 +24,6 @@ int32_t FX_SaveEData(uint32_t tag, int16_t* key, const void* buffer, uint32_t si
 int32_t FX_CreateEData(uint32_t tag, int16_t* key, const void* buffer, uint32_t size, uint32_t version);
 int32_t FX_DeleteEData(uint32_t tag, int16_t* key, uint32_t version);
 int32_t FX_NextEData(uint32_t tag, int16_t* key, void* buffer, uint32_t* size, uint32_t version);
-// True when the host offers FX_LoadEData (the record translation needs to know).
-bool HasLoadEData();
 
 // Dialogs.
 int32_t FX_Dialog(int32_t resourceId, DialogCallbackProc callback, HWND parent, void* userData);
@@ -72,8 +70,53 @@ int32_t EditNesting();
 // block to end or cancel.
 void ForgetEditBlock();
 
-// Whether the host offers the function of that name ("FX_SlotToInst"); false for a name
-// that is none of the functions above.
+// Every function above, once: its enumerator and the name the host exports it by. The
+// enumeration, the names the bridge looks up and the answers of Offers are all made from
+// this list, so a new function is one line here and its wrapper.
+#define ARDO_HOST_FUNCTIONS(X)                                  \
+    X(kLoadEData, "FX_LoadEData")                               \
+    X(kSaveEData, "FX_SaveEData")                               \
+    X(kCreateEData, "FX_CreateEData")                           \
+    X(kDeleteEData, "FX_DeleteEData")                           \
+    X(kNextEData, "FX_NextEData")                               \
+    X(kDialog, "FX_Dialog")                                     \
+    X(kEndDialog, "FX_EndDialog")                               \
+    X(kEnableDlgItem, "FX_EnableDlgItem")                       \
+    X(kGetDlgItemVal, "FX_GetDlgItemVal")                       \
+    X(kSetDlgItemVal, "FX_SetDlgItemVal")                       \
+    X(kGetDlgItemUser, "FX_GetDlgItemUser")                     \
+    X(kSetDlgItemUser, "FX_SetDlgItemUser")                     \
+    X(kGetDlgString, "FX_GetDlgString")                         \
+    X(kGetDlgStringUTF16, "FX_GetDlgString_UTF16")              \
+    X(kSetDlgString, "FX_SetDlgString")                         \
+    X(kSetDlgStringUTF16, "FX_SetDlgString_UTF16")              \
+    X(kGetCurrentWindow, "FX_GetCurrentWindow")                 \
+    X(kGetCurERegions, "FX_GetCurERegions")                     \
+    X(kSetCurERegion, "FX_SetCurERegion")                       \
+    X(kRedrawMusic, "FX_RedrawMusic")                           \
+    X(kScrollTo, "FX_ScrollTo")                                 \
+    X(kSlotToInst, "FX_SlotToInst")                             \
+    X(kFontNameToNum, "FX_FontNameToNum")                       \
+    X(kFontNumToName, "FX_FontNumToName")                       \
+    X(kGetCurrentEnigmaDocument, "FX_GetCurrentEnigmaDocument") \
+    X(kGetFinalePath, "FX_GetFinalePath")                       \
+    X(kGetCurrentPartID, "FX_GetCurrentPartID")                 \
+    X(kSetCurrentPartID, "FX_SetCurrentPartID")                 \
+    X(kStartFinaleEdit, "FX_StartFinaleEdit")                   \
+    X(kStartFinaleEditUTF16, "FX_StartFinaleEdit_UTF16")        \
+    X(kEndFinaleEdit, "FX_EndFinaleEdit")                       \
+    X(kCancelFinaleEdit, "FX_CancelFinaleEdit")
+
+#define ARDO_HOST_FUNCTION_ENUMERATOR(fn, name) fn,
+enum class Fn { ARDO_HOST_FUNCTIONS(ARDO_HOST_FUNCTION_ENUMERATOR) };
+#undef ARDO_HOST_FUNCTION_ENUMERATOR
+
+// The name the host exports the function by ("FX_SlotToInst"); "" for a value that is none
+// of the list's.
+const char* NameOf(Fn fn);
+// Whether the host offers the function: looked up once, as for a call.
+bool Offers(Fn fn);
+// The same by name; false for a name that is none of the functions above.
 bool Offers(const char* name);
 
 // What one run learns of its reads: a task's run (and the reading of its controls) opens a

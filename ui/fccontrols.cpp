@@ -70,7 +70,7 @@ bool FCControl::ReadText(FCString* text) {
     if (text == nullptr) return false;
     if (HostVersionFrom(host_version::kUtf16Strings)) {
         // Without the function there is nothing to read: the text is empty, as it always was.
-        if (!host::Offers("FX_GetDlgString_UTF16")) {
+        if (!host::Offers(host::Fn::kGetDlgStringUTF16)) {
             text->Clear();
             return false;
         }
@@ -92,7 +92,7 @@ bool FCControl::ReadText(FCString* text) {
             text->SetLength(length - 1);
         return true;
     }
-    if (!host::Offers("FX_GetDlgString")) {
+    if (!host::Offers(host::Fn::kGetDlgString)) {
         text->Clear();
         return false;
     }

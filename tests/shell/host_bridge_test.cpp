@@ -6,6 +6,10 @@
 #include <ardo_platform.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
+#include <string>
+
 namespace {
 
 TEST(HostBridge, MissingFunctionsAreNotCalledAndAnswerTheirDefaults) {
@@ -80,6 +84,40 @@ TEST(HostBridge, EditNestingGuardsEndAndCancel) {
     host::FX_CancelFinaleEdit();
     EXPECT_EQ(host::EditNesting(), 0) << "never below zero";
     EXPECT_EQ(session.CallsTo("FX_CancelFinaleEdit"), 1);
+}
+
+// The functions as the bridge lists them, from the same list that makes its enumeration.
+#define ARDO_HOST_FUNCTION_ENTRY(fn, name) host::Fn::fn,
+const host::Fn kEveryFunction[] = {ARDO_HOST_FUNCTIONS(ARDO_HOST_FUNCTION_ENTRY)};
+#undef ARDO_HOST_FUNCTION_ENTRY
+
+// Each function is looked up under the name the host exports it by, one name to a function,
+// and asking whether the host offers it finds the same function a call would, by either of
+// its two handles, without calling it.
+TEST(HostBridge, EachFunctionIsOfferedUnderTheNameTheHostExportsItBy) {
+    std::set<std::string> names;
+    for (host::Fn fn : kEveryFunction) {
+        const std::string name = host::NameOf(fn);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(mnhost::OfferedFunctionNames().count(name), 1u);
+        EXPECT_TRUE(names.insert(name).second) << "two functions under one name";
+        const host::Fn other = fn == kEveryFunction[0] ? kEveryFunction[1] : kEveryFunction[0];
+        host::ResetHostBridge();
+        mnhost::Session session;
+        session.without = {name};
+        session.Offer();
+        EXPECT_FALSE(host::Offers(fn));
+        EXPECT_FALSE(host::Offers(name.c_str()));
+        EXPECT_TRUE(host::Offers(other));
+        EXPECT_TRUE(host::Offers(host::NameOf(other)));
+        EXPECT_EQ(session.TotalCalls(), 0);
+    }
+    const host::Fn none = static_cast<host::Fn>(static_cast<int>(std::size(kEveryFunction)));
+    EXPECT_STREQ(host::NameOf(none), "");
+    EXPECT_FALSE(host::Offers(none));
+    EXPECT_FALSE(host::Offers("FX_NoSuchFunction"));
+    EXPECT_FALSE(host::Offers(static_cast<const char*>(nullptr)));
+    host::ResetHostBridge();
 }
 
 }  // namespace
