@@ -208,8 +208,8 @@ bool FCRegionsBlockHandler::CreateDefaultRegion(FCMusicRegion* selection, const 
     LoadDefaultFont(&font);
     // Without the document's own font for numbers the default one goes in by its name, and
     // only the host can give its number: a number it could not give is no font at all.
-    if (font.NeedsNumberLookUp() && !host::Offers("FX_FontNameToNum")) {
-        NoteMissingHostFunction("FX_FontNameToNum");
+    if (font.NeedsNumberLookUp() && !host::Offers(host::Fn::kFontNameToNum)) {
+        NoteMissingHostFunction(host::NameOf(host::Fn::kFontNameToNum));
         return false;
     }
 

@@ -12,10 +12,10 @@ uint32_t NeedsOf(int32_t taskId) {
     return task == nullptr ? 0 : task->needs;
 }
 
-void Require(const char* name, FCString* missing, bool* any) {
-    if (host::Offers(name)) return;
+void Require(host::Fn fn, FCString* missing, bool* any) {
+    if (host::Offers(fn)) return;
     if (*any) missing->AppendCString(", ");
-    missing->AppendCString(name);
+    missing->AppendCString(host::NameOf(fn));
     *any = true;
 }
 
@@ -25,22 +25,23 @@ bool TaskWritesScore(int32_t taskId) { return (NeedsOf(taskId) & kNeedUndo) != 0
 
 bool MissingHostFunctions(int32_t taskId, FCString* missing) {
     const uint32_t needs = NeedsOf(taskId);
+    using F = host::Fn;
     const bool wide = HostVersionFrom(host_version::kUtf16Strings);
     bool any = false;
-    if (needs & kNeedSelection) Require("FX_GetCurERegions", missing, &any);
-    if (needs & kNeedLoad) Require("FX_LoadEData", missing, &any);
-    if (needs & kNeedNext) Require("FX_NextEData", missing, &any);
-    if (needs & kNeedSlots) Require("FX_SlotToInst", missing, &any);
-    if (needs & kNeedValues) Require("FX_GetDlgItemVal", missing, &any);
-    if (needs & kNeedTexts) Require(wide ? "FX_GetDlgString_UTF16" : "FX_GetDlgString", missing, &any);
-    if (needs & kNeedSave) Require("FX_SaveEData", missing, &any);
-    if (needs & kNeedCreate) Require("FX_CreateEData", missing, &any);
-    if (needs & kNeedDelete) Require("FX_DeleteEData", missing, &any);
-    if (needs & kNeedSelect) Require("FX_SetCurERegion", missing, &any);
+    if (needs & kNeedSelection) Require(F::kGetCurERegions, missing, &any);
+    if (needs & kNeedLoad) Require(F::kLoadEData, missing, &any);
+    if (needs & kNeedNext) Require(F::kNextEData, missing, &any);
+    if (needs & kNeedSlots) Require(F::kSlotToInst, missing, &any);
+    if (needs & kNeedValues) Require(F::kGetDlgItemVal, missing, &any);
+    if (needs & kNeedTexts) Require(wide ? F::kGetDlgStringUTF16 : F::kGetDlgString, missing, &any);
+    if (needs & kNeedSave) Require(F::kSaveEData, missing, &any);
+    if (needs & kNeedCreate) Require(F::kCreateEData, missing, &any);
+    if (needs & kNeedDelete) Require(F::kDeleteEData, missing, &any);
+    if (needs & kNeedSelect) Require(F::kSetCurERegion, missing, &any);
     if (needs & kNeedUndo) {
-        Require(wide ? "FX_StartFinaleEdit_UTF16" : "FX_StartFinaleEdit", missing, &any);
-        Require("FX_EndFinaleEdit", missing, &any);
-        Require("FX_CancelFinaleEdit", missing, &any);
+        Require(wide ? F::kStartFinaleEditUTF16 : F::kStartFinaleEdit, missing, &any);
+        Require(F::kEndFinaleEdit, missing, &any);
+        Require(F::kCancelFinaleEdit, missing, &any);
     }
     return any;
 }
