@@ -234,7 +234,7 @@ FCControl* FCResourceWindow::FindControl(int id) const {
 }
 
 FCCtrlLine* FCResourceWindow::AddLine() {
-    FCCtrlLine* line = new FCCtrlLine(116);
+    FCCtrlLine* line = new FCCtrlLine(kLineItem);
     AddControl(line);
     return line;
 }

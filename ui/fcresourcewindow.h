@@ -74,7 +74,8 @@ public:
     FCControl* GetControlAt(int32_t index) const;
     // The first control with that 16-bit item id, or null.
     FCControl* FindControl(int id) const;
-    // The separator line of item 116.
+    // The separator line, item kLineItem.
+    static constexpr int kLineItem = 116;
     FCCtrlLine* AddLine();
 
     void SyncEnableWithHost();
