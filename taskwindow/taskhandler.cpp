@@ -18,6 +18,16 @@ namespace {
 
 const TaskDescription* Described(int32_t taskId) { return FindTask(taskId); }
 
+// Each control the task describes that the window has, with the task's description of it.
+template <typename Visit>
+void ForEachDescribedControl(int32_t taskId, const FCTaskControls& controls, Visit visit) {
+    const TaskDescription* task = Described(taskId);
+    for (int32_t i = 0; task != nullptr && i < task->controlCount; ++i) {
+        const TaskControl& c = task->controls[i];
+        if (FCControl* control = controls.At(c.slot)) visit(c, control);
+    }
+}
+
 }  // namespace
 
 bool FCMeasureNumberTaskBlockHandler::Execute() {
@@ -38,13 +48,8 @@ void FCMeasureNumberTaskBlockHandler::DescribeControls(FCTaskControlInfos* place
 }
 
 void FCMeasureNumberTaskBlockHandler::ShowValues() {
-    const TaskDescription* task = Described(taskId_);
-    if (task == nullptr) return;
     TaskSettings& s = GetTaskSettings();
-    for (int32_t i = 0; i < task->controlCount; ++i) {
-        const TaskControl& c = task->controls[i];
-        FCControl* control = controls_.At(c.slot);
-        if (control == nullptr) continue;
+    ForEachDescribedControl(taskId_, controls_, [&s](const TaskControl& c, FCControl* control) {
         switch (c.kind) {
         case TaskControlKind::kLabel: {
             FCString text;
@@ -67,19 +72,14 @@ void FCMeasureNumberTaskBlockHandler::ShowValues() {
                 FillPopupList(popup, c.list->count, c.list, s.*c.number);
             break;
         }
-    }
+    });
 }
 
 void FCMeasureNumberTaskBlockHandler::ControlChanged() {}
 
 void FCMeasureNumberTaskBlockHandler::ReadValues() {
-    const TaskDescription* task = Described(taskId_);
-    if (task == nullptr) return;
     TaskSettings& s = GetTaskSettings();
-    for (int32_t i = 0; i < task->controlCount; ++i) {
-        const TaskControl& c = task->controls[i];
-        FCControl* control = controls_.At(c.slot);
-        if (control == nullptr) continue;
+    ForEachDescribedControl(taskId_, controls_, [&s](const TaskControl& c, FCControl* control) {
         switch (c.kind) {
         case TaskControlKind::kLabel:
             break;
@@ -94,7 +94,7 @@ void FCMeasureNumberTaskBlockHandler::ReadValues() {
             if (auto* popup = dynamic_cast<FCCtrlPopup*>(control)) s.*c.number = ReadPopupValue(popup, c.list);
             break;
         }
-    }
+    });
 }
 
 bool FCMeasureNumberTaskBlockHandler::CanExecute() { return true; }
