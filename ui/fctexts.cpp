@@ -9,133 +9,6 @@
 #include <string>
 #include <vector>
 
-const int32_t kAllTexts[] = {
-    kTextMenuDescription,
-    kTextGroupName + 0,
-    kTextGroupName + 1,
-    kTextGroupName + 2,
-    kTextGroupName + 3,
-    kTextGroupName + 4,
-    kTextGroupDescription + 0,
-    kTextGroupDescription + 1,
-    kTextGroupDescription + 2,
-    kTextGroupDescription + 3,
-    kTextGroupDescription + 4,
-    kTextTaskName + 0,
-    kTextTaskName + 1,
-    kTextTaskName + 2,
-    kTextTaskName + 3,
-    kTextTaskName + 4,
-    kTextTaskName + 5,
-    kTextTaskName + 6,
-    kTextTaskName + 7,
-    kTextTaskName + 8,
-    kTextTaskName + 9,
-    kTextTaskName + 10,
-    kTextTaskName + 11,
-    kTextTaskName + 12,
-    kTextTaskName + 13,
-    kTextTaskName + 14,
-    kTextTaskName + 15,
-    kTextTaskName + 16,
-    kTextTaskName + 17,
-    kTextTaskName + 18,
-    kTextTaskName + 19,
-    kTextTaskName + 20,
-    kTextTaskName + 21,
-    kTextTaskName + 22,
-    kTextTaskName + 23,
-    kTextTaskDescription + 0,
-    kTextTaskDescription + 1,
-    kTextTaskDescription + 2,
-    kTextTaskDescription + 3,
-    kTextTaskDescription + 4,
-    kTextTaskDescription + 5,
-    kTextTaskDescription + 6,
-    kTextTaskDescription + 7,
-    kTextTaskDescription + 8,
-    kTextTaskDescription + 9,
-    kTextTaskDescription + 10,
-    kTextTaskDescription + 11,
-    kTextTaskDescription + 12,
-    kTextTaskDescription + 13,
-    kTextTaskDescription + 14,
-    kTextTaskDescription + 15,
-    kTextTaskDescription + 16,
-    kTextTaskDescription + 17,
-    kTextTaskDescription + 18,
-    kTextTaskDescription + 19,
-    kTextTaskDescription + 20,
-    kTextTaskDescription + 21,
-    kTextTaskDescription + 22,
-    kTextTaskDescription + 23,
-    kTextScopeScoreAndParts,
-    kTextScopeScore,
-    kTextScopeParts,
-    kTextNo,
-    kTextYes,
-    kTextDontAffect,
-    kTextNumberingStyle + 0,
-    kTextNumberingStyle + 1,
-    kTextNumberingStyle + 2,
-    kTextNumberingStyle + 3,
-    kTextNumberingStyle + 4,
-    kTextLabelTasks,
-    kTextButtonApply,
-    kTextButtonClose,
-    kTextLabelStyle,
-    kTextLabelPrefix,
-    kTextLabelSuffix,
-    kTextLabelScope,
-    kTextLabelFontSize,
-    kTextLabelRelativeFontSize,
-    kTextLabelPercent,
-    kTextLabelBold,
-    kTextLabelItalic,
-    kTextLabelStartNumber,
-    kTextLabelNumberingOffset,
-    kTextLabelLocationOffset,
-    kTextErrorCaption,
-    kTextInformationCaption,
-    kTextNoSelection,
-    kTextNoSelectionCaption,
-    kTextNoRegionsCaption,
-    kTextReportCaption,
-    kTextNoHoles,
-    kTextNoOverlaps,
-    kTextSelectionHasNoRegions,
-    kTextDocumentHasNoRegions,
-    kTextNoHolesCaption,
-    kTextTooFewRegions,
-    kTextTooFewRegionsCaption,
-    kTextNoOverlapsCaption,
-    kTextFullyContains,
-    kTextPartiallyCovers,
-    kTextAlsoPartiallyCovers,
-    kTextCoverHolesCaption,
-    kTextHolesCovered,
-    kTextNoHolesInSelection,
-    kTextNoHolesCovered,
-    kTextHolesNotCovered,
-    kTextHostLacksCaption,
-    kTextHostLacks,
-    kTextScoreNotChangedCaption,
-    kTextBlockNotOpened,
-    kTextBlockNotKept,
-    kTextNotANumberCaption,
-    kTextNotANumber,
-    kTextSettingsUnreadable,
-    kTextSettingsUnreadableOnSave,
-    kTextSettingsUnreadableCaption,
-    kTextSettingsNotSavedCaption,
-    kTextSettingsTooLarge,
-    kTextSettingsReadOnly,
-    kTextSettingsFolderRefused,
-    kTextSettingsChanged,
-    kTextSettingsNotWritten,
-};
-const int32_t kAllTextCount = static_cast<int32_t>(sizeof(kAllTexts) / sizeof(kAllTexts[0]));
-
 namespace {
 
 int32_t gLanguage = kLanguageEnglish;
@@ -147,6 +20,17 @@ HINSTANCE OwnModule() {
         GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                            reinterpret_cast<LPCWSTR>(&OwnModule), &module);
     return module;
+}
+
+// The text's units in the language's table, left where the module keeps them, and their count;
+// 0 for a text the table lacks.
+int TableText(int32_t language, int32_t text, const WCHAR** units) {
+    *units = nullptr;
+    if (language < 0 || language >= kLanguageCount || text < 0 || text >= kTextTableStride) return 0;
+    const UINT id = static_cast<UINT>(kTextTableBase + kTextTableStride * language + text);
+    // Room 0 hands out the resource's own text and its length, however long it is.
+    const int length = LoadStringW(OwnModule(), id, reinterpret_cast<LPWSTR>(units), 0);
+    return length > 0 && *units != nullptr ? length : 0;
 }
 
 }  // namespace
@@ -181,16 +65,15 @@ int32_t LanguageOfName(const char* name) {
 }
 
 bool LanguageFitsCodePage(int32_t language) {
-    for (int32_t i = 0; i < kAllTextCount; ++i) {
+    return ForEachTextOf(language, [language](int32_t number) {
         FCString text;
-        if (!LoadTextIn(language, kAllTexts[i], &text)) return false;
-        if (text.GetLength() == 0) continue;
+        if (!LoadTextIn(language, number, &text)) return false;
+        if (text.GetLength() == 0) return true;
         BOOL usedDefault = FALSE;
         const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, reinterpret_cast<LPCWSTR>(text.GetBuffer()),
                                           static_cast<int>(text.GetLength()), nullptr, 0, nullptr, &usedDefault);
-        if (n <= 0 || usedDefault) return false;
-    }
-    return true;
+        return n > 0 && !usedDefault;
+    });
 }
 
 void ChooseTextLanguage(int32_t named) {
@@ -218,14 +101,16 @@ void SetTextLanguage(int32_t language) {
 
 int32_t GetTextLanguage() { return gLanguage; }
 
+bool TableHoldsText(int32_t language, int32_t text) {
+    const WCHAR* units = nullptr;
+    return TableText(language, text, &units) > 0;
+}
+
 bool LoadTextIn(int32_t language, int32_t text, FCString* out) {
     out->SetCString("");
-    if (language < 0 || language >= kLanguageCount || text < 0 || text >= kTextTableStride) return false;
-    const UINT id = static_cast<UINT>(kTextTableBase + kTextTableStride * language + text);
-    // Room 0 hands out the resource's own text and its length, however long it is.
     const WCHAR* units = nullptr;
-    const int length = LoadStringW(OwnModule(), id, reinterpret_cast<LPWSTR>(&units), 0);
-    if (length <= 0 || units == nullptr) return false;
+    const int length = TableText(language, text, &units);
+    if (length <= 0) return false;
     out->SetUTF16(reinterpret_cast<const uint16_t*>(units), static_cast<uint32_t>(length));
     return true;
 }

@@ -5,6 +5,7 @@
 // session is English.
 #include "framework/fcstring.h"
 #include "platform/src/resource_script.h"
+#include "taskwindow/catalogue.h"
 #include "tests/support/mnhost_session.h"
 #include "ui/fctexts.h"
 
@@ -16,6 +17,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,26 +96,65 @@ TEST(StringTables, TheShapeOfATextTellsWhatATranslationLost) {
     }
 }
 
+// The rows of a range of texts, as the catalogue counts them.
+int32_t RowsOf(int32_t first) {
+    switch (first) {
+    case kTextGroupName:
+    case kTextGroupDescription:
+        return kTaskGroupCount;
+    case kTextTaskName:
+    case kTextTaskDescription:
+        return kTaskCount;
+    case kTextNumberingStyle:
+        return kNumberingStyleList.count;
+    default:
+        return 0;
+    }
+}
+
+// Every text a table must hold, in the order of ui/fctexts.h, with each range's rows counted
+// by the catalogue.
+std::vector<int32_t> ListedTexts() {
+    std::vector<int32_t> texts;
+    for (const TextNumber& entry : kTextNumbers) {
+        if (!entry.range) {
+            texts.push_back(entry.number);
+            continue;
+        }
+        EXPECT_GT(RowsOf(entry.number), 0) << "the catalogue counts no rows of the range at " << entry.number;
+        for (int32_t row = 0; row < RowsOf(entry.number); ++row) texts.push_back(entry.number + row);
+    }
+    return texts;
+}
+
 TEST(StringTables, EveryLanguageHoldsEveryTextAndNothingElse) {
     std::ifstream in(std::string(ARDO_SOURCE_DIR) + "/resources/ardomeasurenumbers.rc", std::ios::binary);
     const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::map<int, std::u16string> strings;
     std::string error;
     ASSERT_TRUE(ardo::ParseStringTables(script, &strings, &error)) << error;
+    const std::vector<int32_t> listed = ListedTexts();
     std::set<int> expected;
-    for (int32_t language = 0; language < kLanguageCount; ++language)
-        for (int32_t i = 0; i < kAllTextCount; ++i)
-            expected.insert(kTextTableBase + kTextTableStride * language + kAllTexts[i]);
+    for (int32_t language = 0; language < kLanguageCount; ++language) {
+        for (int32_t text : listed) expected.insert(kTextTableBase + kTextTableStride * language + text);
+        // The code page check, which cannot count the rows, must come upon the same texts.
+        std::vector<int32_t> checked;
+        ForEachTextOf(language, [&checked](int32_t text) {
+            checked.push_back(text);
+            return true;
+        });
+        EXPECT_EQ(checked, listed) << "language " << language;
+    }
     for (const auto& [id, text] : strings) EXPECT_TRUE(expected.count(id)) << "string " << id << " is no text";
     for (int id : expected) EXPECT_TRUE(strings.count(id)) << "string " << id << " is missing";
 
-    for (int32_t i = 0; i < kAllTextCount; ++i) {
+    for (int32_t number : listed) {
         FCString english;
-        ASSERT_TRUE(LoadTextIn(kLanguageEnglish, kAllTexts[i], &english)) << kAllTexts[i];
+        ASSERT_TRUE(LoadTextIn(kLanguageEnglish, number, &english)) << number;
         for (int32_t language = 1; language < kLanguageCount; ++language) {
-            SCOPED_TRACE("language " + std::to_string(language) + ", text " + std::to_string(kAllTexts[i]));
+            SCOPED_TRACE("language " + std::to_string(language) + ", text " + std::to_string(number));
             FCString text;
-            ASSERT_TRUE(LoadTextIn(language, kAllTexts[i], &text));
+            ASSERT_TRUE(LoadTextIn(language, number, &text));
             EXPECT_GT(text.GetLength(), 0u);
             const Shape expected = ShapeOf(Units(english)), shape = ShapeOf(Units(text));
             EXPECT_TRUE(shape == expected)
