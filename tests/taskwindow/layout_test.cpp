@@ -1,6 +1,7 @@
 // Each task's controls in the open window: which items show, their texts and popup entries,
 // and where they stand inside the task area that the invisible marker item spans.
 #include "tasks/taskdescriptions.h"
+#include "framework/fcstring.h"
 #include "taskwindow/catalogue.h"
 #include "tests/taskwindow/window_fixture.h"
 
@@ -341,22 +342,27 @@ TEST(TaskControls, EveryTaskOfTheTreeHasItsLayoutOrShowsItsDescribedControls) {
     ASSERT_TRUE(s.Open()) << s.error;
     std::set<std::string> known(std::begin(kTasksWithoutControls), std::end(kTasksWithoutControls));
     for (const TaskLayout& layout : Layouts()) known.insert(layout.task);
-    std::vector<std::pair<std::string, int>> others;
+    std::vector<std::string> others;
     int tasks = 0;
     for (const auto& e : s.User().TreeItems()) {
         if (e.depth == 0) continue;
         ++tasks;
-        if (!known.count(e.text)) others.emplace_back(e.text, static_cast<int>(e.param));
+        if (!known.count(e.text)) others.push_back(e.text);
     }
     EXPECT_EQ(tasks, kTaskCount);
-    for (const auto& other : others) {
-        SCOPED_TRACE(other.first);
-        const TaskDescription* task = FindTask(other.second);
+    for (const std::string& other : others) {
+        SCOPED_TRACE(other);
+        // The window's English name is the task's text at its row.
+        const TaskDescription* task = nullptr;
+        for (int32_t row = 0; row < kTaskCount && task == nullptr; ++row) {
+            FCString name;
+            if (LoadTaskName(kTasks[row].id, &name) && other == name.GetCString()) task = &kTasks[row];
+        }
         ASSERT_NE(task, nullptr);
         std::set<int> described;
         for (int32_t i = 0; i < task->controlCount; ++i) described.insert(TaskControlItem(task->controls[i].slot));
         ASSERT_TRUE(s.Select("Font Style"));
-        ASSERT_TRUE(s.Select(other.first.c_str()));
+        ASSERT_TRUE(s.Select(other.c_str()));
         const std::vector<int> shown = s.ShownTaskControls();
         EXPECT_EQ(std::set<int>(shown.begin(), shown.end()), described);
     }
