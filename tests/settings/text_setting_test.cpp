@@ -47,8 +47,7 @@ std::vector<std::string> Lines(const FCSettingsPairs& pairs) {
 }
 
 std::u16string Units(const FCString& text) {
-    const uint16_t* units = text.GetBuffer();
-    return units == nullptr ? std::u16string() : std::u16string(units, units + text.GetLength());
+    return std::u16string(reinterpret_cast<const char16_t*>(TextUnits(&text)), text.GetLength());
 }
 
 void SetUnits(FCString* text, const std::u16string& units) {
