@@ -30,43 +30,43 @@ using Appearance = FCAppearanceBlockHandler;
 using Diagnostics = FCDiagnosticsBlockHandler;
 using S = TaskSlot;
 
-const TaskControl kCreateControls[] = {
+constexpr TaskControl kCreateControls[] = {
     TaskLabel(S::kLabel1, 0, 55, 10, kTextLabelStartNumber),
     TaskNumberField(S::kField1, 55, 30, kRow, kTextLabelStartNumber, &TaskSettings::createStartNumber, kStartNumberMin,
                     kStartNumberMax),
 };
-const TaskControl kOffsetNumberingControls[] = {
+constexpr TaskControl kOffsetNumberingControls[] = {
     TaskLabel(S::kLabel1, 0, 57, 10, kTextLabelNumberingOffset),
     TaskNumberField(S::kField1, 58, 25, kRow, kTextLabelNumberingOffset, &TaskSettings::numberingOffset,
                     kNumberingOffsetMin, kNumberingOffsetMax),
 };
-const TaskControl kOffsetLocationControls[] = {
+constexpr TaskControl kOffsetLocationControls[] = {
     TaskLabel(S::kLabel1, 0, 100, 10, kTextLabelLocationOffset),
     TaskNumberField(S::kField1, 0, 25, kBelow, kTextLabelLocationOffset, &TaskSettings::locationOffset,
                     kLocationOffsetMin, kLocationOffsetMax),
 };
-const TaskControl kNumberingStyleControls[] = {
+constexpr TaskControl kNumberingStyleControls[] = {
     TaskLabel(S::kLabel1, 0, 90, 10, kTextLabelStyle),
     TaskPopup(S::kPopup1, 0, 90, kBelow, &kNumberingStyleList, &TaskSettings::numberingStyle),
 };
 // Each field under its label, as wide as the area: a text may be 24 characters long.
-const TaskControl kPrefixSuffixControls[] = {
+constexpr TaskControl kPrefixSuffixControls[] = {
     TaskLabel(S::kLabel1, 0, 100, 10, kTextLabelPrefix),
     TaskTextField(S::kField1, 0, 100, kBelow, &TaskSettings::prefix),
     TaskLabel(S::kLabel2, 0, 100, 40, kTextLabelSuffix),
     TaskTextField(S::kField2, 0, 100, kBelow, &TaskSettings::suffix),
 };
-const TaskControl kDefaultFontControls[] = {
+constexpr TaskControl kDefaultFontControls[] = {
     TaskLabel(S::kLabel1, 0, 100, 10, kTextLabelScope),
     TaskPopup(S::kPopup1, 0, 100, kBelow, &kStyleScopeList, &TaskSettings::defaultFontStyleScope),
 };
-const TaskControl kFontSizeControls[] = {
+constexpr TaskControl kFontSizeControls[] = {
     TaskLabel(S::kLabel1, 0, 62, 10, kTextLabelFontSize),
     TaskNumberField(S::kField1, 63, 25, kRow, kTextLabelFontSize, &TaskSettings::fontSize, kFontSizeMin, kFontSizeMax),
     TaskLabel(S::kLabel2, 0, 100, 40, kTextLabelScope),
     TaskPopup(S::kPopup1, 0, 100, kBelow, &kStyleScopeList, &TaskSettings::fontSizeStyleScope),
 };
-const TaskControl kRelativeFontSizeControls[] = {
+constexpr TaskControl kRelativeFontSizeControls[] = {
     TaskLabel(S::kLabel1, 0, 100, 10, kTextLabelRelativeFontSize),
     TaskNumberField(S::kField1, 0, 25, 20, kTextLabelRelativeFontSize, &TaskSettings::relativeFontSize,
                     kRelativeFontSizeMin, kRelativeFontSizeMax),
@@ -74,7 +74,7 @@ const TaskControl kRelativeFontSizeControls[] = {
     TaskLabel(S::kLabel3, 0, 100, 50, kTextLabelScope),
     TaskPopup(S::kPopup1, 0, 100, kBelow, &kStyleScopeList, &TaskSettings::relativeFontSizeStyleScope),
 };
-const TaskControl kFontStyleControls[] = {
+constexpr TaskControl kFontStyleControls[] = {
     TaskLabel(S::kLabel1, 0, 40, 10, kTextLabelBold),
     TaskPopup(S::kPopup1, 40, 60, kRow, &kYesNoList, &TaskSettings::fontStyleUseBold),
     TaskLabel(S::kLabel2, 0, 40, 30, kTextLabelItalic),
@@ -85,7 +85,7 @@ const TaskControl kFontStyleControls[] = {
 
 }  // namespace
 
-extern const TaskDescription kTasks[] = {
+extern constexpr TaskDescription kTasks[] = {
     {kTaskCreate, kGroupRegions, kNeedList | kNeedWrites | kNeedCreate | kNeedSlots | kNeedValues, kCreateControls,
      TaskControlCount(kCreateControls),
      [](FCMeasureNumberTaskBlockHandler* h, FCMusicRegion* s) {

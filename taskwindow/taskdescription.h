@@ -33,7 +33,7 @@ enum class TaskSlot : int32_t {
 };
 constexpr int32_t kTaskSlotCount = 13;
 constexpr int32_t kFirstTaskControlItem = 103;
-constexpr int32_t TaskControlItem(TaskSlot slot) { return kFirstTaskControlItem + static_cast<int32_t>(slot); }
+constexpr int32_t TaskControlItem(TaskSlot slot) noexcept { return kFirstTaskControlItem + static_cast<int32_t>(slot); }
 
 // What a control of a task shows and where its content comes from.
 enum class TaskControlKind : int32_t {
@@ -61,20 +61,20 @@ struct TaskControl {
     const PopupValueList* list;      // popups
 };
 
-constexpr TaskControl TaskLabel(TaskSlot slot, int32_t x, int32_t width, int32_t vertical, int32_t text) {
+constexpr TaskControl TaskLabel(TaskSlot slot, int32_t x, int32_t width, int32_t vertical, int32_t text) noexcept {
     return {slot, TaskControlKind::kLabel, x, width, vertical, text, nullptr, nullptr, 0, 0, nullptr};
 }
 constexpr TaskControl TaskNumberField(TaskSlot slot, int32_t x, int32_t width, int32_t vertical, int32_t label,
-                                      int32_t TaskSettings::*setting, int32_t minimum, int32_t maximum) {
+                                      int32_t TaskSettings::*setting, int32_t minimum, int32_t maximum) noexcept {
     return {slot,   TaskControlKind::kNumberField, x, width, vertical, label, setting, nullptr, minimum, maximum,
             nullptr};
 }
 constexpr TaskControl TaskTextField(TaskSlot slot, int32_t x, int32_t width, int32_t vertical,
-                                    FCString TaskSettings::*setting) {
+                                    FCString TaskSettings::*setting) noexcept {
     return {slot, TaskControlKind::kTextField, x, width, vertical, 0, nullptr, setting, 0, 0, nullptr};
 }
 constexpr TaskControl TaskPopup(TaskSlot slot, int32_t x, int32_t width, int32_t vertical, const PopupValueList* list,
-                                int32_t TaskSettings::*setting) {
+                                int32_t TaskSettings::*setting) noexcept {
     return {slot, TaskControlKind::kPopup, x, width, vertical, 0, setting, nullptr, 0, 0, list};
 }
 
@@ -111,7 +111,7 @@ struct TaskDescription {
 };
 
 template <size_t N>
-constexpr int32_t TaskControlCount(const TaskControl (&)[N]) {
+constexpr int32_t TaskControlCount(const TaskControl (&)[N]) noexcept {
     return static_cast<int32_t>(N);
 }
 

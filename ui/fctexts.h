@@ -97,7 +97,7 @@ constexpr int32_t kTextTableStride = 1000;
     TEXT(kTextSettingsChanged, 555)       /* %1 the settings file */                                   \
     TEXT(kTextSettingsNotWritten, 558)    /* %1 the settings file */
 
-#define ARDO_TEXT_NUMBER(name, number) name = number,
+#define ARDO_TEXT_NUMBER(name, number) name = (number),
 enum : int32_t { ARDO_TEXTS(ARDO_TEXT_NUMBER, ARDO_TEXT_NUMBER) };
 #undef ARDO_TEXT_NUMBER
 
