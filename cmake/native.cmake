@@ -63,6 +63,7 @@ target_link_libraries(ardo_plugin_exports PUBLIC ardo_plugin_core)
 # The host: its core as a library (mnhost and the tests use it) and the program.
 add_library(mnhost_core STATIC ${ARDO_HOST_SOURCES})
 target_include_directories(mnhost_core PUBLIC ${CMAKE_SOURCE_DIR})
+target_include_directories(mnhost_core PRIVATE ${ARDO_GENERATED_DIR})
 target_include_directories(mnhost_core SYSTEM PUBLIC ${ARDO_JSON_INCLUDE} ${ARDO_CLI11_INCLUDE})
 target_compile_options(mnhost_core PRIVATE ${ARDO_WARNINGS})
 target_link_libraries(mnhost_core PUBLIC ardowin32)

@@ -32,7 +32,7 @@ file(CREATE_LINK ${ARDO_CLI11_INCLUDE}/CLI ${ARDO_XINC}/CLI SYMBOLIC)
 file(GLOB ARDO_MNHOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/mnhost/*.cpp)
 # The development host, under the file name the plug-in's host bridge looks up.
 add_executable(mnhost ${ARDO_MNHOST_SOURCES} ${ARDO_HOST_SOURCES})
-target_include_directories(mnhost PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(mnhost PRIVATE ${CMAKE_SOURCE_DIR} ${ARDO_GENERATED_DIR})
 target_include_directories(mnhost SYSTEM PRIVATE ${ARDO_XINC})
 target_compile_options(mnhost PRIVATE ${ARDO_WARNINGS})
 # The host's FX_ functions are exported under their plain names, as the plug-in looks them up.

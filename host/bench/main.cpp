@@ -507,8 +507,7 @@ int main(int argc, char** argv) try {
     for (const DocKind& kind : kinds) {
         if (!kindName.empty() && kind.name != kindName) continue;
         std::vector<Row*> kindRows;
-        for (int id = 1001; id <= 1024; ++id) {
-            const mnhost::TaskName* task = mnhost::FindTaskById(id);
+        for (const mnhost::TaskName* task : mnhost::AllTasks()) {
             if (!only.empty() && std::string(task->name).find(only) == std::string::npos) continue;
             for (bool whole : {true, false}) rows.push_back(Row{&kind, task, whole, {}, {}, {}});
         }
@@ -757,8 +756,8 @@ int main(int argc, char** argv) try {
         file << "\n|---|";
         for (size_t i = 0; i < columns.size(); ++i) file << "---:|";
         file << "\n";
-        for (int id = 1001; id <= 1024; ++id) {
-            const char* name = mnhost::FindTaskById(id)->name;
+        for (const mnhost::TaskName* task : mnhost::AllTasks()) {
+            const char* name = task->name;
             if (!ratios.count(name)) continue;
             file << "| " << name << " |";
             for (const std::string& c : columns) {

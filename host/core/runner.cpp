@@ -509,9 +509,9 @@ bool HostRun::SelectTask(const TaskName& task) {
     int child = -1;
     if (task.id != task.group) {
         child = 0;
-        for (int id = 1001; id < task.id; ++id) {
-            const TaskName* other = FindTaskById(id);
-            if (other != nullptr && other->group == task.group) ++child;
+        for (const TaskName* other : AllTasks()) {
+            if (other->id == task.id) break;
+            if (other->group == task.group) ++child;
         }
     }
     return user_->SelectTreeNodeAt(task.group - 1, child);

@@ -11,39 +11,24 @@
 namespace mnhost {
 namespace {
 
+// Made at build time from the plug-in's own sources (cmake/tasknames.py): its enum of ids, the
+// order and groups of its task descriptions, and its English string table.
 const TaskName kNames[] = {
-    {1, "Regions", 1},
-    {2, "Manual Edits", 2},
-    {3, "Positions", 3},
-    {4, "Appearance", 4},
-    {5, "Diagnostics", 5},
-    {1001, "Create", 1},
-    {1002, "Join Adjacent", 1},
-    {1003, "Inherit Adjacent Settings", 1},
-    {1004, "Delete", 1},
-    {1005, "Cover Holes", 1},
-    {1006, "Offset Numbering", 1},
-    {1007, "Offset Location", 1},
-    {1008, "Select Previous", 1},
-    {1009, "Select Next", 1},
-    {1010, "Remove Positioning", 2},
-    {1011, "Reset Defaults", 2},
-    {1012, "Align to Top", 2},
-    {1013, "Align to Bottom", 2},
-    {1014, "Align All to Top", 3},
-    {1015, "Align All to Bottom", 3},
-    {1016, "Numbering Style", 4},
-    {1017, "Prefix/Suffix", 4},
-    {1018, "Default Font", 4},
-    {1019, "Font Size", 4},
-    {1020, "Relative Font Size", 4},
-    {1021, "Font Style", 4},
-    {1022, "Count Regions", 5},
-    {1023, "Find Hole", 5},
-    {1024, "Find Overlap", 5},
+#include "tasknames_table.inc"
 };
 
+std::vector<const TaskName*> Entries(bool groups) {
+    std::vector<const TaskName*> entries;
+    for (const TaskName& entry : kNames)
+        if ((entry.id == entry.group) == groups) entries.push_back(&entry);
+    return entries;
+}
+
 }  // namespace
+
+std::vector<const TaskName*> AllGroups() { return Entries(true); }
+
+std::vector<const TaskName*> AllTasks() { return Entries(false); }
 
 const TaskName* FindTaskById(int id) {
     for (const TaskName& entry : kNames)
@@ -103,11 +88,10 @@ std::string UnknownTaskProblem(const std::string& nameOrId) {
 void ListTaskNames(std::ostream& out) {
     out << "The plug-in's groups and tasks, with their ids (--task and a script's task step take either; "
            "names in any case):\n";
-    for (const TaskName& group : kNames) {
-        if (group.id != group.group) continue;
-        out << "\n" << group.name << " (" << group.id << ")\n";
-        for (const TaskName& task : kNames)
-            if (task.id != task.group && task.group == group.id) out << "  " << task.id << "  " << task.name << "\n";
+    for (const TaskName* group : AllGroups()) {
+        out << "\n" << group->name << " (" << group->id << ")\n";
+        for (const TaskName* task : AllTasks())
+            if (task->group == group->id) out << "  " << task->id << "  " << task->name << "\n";
     }
 }
 

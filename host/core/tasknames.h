@@ -1,5 +1,6 @@
 // The plug-in's tasks and groups as its user knows them from its window: the names shown in
-// the tree, with the ids the plug-in gives them. `mnhost run --task` takes either.
+// the tree, with the ids the plug-in gives them. `mnhost run --task` takes either. The table
+// is made from the plug-in's sources when the host is built, so it holds every task there is.
 #ifndef ARDO_HOST_TASKNAMES_H
 #define ARDO_HOST_TASKNAMES_H
 
@@ -10,11 +11,14 @@
 namespace mnhost {
 
 struct TaskName {
-    int id;  // 1 to 5 for a group, 1001 to 1024 for a task
+    int id;  // a group's id (from 1) or a task's (from 1001)
     const char* name;
     int group;  // the group a task belongs to; for a group its own id
 };
 
+// The groups, and the tasks, in the order of the plug-in's tree (a task's place is its row).
+std::vector<const TaskName*> AllGroups();
+std::vector<const TaskName*> AllTasks();
 // Finds a task or group by its name (as listed, in any case) or its decimal id.
 const TaskName* FindTaskName(const std::string& nameOrId);
 const TaskName* FindTaskById(int id);
