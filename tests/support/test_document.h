@@ -32,6 +32,13 @@ using nlohmann::json;
 
 inline bool OldestLayout(uint32_t version) { return version < 0x0F000000u; }
 
+// What every setter below does: sets its field and hands the builder back for the next one.
+template <typename Builder, typename Field, typename Value>
+Builder& Set(Builder& builder, Field& field, Value value) {
+    field = std::move(value);
+    return builder;
+}
+
 // A font as a settings block holds it: the font number, the size in points, the effects.
 struct Font {
     int font = 0, size = 0, effects = 0;
@@ -42,22 +49,10 @@ inline void to_json(json& j, const Font& f) { j = json::array({f.font, f.size, f
 // A settings block of the later layouts (the score's or the linked parts').
 class Block {
 public:
-    Block& Fonts(std::vector<Font> fonts) {
-        fonts_ = std::move(fonts);
-        return *this;
-    }
-    Block& ShowFlags(int flags) {
-        showFlags_ = flags;
-        return *this;
-    }
-    Block& Positions(std::vector<int> words) {
-        positions_ = std::move(words);
-        return *this;
-    }
-    Block& Enclosures(std::vector<std::string> hex) {
-        enclosures_ = std::move(hex);
-        return *this;
-    }
+    Block& Fonts(std::vector<Font> fonts) { return Set(*this, fonts_, std::move(fonts)); }
+    Block& ShowFlags(int flags) { return Set(*this, showFlags_, flags); }
+    Block& Positions(std::vector<int> words) { return Set(*this, positions_, std::move(words)); }
+    Block& Enclosures(std::vector<std::string> hex) { return Set(*this, enclosures_, std::move(hex)); }
 
     json Json() const {
         json j = json::object();
@@ -78,22 +73,10 @@ private:
 // The one settings block of the oldest layout.
 class OldestBlock {
 public:
-    OldestBlock& Font(testdoc::Font font) {
-        font_ = font;
-        return *this;
-    }
-    OldestBlock& Position(int word) {
-        position_ = word;
-        return *this;
-    }
-    OldestBlock& Enclosure(std::string hex) {
-        enclosure_ = std::move(hex);
-        return *this;
-    }
-    OldestBlock& StyleFlags(int flags) {
-        styleFlags_ = flags;
-        return *this;
-    }
+    OldestBlock& Font(testdoc::Font font) { return Set(*this, font_, font); }
+    OldestBlock& Position(int word) { return Set(*this, position_, word); }
+    OldestBlock& Enclosure(std::string hex) { return Set(*this, enclosure_, std::move(hex)); }
+    OldestBlock& StyleFlags(int flags) { return Set(*this, styleFlags_, flags); }
 
     // Into the region: the block as its `score`, the flags word beside it.
     void WriteInto(json& region) const {
@@ -117,48 +100,18 @@ class Region {
 public:
     Region(int first, int last) : first_(first), last_(last) {}
 
-    Region& Record(int record) {
-        record_ = record;
-        return *this;
-    }
-    Region& Id(int id) {
-        id_ = id;
-        return *this;
-    }
-    Region& StartNumber(int number) {
-        startNumber_ = number;
-        return *this;
-    }
-    Region& Style(int style) {
-        style_ = style;
-        return *this;
-    }
-    Region& Prefix(std::string text) {
-        prefix_ = std::move(text);
-        return *this;
-    }
-    Region& Suffix(std::string text) {
-        suffix_ = std::move(text);
-        return *this;
-    }
+    Region& Record(int record) { return Set(*this, record_, record); }
+    Region& Id(int id) { return Set(*this, id_, id); }
+    Region& StartNumber(int number) { return Set(*this, startNumber_, number); }
+    Region& Style(int style) { return Set(*this, style_, style); }
+    Region& Prefix(std::string text) { return Set(*this, prefix_, std::move(text)); }
+    Region& Suffix(std::string text) { return Set(*this, suffix_, std::move(text)); }
     // The later layouts' settings; the oldest has none of them.
-    Region& Score(Block block) {
-        score_ = std::move(block);
-        return *this;
-    }
-    Region& Parts(Block block) {
-        parts_ = std::move(block);
-        return *this;
-    }
-    Region& PartsFollowScore(bool follow) {
-        follow_ = follow;
-        return *this;
-    }
+    Region& Score(Block block) { return Set(*this, score_, std::move(block)); }
+    Region& Parts(Block block) { return Set(*this, parts_, std::move(block)); }
+    Region& PartsFollowScore(bool follow) { return Set(*this, follow_, follow); }
     // The oldest layout's settings; the later ones have none of them.
-    Region& Oldest(OldestBlock block) {
-        oldest_ = std::move(block);
-        return *this;
-    }
+    Region& Oldest(OldestBlock block) { return Set(*this, oldest_, std::move(block)); }
 
     json Json(uint32_t version) const {
         json j = json::object();
@@ -195,19 +148,13 @@ public:
     Separate(int staff, int measure, int region) : staff_(staff), measure_(measure), region_(region) {}
 
     // Its place within the cell; unset, the host counts them in the order given.
-    Separate& Instance(int instance) {
-        instance_ = instance;
-        return *this;
-    }
+    Separate& Instance(int instance) { return Set(*this, instance_, instance); }
     Separate& Offset(int h, int v) {
         h_ = h;
         v_ = v;
         return *this;
     }
-    Separate& Flags(int flags) {
-        flags_ = flags;
-        return *this;
-    }
+    Separate& Flags(int flags) { return Set(*this, flags_, flags); }
 
     json Json() const {
         json j = {{"staff", staff_}, {"measure", measure_}, {"region", region_}};
@@ -237,44 +184,20 @@ public:
     explicit Document(uint32_t version) : version_(version) {}
 
     // The number the host gives the document.
-    Document& Number(int document) {
-        number_ = document;
-        return *this;
-    }
-    Document& Measures(int count) {
-        measures_ = count;
-        return *this;
-    }
+    Document& Number(int document) { return Set(*this, number_, document); }
+    Document& Measures(int count) { return Set(*this, measures_, count); }
     // The measure records' flags words, by measure number; written even when empty.
-    Document& MeasureFlags(std::map<int, int> flags) {
-        measureFlags_ = std::move(flags);
-        return *this;
-    }
-    Document& Staves(std::vector<Staff> slots) {
-        staves_ = std::move(slots);
-        return *this;
-    }
-    Document& Parts(std::vector<int> ids) {
-        parts_ = std::move(ids);
-        return *this;
-    }
-    Document& CurrentPart(int id) {
-        currentPart_ = id;
-        return *this;
-    }
-    Document& Fonts(std::map<int, std::string> table) {
-        fonts_ = std::move(table);
-        return *this;
-    }
+    Document& MeasureFlags(std::map<int, int> flags) { return Set(*this, measureFlags_, std::move(flags)); }
+    Document& Staves(std::vector<Staff> slots) { return Set(*this, staves_, std::move(slots)); }
+    Document& Parts(std::vector<int> ids) { return Set(*this, parts_, std::move(ids)); }
+    Document& CurrentPart(int id) { return Set(*this, currentPart_, id); }
+    Document& Fonts(std::map<int, std::string> table) { return Set(*this, fonts_, std::move(table)); }
     // The default font of measure numbers; NoMeasureNumberFont() says it has no record.
     Document& MeasureNumberFont(Font font) {
-        measureNumberFont_ = json{{"font", font.font}, {"size", font.size}, {"effects", font.effects}};
-        return *this;
+        return Set(*this, measureNumberFont_,
+                   json{{"font", font.font}, {"size", font.size}, {"effects", font.effects}});
     }
-    Document& NoMeasureNumberFont() {
-        measureNumberFont_ = nullptr;
-        return *this;
-    }
+    Document& NoMeasureNumberFont() { return Set(*this, measureNumberFont_, json(nullptr)); }
     Document& Add(Region region) {
         regions_.push_back(std::move(region));
         return *this;
@@ -285,19 +208,12 @@ public:
         separate_->push_back(std::move(number));
         return *this;
     }
-    Document& SeparateNumbers(std::vector<Separate> numbers) {
-        separate_ = std::move(numbers);
-        return *this;
-    }
+    Document& SeparateNumbers(std::vector<Separate> numbers) { return Set(*this, separate_, std::move(numbers)); }
     // Measures and staff slots, both inclusive; NoSelection() says plainly nothing is selected.
     Document& Select(int first, int last, int firstSlot, int lastSlot) {
-        selection_ = json{{"measures", {first, last}}, {"slots", {firstSlot, lastSlot}}};
-        return *this;
+        return Set(*this, selection_, json{{"measures", {first, last}}, {"slots", {firstSlot, lastSlot}}});
     }
-    Document& NoSelection() {
-        selection_ = nullptr;
-        return *this;
-    }
+    Document& NoSelection() { return Set(*this, selection_, json(nullptr)); }
 
     json Json() const {
         json doc = {{"hostVersion", HexVersion(version_)}};
