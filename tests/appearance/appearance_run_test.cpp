@@ -4,6 +4,7 @@
 // the prefix and suffix as each layout holds them, the default font, and a host that refuses
 // to save. Every session is run with the score current and again with a linked part current.
 #include "tests/support/mnhost_session.h"
+#include "tests/support/test_document.h"
 
 #include <gtest/gtest.h>
 
@@ -22,42 +23,39 @@ struct Span {
 // The fonts of each region before a task: the score side's second font has a number the font
 // table does not know (the host names it "Times New Roman"), which a change of size or
 // effects keeps; the parts side differs in every font.
-const json kScoreFonts = {{2, 12, 0}, {7, 10, 2}, {2, 9, 1}};
-const json kPartsFonts = {{1, 20, 2}, {2, 8, 0}, {1, 7, 3}};
-const json kOldestFont = {{2, 12, 0}};
+const std::vector<testdoc::Font> kScoreFonts = {{2, 12, 0}, {7, 10, 2}, {2, 9, 1}};
+const std::vector<testdoc::Font> kPartsFonts = {{1, 20, 2}, {2, 8, 0}, {1, 7, 3}};
+const testdoc::Font kOldestFont = {2, 12, 0};
 
 struct Layout {
     uint32_t version;
     int part;  // the current part during the session
 };
 
-bool Oldest(uint32_t version) { return version < 0x0F000000u; }
-
 // The regions in the layout of the version, with the given part current.
 json Document(const Layout& layout, const std::vector<Span>& regions, bool defaultFont = true) {
-    const uint32_t version = layout.version;
-    json list = json::array();
+    testdoc::Document doc(layout.version);
+    doc.Measures(40).Parts({0, 1}).CurrentPart(layout.part);
+    doc.Fonts({{1, "Times New Roman"}, {2, "Arial"}, {3, "Courier New"}});
     for (size_t i = 0; i < regions.size(); i++) {
-        const std::string n = std::to_string(i + 1);
-        json r = {{"record", i + 1},          {"id", i + 1}, {"first", regions[i].first}, {"last", regions[i].last},
-                  {"startNumber", 3 * i + 1}, {"style", 0},  {"prefix", "p" + n},         {"suffix", "s" + n}};
-        if (Oldest(version)) {
-            r["score"] = {{"fonts", kOldestFont}};
-        } else {
-            r["score"] = {{"fonts", kScoreFonts}, {"showFlags", 8192}};
-            r["parts"] = {{"fonts", kPartsFonts}, {"showFlags", 16384}};
-        }
-        list.push_back(r);
+        const int n = static_cast<int>(i) + 1;
+        doc.Add(testdoc::Region(regions[i].first, regions[i].last)
+                    .Record(n)
+                    .Id(n)
+                    .StartNumber(3 * n - 2)
+                    .Style(0)
+                    .Prefix("p" + std::to_string(n))
+                    .Suffix("s" + std::to_string(n))
+                    .Oldest(testdoc::OldestBlock().Font(kOldestFont))
+                    .Score(testdoc::Block().Fonts(kScoreFonts).ShowFlags(8192))
+                    .Parts(testdoc::Block().Fonts(kPartsFonts).ShowFlags(16384)));
     }
-    json doc = {{"hostVersion", HexVersion(version)},
-                {"measures", 40},
-                {"parts", {0, 1}},
-                {"currentPart", layout.part},
-                {"fonts", {{"1", "Times New Roman"}, {"2", "Arial"}, {"3", "Courier New"}}},
-                {"regions", list}};
     // The default font of measure numbers: Courier New, 11 points, italic.
-    doc["measureNumberFont"] = defaultFont ? json{{"font", 3}, {"size", 11}, {"effects", 2}} : json(nullptr);
-    return doc;
+    if (defaultFont)
+        doc.MeasureNumberFont({3, 11, 2});
+    else
+        doc.NoMeasureNumberFont();
+    return doc.Json();
 }
 
 std::vector<std::string> Args(const std::string& task, const std::string& measures, std::vector<std::string> more) {
@@ -219,7 +217,7 @@ TEST_P(AppearanceRun, FontTasksChangeTheFirstAndSecondFontsOfTheScopesSides) {
         const HostSession s = RunTask(Document(layout, {{1, 10}}), Args(c.run.task, "1-10", c.run.controls));
         ExpectEnded(s, c.run.task);
         json expected = Records(s.input);
-        if (Oldest(layout.version)) {
+        if (testdoc::OldestLayout(layout.version)) {
             expected["regions"][0]["score"]["fonts"] = c.oldest;
         } else {
             expected["regions"][0]["score"]["fonts"] = c.score;
@@ -350,8 +348,8 @@ TEST(AppearanceRunFault, UnknownFontNumbersAreKeptWithoutALookUp) {
         json doc = Document(Layout{version, 0}, {{1, 10}});
         doc["fonts"] = {{"2", "Arial"}};
         const json unknown = {{7, 12, 0}, {8, 10, 2}, {9, 9, 1}};
-        doc["regions"][0]["score"]["fonts"] = Oldest(version) ? json{{7, 12, 0}} : unknown;
-        if (!Oldest(version)) doc["regions"][0]["parts"]["fonts"] = unknown;
+        doc["regions"][0]["score"]["fonts"] = testdoc::OldestLayout(version) ? json{{7, 12, 0}} : unknown;
+        if (!testdoc::OldestLayout(version)) doc["regions"][0]["parts"]["fonts"] = unknown;
         for (bool refused : {false, true}) {
             SCOPED_TRACE(HexVersion(version) + (refused ? " every look-up refused" : ""));
             std::vector<std::string> controls{"--field1", "14", "--popup1", "1"};
@@ -362,7 +360,7 @@ TEST(AppearanceRunFault, UnknownFontNumbersAreKeptWithoutALookUp) {
             EXPECT_EQ(after["fonts"], s.input["fonts"]);
             const json& score = after["regions"][0]["score"]["fonts"];
             EXPECT_EQ(score[0], (json{7, 14, 0}));
-            if (!Oldest(version)) {
+            if (!testdoc::OldestLayout(version)) {
                 EXPECT_EQ(score[1], (json{8, 14, 2}));
                 EXPECT_EQ(score[2], (json{9, 9, 1}));
                 EXPECT_EQ(after["regions"][0]["parts"]["fonts"][0], (json{7, 14, 0}));

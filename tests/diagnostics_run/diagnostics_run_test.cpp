@@ -2,6 +2,7 @@
 // its window, selects the task, sets the selection, presses Apply, answers the message boxes
 // and closes. The session report shows what the user saw and what the host was left with.
 #include "tests/support/mnhost_session.h"
+#include "tests/support/test_document.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -26,40 +27,31 @@ struct Span {
 // unchanged document means every field of every record came back as it was. The list starts
 // at record 1, as the plug-in reads it, and leaves gaps after it.
 json Document(uint32_t version, const std::vector<Span>& regions) {
-    const bool oldest = version < 0x0F000000u;
-    json doc = {{"hostVersion", HexVersion(version)},
-                {"document", 1},
-                {"measures", 40},
-                {"staves", {2, 3, 4}},
-                {"parts", {0, 1}},
-                {"fonts", {{"1", "Times New Roman"}, {"2", "Arial"}}},
-                {"selection", {{"measures", {1, 40}}, {"slots", {1, 3}}}}};
-    json list = json::array();
+    const std::string enclosure = "0102030405060708090a0b0c";
+    testdoc::Document doc(version);
+    doc.Number(1).Measures(40).Staves({2, 3, 4}).Parts({0, 1}).Fonts({{1, "Times New Roman"}, {2, "Arial"}});
+    doc.Select(1, 40, 1, 3);
     int id = 1;
     for (const Span& s : regions) {
-        json r = {{"record", 2 * id - 1},         {"id", id},        {"first", s.first}, {"last", s.last},
-                  {"startNumber", s.first + 100}, {"style", id % 3}, {"prefix", "m"},    {"suffix", id % 2 ? "." : ""}};
-        if (oldest) {
-            r["score"] = {
-                {"fonts", {{2, 9 + id, 1}}}, {"positions", {30 + id}}, {"enclosures", {"0102030405060708090a0b0c"}}};
-        } else {
-            json block = {{"fonts", {{2, 10, 0}, {1, 12, 2}, {2, 8 + id, 1}}},
-                          {"showFlags", 8192 + id},
-                          {"positions", {44, 40 + id}},
-                          {"enclosures", {"000000000000000000000000", "0102030405060708090a0b0c"}}};
-            r["score"] = block;
-            block["positions"] = {20, 21};
-            r["parts"] = block;
-            r["partsFollowScore"] = id % 2 == 0;
-        }
-        list.push_back(r);
+        testdoc::Block block;
+        block.Fonts({{2, 10, 0}, {1, 12, 2}, {2, 8 + id, 1}})
+            .ShowFlags(8192 + id)
+            .Enclosures({"000000000000000000000000", enclosure});
+        doc.Add(testdoc::Region(s.first, s.last)
+                    .Record(2 * id - 1)
+                    .Id(id)
+                    .StartNumber(s.first + 100)
+                    .Style(id % 3)
+                    .Prefix("m")
+                    .Suffix(id % 2 ? "." : "")
+                    .Oldest(testdoc::OldestBlock().Font({2, 9 + id, 1}).Position(30 + id).Enclosure(enclosure))
+                    .Score(testdoc::Block(block).Positions({44, 40 + id}))
+                    .Parts(testdoc::Block(block).Positions({20, 21}))
+                    .PartsFollowScore(id % 2 == 0));
         ++id;
     }
-    doc["regions"] = list;
-    if (!regions.empty())
-        doc["separateNumbers"] = {
-            {{"staff", 3}, {"measure", regions[0].first}, {"region", 1}, {"h", 5}, {"v", -12}, {"flags", 0}}};
-    return doc;
+    if (!regions.empty()) doc.Add(testdoc::Separate(3, regions[0].first, 1).Offset(5, -12).Flags(0));
+    return doc.Json();
 }
 
 using Session = HostSession;

@@ -2,6 +2,7 @@
 // plug-in, selects the task, sets the selection, presses Apply and closes. The session report
 // gives the outcome of the edit block and the document the host was left with.
 #include "tests/support/mnhost_process.h"
+#include "tests/support/test_document.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,18 +10,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
 using nlohmann::json;
-
-std::string Hex(uint32_t v) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", v);
-    return hex;
-}
 
 constexpr uint32_t kOldest = 0x0E000000;
 constexpr uint32_t kCurrent = 0x12050000;
@@ -61,42 +57,31 @@ struct Region {
 // A 12-measure document in the record layout of the host version: staves 1 to 3 in slots 1
 // to 3 (the flagged ones with the staff bit 0x400), a linked part 1, the regions and edits.
 json Document(uint32_t version, const std::vector<Region>& regions, const std::vector<Edit>& edits,
-              std::vector<int> flaggedStaves = {}, json measureFlags = json::object()) {
-    json staves = json::array();
+              const std::vector<int>& flaggedStaves = {}, const std::map<int, int>& measureFlags = {}) {
+    std::vector<testdoc::Staff> staves;
     for (int staff = 1; staff <= 3; staff++) {
         bool flagged = false;
         for (int f : flaggedStaves) flagged = flagged || f == staff;
-        staves.push_back(flagged ? json{{"number", staff}, {"flags", 0x400}} : json(staff));
+        staves.push_back(flagged ? testdoc::Staff(staff, 0x400) : testdoc::Staff(staff));
     }
-    json list = json::array();
+    testdoc::Document doc(version);
+    doc.Measures(12).MeasureFlags(measureFlags).Staves(staves).Parts({0, 1});
+    auto show = [](int where) { return (where & kTop ? 0x2000 : 0) | (where & kBottom ? 0x4000 : 0); };
     for (const Region& r : regions) {
-        json region = {{"id", r.id}, {"first", r.first}, {"last", r.last}};
-        auto show = [](int where) { return (where & kTop ? 0x2000 : 0) | (where & kBottom ? 0x4000 : 0); };
-        if (version < 0x0F000000) {
-            region["styleFlags"] = (r.score & kTop ? 0x0008 : 0) | (r.score & kBottom ? 0x0004 : 0);
-        } else {
-            region["score"] = {{"showFlags", show(r.score)}};
-            region["parts"] = {{"showFlags", show(r.parts)}};
-            region["partsFollowScore"] = r.follow;
-        }
-        list.push_back(region);
+        const int styleFlags = (r.score & kTop ? 0x0008 : 0) | (r.score & kBottom ? 0x0004 : 0);
+        doc.Add(testdoc::Region(r.first, r.last)
+                    .Id(r.id)
+                    .Oldest(testdoc::OldestBlock().StyleFlags(styleFlags))
+                    .Score(testdoc::Block().ShowFlags(show(r.score)))
+                    .Parts(testdoc::Block().ShowFlags(show(r.parts)))
+                    .PartsFollowScore(r.follow));
     }
-    json numbers = json::array();
+    std::vector<testdoc::Separate> numbers;
     for (const Edit& e : edits)
-        numbers.push_back({{"staff", e.staff},
-                           {"measure", e.measure},
-                           {"instance", e.instance},
-                           {"region", e.region},
-                           {"h", e.h},
-                           {"v", e.v},
-                           {"flags", e.flags}});
-    return {{"hostVersion", Hex(version)},
-            {"measures", 12},
-            {"measureFlags", measureFlags},
-            {"staves", staves},
-            {"parts", {0, 1}},
-            {"regions", list},
-            {"separateNumbers", numbers}};
+        numbers.push_back(
+            testdoc::Separate(e.staff, e.measure, e.region).Instance(e.instance).Offset(e.h, e.v).Flags(e.flags));
+    doc.SeparateNumbers(numbers);
+    return doc.Json();
 }
 
 struct Session {
@@ -233,7 +218,7 @@ TEST_P(EditsRun, RemovePositioningAndResetDefaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.task);
-        Session s = RunTask(Document(GetParam(), {{1, 1, 12}}, edits, {}, {{"2", 1024}}), c.task, "1-11", "1-2");
+        Session s = RunTask(Document(GetParam(), {{1, 1, 12}}, edits, {}, {{2, 1024}}), c.task, "1-11", "1-2");
         ExpectEnded(s, c.task);
         EXPECT_EQ(EditsOf(s.report["document"]), Texts(c.left));
         EXPECT_EQ(s.report["document"]["measureFlags"], (json{{"2", 1024}}));
@@ -309,7 +294,7 @@ TEST_P(EditsRun, AlignAllFillsTheStaff) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.task) + " with a number moved by " + std::to_string(c.moved));
         const json doc = Document(GetParam(), {{1, 1, 6}, {2, 7, 12}},
-                                  {{2, 3, 0, 1, 4, c.moved, 0x1}, {3, 5, 0, 9, 0, 50, 0}}, {}, {{"5", 1}});
+                                  {{2, 3, 0, 1, 4, c.moved, 0x1}, {3, 5, 0, 9, 0, 50, 0}}, {}, {{5, 1}});
         Session s = RunTask(doc, c.task, "1-8", "1-3");
         ExpectEnded(s, c.task);
         std::vector<Edit> expected;
@@ -484,7 +469,9 @@ TEST_P(EditsRun, TheReportFollowsARecordThroughTheClosingUpOfItsCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLayout, EditsRun, testing::Values(kOldest, 0x10000000u, 0x11000000u, kCurrent),
-                         [](const testing::TestParamInfo<uint32_t>& info) { return "v" + Hex(info.param).substr(2); });
+                         [](const testing::TestParamInfo<uint32_t>& info) {
+                             return "v" + HexVersion(info.param).substr(2);
+                         });
 
 // Which settings decide the staff test: in a linked part the parts settings, unless the region
 // makes the parts follow the score or the host is too old to keep settings for the parts.

@@ -17,6 +17,7 @@
 #include "host/core/tasknames.h"
 #include "tasks/taskdescriptions.h"
 #include "taskwindow/catalogue.h"
+#include "tests/support/test_document.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -37,65 +38,41 @@ using nlohmann::json;
 // (measures 13 and 14) in list order that is not measure order, separate numbers of several
 // regions in several cells, some with more than one instance, with and without flag bits.
 json SmallScore() {
-    json block = {{"fonts", {{2, 10, 0}, {1, 12, 2}, {2, 9, 1}}}, {"showFlags", 8192}, {"positions", {4, -6}}};
-    json blockOnTop = block;
-    blockOnTop["showFlags"] = 8192 | 16384;
-    json doc = {{"hostVersion", "0x12050000"},
-                {"document", 1},
-                {"measures", 18},
-                {"staves", {2, 1, {{"number", 3}, {"flags", 1024}}}},
-                {"parts", {0, 1}},
-                {"fonts", {{"1", "Times New Roman"}, {"2", "Arial"}}},
-                {"measureNumberFont", {{"font", 2}, {"size", 10}, {"effects", 0}}}};
-    doc["regions"] = json::array({
-        {{"record", 1},
-         {"id", 1},
-         {"first", 1},
-         {"last", 4},
-         {"startNumber", 1},
-         {"style", 0},
-         {"score", block},
-         {"parts", block}},
-        {{"record", 2},
-         {"id", 3},
-         {"first", 11},
-         {"last", 14},
-         {"startNumber", 11},
-         {"style", 1},
-         {"prefix", "m"},
-         {"score", blockOnTop},
-         {"parts", block}},
-        {{"record", 3},
-         {"id", 2},
-         {"first", 5},
-         {"last", 8},
-         {"startNumber", 5},
-         {"style", 0},
-         {"suffix", "."},
-         {"partsFollowScore", true},
-         {"score", block},
-         {"parts", blockOnTop}},
-        {{"record", 5},
-         {"id", 4},
-         {"first", 13},
-         {"last", 18},
-         {"startNumber", 20},
-         {"style", 2},
-         {"score", blockOnTop},
-         {"parts", blockOnTop}},
+    const testdoc::Block block =
+        testdoc::Block().Fonts({{2, 10, 0}, {1, 12, 2}, {2, 9, 1}}).ShowFlags(8192).Positions({4, -6});
+    const testdoc::Block blockOnTop = testdoc::Block(block).ShowFlags(8192 | 16384);
+    testdoc::Document doc(0x12050000u);
+    doc.Number(1)
+        .Measures(18)
+        .Staves({2, 1, {3, 1024}})
+        .Parts({0, 1})
+        .Fonts({{1, "Times New Roman"}, {2, "Arial"}})
+        .MeasureNumberFont({2, 10, 0});
+    doc.Add(testdoc::Region(1, 4).Record(1).Id(1).StartNumber(1).Style(0).Score(block).Parts(block));
+    doc.Add(
+        testdoc::Region(11, 14).Record(2).Id(3).StartNumber(11).Style(1).Prefix("m").Score(blockOnTop).Parts(block));
+    doc.Add(testdoc::Region(5, 8)
+                .Record(3)
+                .Id(2)
+                .StartNumber(5)
+                .Style(0)
+                .Suffix(".")
+                .PartsFollowScore(true)
+                .Score(block)
+                .Parts(blockOnTop));
+    doc.Add(testdoc::Region(13, 18).Record(5).Id(4).StartNumber(20).Style(2).Score(blockOnTop).Parts(blockOnTop));
+    doc.SeparateNumbers({
+        testdoc::Separate(2, 2, 1).Offset(3, 12).Flags(0),
+        testdoc::Separate(2, 3, 1).Offset(0, -7).Flags(1),
+        testdoc::Separate(1, 6, 2).Offset(-4, 20).Flags(0),
+        testdoc::Separate(1, 6, 3).Offset(2, 5).Flags(4),
+        testdoc::Separate(3, 7, 2).Offset(0, -15).Flags(2),
+        testdoc::Separate(2, 12, 3).Offset(1, 30).Flags(0),
+        testdoc::Separate(1, 14, 4).Offset(0, -3).Flags(0),
+        testdoc::Separate(1, 14, 3).Offset(5, 8).Flags(1),
+        testdoc::Separate(3, 16, 4).Offset(0, 9).Flags(0),
     });
-    doc["separateNumbers"] = json::array({
-        {{"staff", 2}, {"measure", 2}, {"region", 1}, {"h", 3}, {"v", 12}, {"flags", 0}},
-        {{"staff", 2}, {"measure", 3}, {"region", 1}, {"h", 0}, {"v", -7}, {"flags", 1}},
-        {{"staff", 1}, {"measure", 6}, {"region", 2}, {"h", -4}, {"v", 20}, {"flags", 0}},
-        {{"staff", 1}, {"measure", 6}, {"region", 3}, {"h", 2}, {"v", 5}, {"flags", 4}},
-        {{"staff", 3}, {"measure", 7}, {"region", 2}, {"h", 0}, {"v", -15}, {"flags", 2}},
-        {{"staff", 2}, {"measure", 12}, {"region", 3}, {"h", 1}, {"v", 30}, {"flags", 0}},
-        {{"staff", 1}, {"measure", 14}, {"region", 4}, {"h", 0}, {"v", -3}, {"flags", 0}},
-        {{"staff", 1}, {"measure", 14}, {"region", 3}, {"h", 5}, {"v", 8}, {"flags", 1}},
-        {{"staff", 3}, {"measure", 16}, {"region", 4}, {"h", 0}, {"v", 9}, {"flags", 0}},
-    });
-    return doc;
+    return doc.Json();
 }
 
 // The fields a user fills so that the task has something to do.

@@ -4,6 +4,7 @@
 #define ARDO_TESTS_REGION_OFFSETS_REGION_SESSIONS_H
 
 #include "tests/support/mnhost_session.h"
+#include "tests/support/test_document.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,18 @@ struct Region {
 // the order given, numbered in digits, each with its own prefix so that a record that was
 // written where it should not have been shows.
 inline json Document(uint32_t version, const std::vector<Region>& regions, int measures = 40) {
-    json list = json::array();
+    testdoc::Document doc(version);
+    doc.Measures(measures);
     for (size_t i = 0; i < regions.size(); i++) {
         const int n = static_cast<int>(i) + 1;
-        list.push_back({{"record", n},
-                        {"id", n},
-                        {"first", regions[i].first},
-                        {"last", regions[i].last},
-                        {"startNumber", regions[i].startNumber},
-                        {"style", 0},
-                        {"prefix", "r" + std::to_string(n)}});
+        doc.Add(testdoc::Region(regions[i].first, regions[i].last)
+                    .Record(n)
+                    .Id(n)
+                    .StartNumber(regions[i].startNumber)
+                    .Style(0)
+                    .Prefix("r" + std::to_string(n)));
     }
-    return {{"hostVersion", HexVersion(version)}, {"measures", measures}, {"regions", list}};
+    return doc.Json();
 }
 
 // The records the host read, with the regions' measures and first numbers as expected.

@@ -3,12 +3,12 @@
 // presses Apply, answers the notices and closes. The JSON session report holds the document
 // the host was left with.
 #include "tests/support/mnhost_process.h"
+#include "tests/support/test_document.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
@@ -19,14 +19,6 @@ namespace {
 using nlohmann::json;
 
 const uint32_t kVersions[] = {0x0E000000u, 0x10000000u, 0x11000000u, 0x12050000u};
-
-bool Oldest(uint32_t version) { return version < 0x0F000000u; }
-
-std::string Hex(uint32_t v) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", v);
-    return hex;
-}
 
 // A folder of its own for one session's files, removed with everything in it.
 class TempDir {
@@ -53,46 +45,32 @@ struct Separate {
 
 // A region with settings of its own in every field, so that a piece of it shows whether it
 // carries them all: fonts, show flags, positions, enclosures, texts and style.
-json RegionJson(uint32_t version, const Region& r, int variant) {
-    json j = {{"id", r.id},           {"first", r.first},
-              {"last", r.last},       {"startNumber", r.start},
-              {"style", variant % 5}, {"prefix", "p" + std::to_string(variant)},
-              {"suffix", "s"}};
+testdoc::Region WithSettings(const Region& r, int variant) {
     const std::string enclosure = "0102030405060708090a0b0" + std::to_string(variant % 10);
-    if (Oldest(version)) {
-        j["score"] = {{"fonts", {{2, 8 + variant, 1}}}, {"positions", {30 + variant}}, {"enclosures", {enclosure}}};
-        return j;
-    }
-    json block = {{"fonts", {{2, 10, 0}, {1, 12, 2}, {2, 8 + variant, 1}}},
-                  {"showFlags", 0x4000 + variant},
-                  {"positions", {40 + variant, 50}},
-                  {"enclosures", {"000000000000000000000000", enclosure}}};
-    j["score"] = block;
-    block["positions"] = {20 + variant, 21};
-    block["showFlags"] = 0x2000;
-    j["parts"] = block;
-    j["partsFollowScore"] = variant % 2 == 1;
-    return j;
+    testdoc::Block block;
+    block.Fonts({{2, 10, 0}, {1, 12, 2}, {2, 8 + variant, 1}}).Enclosures({"000000000000000000000000", enclosure});
+    return testdoc::Region(r.first, r.last)
+        .Id(r.id)
+        .StartNumber(r.start)
+        .Style(variant % 5)
+        .Prefix("p" + std::to_string(variant))
+        .Suffix("s")
+        .Oldest(testdoc::OldestBlock().Font({2, 8 + variant, 1}).Position(30 + variant).Enclosure(enclosure))
+        .Score(testdoc::Block(block).ShowFlags(0x4000 + variant).Positions({40 + variant, 50}))
+        .Parts(testdoc::Block(block).ShowFlags(0x2000).Positions({20 + variant, 21}))
+        .PartsFollowScore(variant % 2 == 1);
 }
 
 json DocumentJson(uint32_t version, int measures, const std::vector<Region>& regions,
                   const std::vector<Separate>& separate = {}) {
-    json doc = {{"hostVersion", Hex(version)},
-                {"document", 1},
-                {"measures", measures},
-                {"staves", {2, 5}},
-                {"parts", {0, 1}},
-                {"fonts", {{"1", "Times New Roman"}, {"2", "Arial"}}},
-                {"selection", nullptr}};
-    json list = json::array();
-    for (size_t i = 0; i < regions.size(); ++i)
-        list.push_back(RegionJson(version, regions[i], static_cast<int>(i) + 1));
-    doc["regions"] = list;
-    json numbers = json::array();
-    for (const Separate& s : separate)
-        numbers.push_back({{"staff", s.staff}, {"measure", s.measure}, {"region", s.region}, {"h", 3}, {"v", -4}});
-    doc["separateNumbers"] = numbers;
-    return doc;
+    testdoc::Document doc(version);
+    doc.Number(1).Measures(measures).Staves({2, 5}).Parts({0, 1}).Fonts({{1, "Times New Roman"}, {2, "Arial"}});
+    doc.NoSelection();
+    for (size_t i = 0; i < regions.size(); ++i) doc.Add(WithSettings(regions[i], static_cast<int>(i) + 1));
+    std::vector<testdoc::Separate> numbers;
+    for (const Separate& s : separate) numbers.push_back(testdoc::Separate(s.staff, s.measure, s.region).Offset(3, -4));
+    doc.SeparateNumbers(numbers);
+    return doc.Json();
 }
 
 struct Session {
@@ -169,7 +147,7 @@ void ExpectKept(const Session& run, const char* undo) {
 
 TEST(CreateRun, SplitInThreeRepointsEachPiecesSeparateNumbers) {
     for (uint32_t version : kVersions) {
-        SCOPED_TRACE(Hex(version));
+        SCOPED_TRACE(HexVersion(version));
         // Region 9 lies beyond the document's measures: only its identifier matters here.
         const json doc = DocumentJson(version, 40, {{3, 1, 999, 1}, {9, 1000, 1200, 1}},
                                       {{2, 5, 3}, {2, 10, 3}, {5, 20, 3}, {5, 21, 3}, {2, 40, 3}, {5, 15, 9}});
@@ -200,7 +178,7 @@ TEST(CreateRun, SelectionAtARegionsEdgeLeavesOnePieceOnTheOtherSide) {
     };
     for (uint32_t version : kVersions)
         for (const Case& c : cases) {
-            SCOPED_TRACE(Hex(version) + " " + c.measures);
+            SCOPED_TRACE(HexVersion(version) + " " + c.measures);
             const json doc =
                 DocumentJson(version, 40, {{4, 1, 30, 5}, {6, 100, 120, 1}}, {{2, 10, 4}, {5, 11, 4}, {2, 21, 4}});
             const Session run = RunTask(doc, "1001", {"--measures", c.measures, "--field1", "7"});
@@ -235,7 +213,7 @@ TEST(CreateRun, OverlappingRegionsThatBothContainTheSelectionAreSplitInTurn) {
 TEST(CreateRun, ASelectionNoSingleRegionSplitsLeavesTheDocumentAsItWas) {
     for (uint32_t version : kVersions)
         for (const char* measures : {"5-15", "11-20"}) {  // across the boundary; exactly the second region
-            SCOPED_TRACE(Hex(version) + " " + measures);
+            SCOPED_TRACE(HexVersion(version) + " " + measures);
             const json doc = DocumentJson(version, 40, {{1, 1, 10, 1}, {2, 11, 20, 11}}, {{2, 12, 2}});
             ExpectRefused(RunTask(doc, "Create", {"--measures", measures}));
         }
@@ -243,7 +221,7 @@ TEST(CreateRun, ASelectionNoSingleRegionSplitsLeavesTheDocumentAsItWas) {
 
 TEST(CreateRun, NewIdentifiersNeverRepeatOneOfTheListNorGoNegative) {
     for (uint32_t version : kVersions) {
-        SCOPED_TRACE(Hex(version));
+        SCOPED_TRACE(HexVersion(version));
         // 32767 + 1 does not fit: the lowest identifiers no region holds, never the negative
         // ones that a wrap would give and that the next Create would hand out again.
         const json doc = DocumentJson(version, 40, {{32767, 1, 999, 1}, {-32768, 1000, 1100, 1}, {1, 1101, 1200, 1}},
@@ -310,7 +288,7 @@ TEST(CreateRun, NewIdentifiersAvoidThoseOfSeparateNumbersWhoseRegionIsGone) {
     };
     for (uint32_t version : kVersions)
         for (const Case& c : cases) {
-            SCOPED_TRACE(Hex(version) + " " + c.what);
+            SCOPED_TRACE(HexVersion(version) + " " + c.what);
             const json doc = DocumentJson(version, 40, c.regions, c.numbers);
             const Session run = RunTask(doc, "Create", {"--measures", c.measures, "--field1", "7"});
             ExpectKept(run, "Create");
@@ -351,7 +329,7 @@ TEST(CreateRun, ARegionDeletedBeforeCreateDoesNotLendItsNumbersToTheNewOne) {
 
 TEST(CreateRun, APieceWhoseNumberWouldNotFitTheRecordMakesNothing) {
     for (uint32_t version : kVersions) {
-        SCOPED_TRACE(Hex(version));
+        SCOPED_TRACE(HexVersion(version));
         // Numbered from 10000: the piece after 30000-30010 would show 40010 at 30011, which the
         // record's 16-bit offset cannot hold.
         const json doc = DocumentJson(version, 32000, {{1, 1, 32000, 10000}}, {{2, 30005, 1}, {5, 31000, 1}});
@@ -370,7 +348,7 @@ TEST(CreateRun, ASelectionReachingTheLastMeasureIsTakenUpToTheOneBefore) {
     // No region can number measure 32767 (its end, one past it, does not fit the record):
     // Create numbers the selection up to 32766, split or new, and makes nothing for 32767 alone.
     for (uint32_t version : kVersions) {
-        SCOPED_TRACE(Hex(version));
+        SCOPED_TRACE(HexVersion(version));
         const json split = DocumentJson(version, 32767, {{1, 1, 32766, 1}}, {{2, 32100, 1}});
         const Session run = RunTask(split, "Create", {"--measures", "32000-32767", "--field1", "5"});
         ExpectKept(run, "Create");
@@ -394,7 +372,7 @@ void ExpectDefaultRegion(const json& region, uint32_t version, const json& font)
     EXPECT_EQ(region["prefix"], "");
     EXPECT_EQ(region["suffix"], "");
     const std::string shape1 = "000000000000000000000100";
-    if (Oldest(version)) {
+    if (testdoc::OldestLayout(version)) {
         EXPECT_EQ(region["styleFlags"], 0x0080 | 0x0008 | 0x8000 | 0x1000);
         EXPECT_EQ(region["score"], json({{"fonts", {font}}, {"positions", {44}}, {"enclosures", {shape1}}}));
         return;
@@ -426,7 +404,7 @@ TEST(CreateRun, DefaultRegionWhereNoRegionTouchesTheSelection) {
     };
     for (uint32_t version : kVersions)
         for (const Case& c : cases) {
-            SCOPED_TRACE(Hex(version) + " " + c.measures + (c.fontPreference ? " with" : " without") +
+            SCOPED_TRACE(HexVersion(version) + " " + c.measures + (c.fontPreference ? " with" : " without") +
                          " preference 30");
             json doc = DocumentJson(version, 40, c.regions);
             if (c.fontPreference) doc["measureNumberFont"] = {{"font", 2}, {"size", 10}, {"effects", 3}};
@@ -444,7 +422,7 @@ TEST(CreateRun, DefaultRegionWhereNoRegionTouchesTheSelection) {
 
 TEST(CreateRun, WithoutTheFontLookUpOnlyARegionThatNeedsItStops) {
     for (uint32_t version : kVersions) {
-        SCOPED_TRACE(Hex(version));
+        SCOPED_TRACE(HexVersion(version));
         // The default region without the document's font for numbers takes its font by name,
         // whose number only the host can give: it stops as a task that lacks a function does.
         const json bare = DocumentJson(version, 40, {});
@@ -525,7 +503,8 @@ TEST(JoinRun, PairsAndChainsWhoseBoundariesLieInTheSelection) {
     };
     for (uint32_t version : kVersions)
         for (const Case& c : cases) {
-            SCOPED_TRACE(Hex(version) + " " + c.measures + " over " + std::to_string(c.regions.size()) + " regions");
+            SCOPED_TRACE(HexVersion(version) + " " + c.measures + " over " + std::to_string(c.regions.size()) +
+                         " regions");
             // The numbers belong to the region after the first boundary.
             int second = c.regions[1].id;
             for (const Region& r : c.regions)
@@ -567,7 +546,7 @@ TEST(JoinRun, ARegionThatCoversNoMeasureTakesPartInNoPair) {
     };
     for (uint32_t version : kVersions)
         for (const Case& c : cases) {
-            SCOPED_TRACE(Hex(version) + " " + c.what);
+            SCOPED_TRACE(HexVersion(version) + " " + c.what);
             const json doc = DocumentJson(version, 40, c.regions, {{2, 15, 2}, {5, 12, 7}});
             const Session run = RunTask(doc, "Join Adjacent", {"--measures", "5-15"});
             if (c.spans.empty()) {
@@ -598,9 +577,9 @@ TEST(RegionsRun, CreateAndJoinWorkOnTheScoreAndGiveTheLinkedPartBack) {
 TEST(InheritRun, SettingsTravelAlongAChainFromItsFirstRegion) {
     for (uint32_t version : kVersions)
         for (bool follows : {true, false}) {
-            SCOPED_TRACE(Hex(version) + (follows ? " parts follow" : " parts of their own"));
+            SCOPED_TRACE(HexVersion(version) + (follows ? " parts follow" : " parts of their own"));
             json doc = DocumentJson(version, 40, {{1, 1, 10, 1}, {2, 11, 20, 11}, {3, 21, 30, 1}, {4, 32, 40, 1}});
-            if (!Oldest(version)) doc["regions"][0]["partsFollowScore"] = follows;
+            if (!testdoc::OldestLayout(version)) doc["regions"][0]["partsFollowScore"] = follows;
             const Session run = RunTask(doc, "Inherit Adjacent Settings", {"--measures", "5-35"});
             ExpectKept(run, "Inherit Adjacent Settings");
             const json& before = run.input["regions"];
@@ -612,7 +591,7 @@ TEST(InheritRun, SettingsTravelAlongAChainFromItsFirstRegion) {
                 SCOPED_TRACE(i);
                 // Numbering, style and texts stay the region's own.
                 for (const char* key : {"style", "prefix", "suffix"}) EXPECT_EQ(after[i][key], before[i][key]) << key;
-                if (Oldest(version)) {
+                if (testdoc::OldestLayout(version)) {
                     EXPECT_EQ(after[i], before[i]) << "the oldest layout saves without copying";
                     continue;
                 }
@@ -637,7 +616,7 @@ TEST(InheritRun, ARegionThatCoversNoMeasureNeitherGivesNorTakes) {
     };
     for (uint32_t version : kVersions)
         for (const Case& c : cases) {
-            SCOPED_TRACE(Hex(version) + " " + c.what);
+            SCOPED_TRACE(HexVersion(version) + " " + c.what);
             const Session run =
                 RunTask(DocumentJson(version, 40, c.regions), "Inherit Adjacent Settings", {"--measures", c.measures});
             if (c.taker < 0) {
@@ -648,7 +627,7 @@ TEST(InheritRun, ARegionThatCoversNoMeasureNeitherGivesNorTakes) {
             const json& before = run.input["regions"];
             const json& after = run.report["document"]["regions"];
             EXPECT_EQ(after[1], before[1]) << "the region that numbers nothing";
-            if (!Oldest(version)) {
+            if (!testdoc::OldestLayout(version)) {
                 EXPECT_EQ(after[c.taker]["score"], before[c.giver]["score"]);
             }
         }
@@ -676,7 +655,7 @@ TEST(DeleteRun, RegionsInsideTheSelectionGoButTheWholeDocumentsRegionStays) {
     };
     for (uint32_t version : kVersions) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(Hex(version) + " " + c.measures);
+            SCOPED_TRACE(HexVersion(version) + " " + c.measures);
             const json doc = DocumentJson(version, 40, c.regions, {{2, 6, 2}});
             const Session run = RunTask(doc, "Delete", {"--measures", c.measures});
             ExpectKept(run, "Delete");
@@ -727,7 +706,7 @@ TEST(CoverHolesRun, EveryReportForm) {
     };
     for (uint32_t version : kVersions)
         for (const Case& c : cases) {
-            SCOPED_TRACE(Hex(version) + " " + c.measures);
+            SCOPED_TRACE(HexVersion(version) + " " + c.measures);
             const Session run = RunTask(DocumentJson(version, c.documentMeasures, c.regions), "Cover Holes",
                                         {"--measures", c.measures});
             EXPECT_EQ(run.report["notices"], InfoNotice(c.text));
@@ -763,7 +742,7 @@ TEST(RegionsRun, ARefusedWriteCancelsTheWholeTaskWithoutAClaimOfChange) {
     };
     for (uint32_t version : kVersions)
         for (const auto& c : cases) {
-            SCOPED_TRACE(Hex(version) + " " + c.task + " refusing " + c.refused);
+            SCOPED_TRACE(HexVersion(version) + " " + c.task + " refusing " + c.refused);
             const json doc = DocumentJson(version, 40, c.regions, {{2, 12, 1}, {5, 25, 2}});
             const Session run = RunTask(doc, c.task, {"--measures", c.measures, "--fail", c.refused});
             ExpectRefused(run);

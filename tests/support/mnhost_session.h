@@ -5,12 +5,12 @@
 #define ARDO_TESTS_SUPPORT_MNHOST_SESSION_H
 
 #include "tests/support/mnhost_process.h"
+#include "tests/support/test_document.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -40,12 +40,6 @@ public:
 private:
     std::string path_;
 };
-
-inline std::string HexVersion(uint32_t version) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", version);
-    return hex;
-}
 
 struct HostSession {
     MnhostResult run;

@@ -12,11 +12,11 @@
 #include "shell/plugin.h"
 #include "taskwindow/catalogue.h"
 #include "taskwindow/taskhandler.h"
+#include "tests/support/test_document.h"
 #include "ui/fcui.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -42,30 +42,19 @@ struct DocSpec {
 };
 
 inline std::string ToJson(const DocSpec& d) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "0x%08X", d.version);
-    std::string j = "{\"hostVersion\": \"" + std::string(buffer) +
-                    "\", \"document\": 1, \"measures\": " + std::to_string(d.measures) + ", \"staves\": [";
+    testdoc::Document doc(d.version);
+    doc.Number(1).Measures(d.measures);
+    std::vector<testdoc::Staff> staves;
     if (d.staffNumbers.empty())
-        for (int i = 1; i <= d.staves; i++) j += (i > 1 ? ", " : "") + std::to_string(i);
-    for (size_t i = 0; i < d.staffNumbers.size(); i++) j += (i ? ", " : "") + std::to_string(d.staffNumbers[i]);
-    j += "], \"regions\": [";
-    for (size_t i = 0; i < d.regions.size(); i++) {
-        const RegionSpec& r = d.regions[i];
-        j += (i ? ", " : "") + std::string("{\"id\": ") + std::to_string(r.id) +
-             ", \"first\": " + std::to_string(r.first) + ", \"last\": " + std::to_string(r.last) + "}";
-    }
-    j += "], \"separateNumbers\": [";
-    for (size_t i = 0; i < d.separate.size(); i++) {
-        const SeparateSpec& s = d.separate[i];
-        j += (i ? ", " : "") + std::string("{\"staff\": ") + std::to_string(s.staff) +
-             ", \"measure\": " + std::to_string(s.measure) + ", \"region\": " + std::to_string(s.region) + "}";
-    }
-    j += "]";
-    if (d.selFirst != 0)
-        j += ", \"selection\": {\"measures\": [" + std::to_string(d.selFirst) + ", " + std::to_string(d.selLast) +
-             "], \"slots\": [" + std::to_string(d.slotFirst) + ", " + std::to_string(d.slotLast) + "]}";
-    return j + "}";
+        for (int i = 1; i <= d.staves; i++) staves.emplace_back(i);
+    for (int number : d.staffNumbers) staves.emplace_back(number);
+    doc.Staves(staves);
+    for (const RegionSpec& r : d.regions) doc.Add(testdoc::Region(r.first, r.last).Id(r.id));
+    std::vector<testdoc::Separate> numbers;
+    for (const SeparateSpec& s : d.separate) numbers.emplace_back(s.staff, s.measure, s.region);
+    doc.SeparateNumbers(numbers);
+    if (d.selFirst != 0) doc.Select(d.selFirst, d.selLast, d.slotFirst, d.slotLast);
+    return doc.Json().dump();
 }
 
 // One host session with the plug-in told the document's host version.

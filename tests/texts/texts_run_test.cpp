@@ -4,6 +4,7 @@
 // beside what older versions wrote; the font tasks on fonts whose names the code page
 // cannot hold; and settings folders named in Cyrillic and CJK characters.
 #include "tests/support/mnhost_session.h"
+#include "tests/support/test_document.h"
 
 #include <gtest/gtest.h>
 
@@ -18,36 +19,30 @@ namespace {
 
 using nlohmann::json;
 
-// count regions of length measures each, one after the other from measure 1, with their
-// fonts in the layout of the version: the oldest layout has one settings block of one font.
-json Regions(uint32_t version, int count, int length, const json& oldestFonts, const json& scoreFonts,
-             const json& partsFonts) {
-    json regions = json::array();
-    for (int i = 0; i < count; i++) {
-        json r = {{"record", i + 1},
-                  {"id", i + 1},
-                  {"first", length * i + 1},
-                  {"last", length * i + length},
-                  {"startNumber", 1}};
-        if (version < 0x0F000000u) {
-            r["score"] = {{"fonts", oldestFonts}};
-        } else {
-            r["score"] = {{"fonts", scoreFonts}};
-            r["parts"] = {{"fonts", partsFonts}};
-        }
-        regions.push_back(r);
-    }
-    return regions;
+// count regions of length measures each, one after the other from measure 1, each with the
+// fonts given for the layout of the version: the oldest layout has one settings block of one
+// font.
+testdoc::Document WithRegions(uint32_t version, int count, int length, testdoc::Font oldestFont,
+                              const std::vector<testdoc::Font>& scoreFonts,
+                              const std::vector<testdoc::Font>& partsFonts) {
+    testdoc::Document doc(version);
+    for (int i = 0; i < count; i++)
+        doc.Add(testdoc::Region(length * i + 1, length * i + length)
+                    .Record(i + 1)
+                    .Id(i + 1)
+                    .StartNumber(1)
+                    .Oldest(testdoc::OldestBlock().Font(oldestFont))
+                    .Score(testdoc::Block().Fonts(scoreFonts))
+                    .Parts(testdoc::Block().Fonts(partsFonts)));
+    return doc;
 }
 
 // Fourteen two-measure regions in the layout of the version, every font Times New Roman.
 json TextDocument(uint32_t version) {
-    const json regions = Regions(version, 14, 2, {{1, 10, 0}}, {{1, 10, 0}, {1, 10, 0}, {1, 10, 0}},
-                                 {{1, 10, 0}, {1, 10, 0}, {1, 10, 0}});
-    return {{"hostVersion", HexVersion(version)},
-            {"measures", 28},
-            {"fonts", {{"1", "Times New Roman"}}},
-            {"regions", regions}};
+    testdoc::Document doc = WithRegions(version, 14, 2, {1, 10, 0}, {{1, 10, 0}, {1, 10, 0}, {1, 10, 0}},
+                                        {{1, 10, 0}, {1, 10, 0}, {1, 10, 0}});
+    doc.Measures(28).Fonts({{1, "Times New Roman"}});
+    return doc.Json();
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -406,13 +401,12 @@ TEST(TextsInTheSettingsFile, EveryHostReadsTheCharactersTheWriterMeant) {
 // Four regions on fonts named in Cyrillic and Japanese, and on two numbers of one name; the
 // parts side's third font has a number the host does not know.
 json FontDocument(uint32_t version) {
-    const json regions =
-        Regions(version, 4, 10, {{2, 10, 0}}, {{2, 10, 0}, {3, 9, 0}, {5, 8, 0}}, {{3, 10, 0}, {5, 9, 2}, {9, 8, 0}});
-    return {{"hostVersion", HexVersion(version)},
-            {"measures", 40},
-            {"fonts", {{"1", "Times New Roman"}, {"2", "Шрифт"}, {"3", "明朝 体"}, {"4", "Arial"}, {"5", "Arial"}}},
-            {"measureNumberFont", {{"font", 3}, {"size", 11}, {"effects", 1}}},
-            {"regions", regions}};
+    testdoc::Document doc =
+        WithRegions(version, 4, 10, {2, 10, 0}, {{2, 10, 0}, {3, 9, 0}, {5, 8, 0}}, {{3, 10, 0}, {5, 9, 2}, {9, 8, 0}});
+    doc.Measures(40)
+        .Fonts({{1, "Times New Roman"}, {2, "Шрифт"}, {3, "明朝 体"}, {4, "Arial"}, {5, "Arial"}})
+        .MeasureNumberFont({3, 11, 1});
+    return doc.Json();
 }
 
 TEST(FontsBeyondTheCodePage, TheFontTasksKeepEveryFontNumber) {
@@ -447,7 +441,7 @@ TEST(FontsBeyondTheCodePage, TheFontTasksKeepEveryFontNumber) {
                 const HostSession s = RunTask(FontDocument(version), args);
                 ExpectEnded(s, c.task);
                 json expected = Records(s.input);
-                if (version < 0x0F000000u) {
+                if (testdoc::OldestLayout(version)) {
                     expected["regions"][0]["score"]["fonts"] = c.oldest;
                 } else {
                     expected["regions"][0]["score"]["fonts"] = c.score;
