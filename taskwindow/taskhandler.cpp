@@ -16,12 +16,10 @@
 
 namespace {
 
-const TaskDescription* Described(int32_t taskId) { return FindTask(taskId); }
-
 // Each control the task describes that the window has, with the task's description of it.
 template <typename Visit>
 void ForEachDescribedControl(int32_t taskId, const FCTaskControls& controls, Visit visit) {
-    const TaskDescription* task = Described(taskId);
+    const TaskDescription* task = FindTask(taskId);
     for (int32_t i = 0; task != nullptr && i < task->controlCount; ++i) {
         const TaskControl& c = task->controls[i];
         if (FCControl* control = controls.At(c.slot)) visit(c, control);
@@ -31,7 +29,7 @@ void ForEachDescribedControl(int32_t taskId, const FCTaskControls& controls, Vis
 }  // namespace
 
 bool FCMeasureNumberTaskBlockHandler::Execute() {
-    const TaskDescription* task = Described(taskId_);
+    const TaskDescription* task = FindTask(taskId_);
     if (task == nullptr || task->routine == nullptr) return false;
     FCMusicRegion selection;
     if (!selection.LoadSelection()) return false;
@@ -39,7 +37,7 @@ bool FCMeasureNumberTaskBlockHandler::Execute() {
 }
 
 void FCMeasureNumberTaskBlockHandler::DescribeControls(FCTaskControlInfos* placements) {
-    const TaskDescription* task = Described(taskId_);
+    const TaskDescription* task = FindTask(taskId_);
     if (task == nullptr || placements == nullptr) return;
     for (int32_t i = 0; i < task->controlCount; ++i) {
         const TaskControl& c = task->controls[i];
